@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+namespace platform::render {
+
+struct Color {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+    static Color fromRgb(uint32_t rgb, uint8_t a = 255) {
+        return Color{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), a};
+    }
+};
+
+enum class Blend { Normal, None, Add, Multiply };
+
+// A texture on the render device. The renderer keeps its pixels so it can
+// rebuild it after the device is lost; holders keep the shared_ptr.
+class GpuTexture {
+public:
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // ARGB, not premultiplied, row by row.
+    const std::vector<uint32_t>& pixels() const { return pixels_; }
+    SDL_Texture* sdl() const { return tex_; }
+    ~GpuTexture();
+
+private:
+    friend class Renderer;
+    int w_ = 0, h_ = 0;
+    std::vector<uint32_t> pixels_;
+    SDL_Texture* tex_ = nullptr;
+    class Renderer* owner_ = nullptr;
+};
+
+// The one SDL_Renderer back end that both display lists draw through:
+// a window, or an offscreen surface of the window's size when headless.
+class Renderer {
+public:
+    // Software renderer drawing into an offscreen surface (headless).
+    static std::unique_ptr<Renderer> createHeadless(int width, int height);
+    // Renderer for a window: accelerated when asked and available, else software.
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool accelerated);
+    ~Renderer();
+
+    int width() const;   // output size in pixels
+    int height() const;
+    bool isSoftware() const { return software_; }
+    bool isHeadless() const { return surface_ != nullptr; }
+    SDL_Renderer* sdl() const { return renderer_; }
+    // The driver's name, or "Disposed" while the device is lost.
+    std::string driverInfo() const;
+
+    std::shared_ptr<GpuTexture> createTexture(int w, int h, const uint32_t* argb);
+    // Replaces a texture's pixels (same size).
+    void updateTexture(GpuTexture& t, const uint32_t* argb);
+
+    void clear(Color c);
+    void setClip(const SDL_Rect* rect);  // null: no clip
+    // Axis-aligned copy; alpha 0..1 and a multiplying tint.
+    void copy(GpuTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, float alpha = 1.f,
+              Blend blend = Blend::Normal, Color tint = {255, 255, 255, 255});
+    // Rotated, skewed or per-vertex coloured quads and other geometry.
+    void geometry(GpuTexture* tex, const SDL_Vertex* vertices, int count, const int* indices,
+                  int indexCount, Blend blend = Blend::Normal);
+    void fillRect(const SDL_FRect& rect, Color c, Blend blend = Blend::Normal);
+
+    // Offscreen targets for masks and filters (null restores the output).
+    std::shared_ptr<GpuTexture> createTarget(int w, int h);
+    void setTarget(GpuTexture* target);
+    // Reads the current target as ARGB pixels.
+    std::vector<uint32_t> readPixels(SDL_Rect* area = nullptr);
+    void present();
+
+    // Writes the output as PNG; false with a message naming the file.
+    bool savePng(const std::string& path, std::string* error = nullptr);
+
+    // Device loss: a test can force one; the renderer reports it and rebuilds
+    // every texture from its kept pixels on restore.
+    void simulateContextLoss();
+    bool contextLost() const { return lost_; }
+    void restoreContext();
+    void onContextRestored(std::function<void()> fn) { restored_.push_back(std::move(fn)); }
+    // SDL_RENDER_DEVICE_RESET / TARGETS_RESET from the event loop.
+    void handleSdlEvent(const SDL_Event& e);
+
+private:
+    friend class GpuTexture;
+    Renderer() = default;
+    SDL_Texture* upload(GpuTexture& t);
+    void forget(GpuTexture* t);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool software_ = true;
+    bool lost_ = false;
+    std::vector<GpuTexture*> textures_;
+    std::vector<std::function<void()>> restored_;
+};
+
+}  // namespace platform::render

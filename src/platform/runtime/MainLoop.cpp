@@ -1,0 +1,82 @@
+#include "platform/runtime/MainLoop.h"
+
+namespace platform::runtime {
+
+namespace {
+MainLoop*& currentLoop() {
+    static MainLoop* loop = nullptr;
+    return loop;
+}
+}  // namespace
+
+MainLoop::MainLoop(Clock& clock) : clock_(&clock) {}
+
+MainLoop::~MainLoop() {
+    if (currentLoop() == this) currentLoop() = nullptr;
+}
+
+MainLoop* MainLoop::current() { return currentLoop(); }
+void MainLoop::setCurrent(MainLoop* loop) { currentLoop() = loop; }
+
+void MainLoop::post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    posted_.push_back(std::move(fn));
+}
+
+uint64_t MainLoop::schedule(double at, std::function<void()> fn) {
+    uint64_t id = nextId_++;
+    auto key = std::make_pair(at, id);
+    timers_.emplace(key, std::move(fn));
+    timerKeys_[id] = key;
+    return id;
+}
+
+void MainLoop::cancel(uint64_t id) {
+    auto it = timerKeys_.find(id);
+    if (it == timerKeys_.end()) return;
+    timers_.erase(it->second);
+    timerKeys_.erase(it);
+}
+
+MainLoop::PumpId MainLoop::addPump(std::function<void()> fn) {
+    PumpId id = nextId_++;
+    pumps_[id] = std::move(fn);
+    return id;
+}
+
+void MainLoop::removePump(PumpId id) { pumps_.erase(id); }
+
+bool MainLoop::hasPending() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !posted_.empty();
+}
+
+void MainLoop::runPending() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tasks.swap(posted_);
+    }
+    for (auto& t : tasks) t();
+
+    std::vector<PumpId> ids;
+    for (auto& [id, fn] : pumps_) ids.push_back(id);
+    for (auto id : ids) {
+        auto it = pumps_.find(id);
+        if (it == pumps_.end()) continue;
+        auto fn = it->second;
+        fn();
+    }
+
+    const double t = clock_->now();
+    while (!timers_.empty()) {
+        auto it = timers_.begin();
+        if (it->first.first > t + 1e-9) break;
+        auto fn = std::move(it->second);
+        timerKeys_.erase(it->first.second);
+        timers_.erase(it);
+        fn();
+    }
+}
+
+}  // namespace platform::runtime

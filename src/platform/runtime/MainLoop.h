@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/runtime/Clock.h"
+
+namespace platform::runtime {
+
+// The one thread's queue: posted tasks (also from other threads), due
+// timers and per-frame pumps (web requests, audio completions). Everything
+// reaches system code from here, one after another.
+class MainLoop {
+public:
+    explicit MainLoop(Clock& clock);
+    ~MainLoop();
+
+    // The loop of the running process; set by whoever creates the loop
+    // (Application, or a test). Null when none exists.
+    static MainLoop* current();
+    static void setCurrent(MainLoop* loop);
+
+    Clock& clock() const { return *clock_; }
+    void setClock(Clock& clock) { clock_ = &clock; }
+    double now() const { return clock_->now(); }
+
+    // Thread-safe: runs fn on the main loop at the next runPending().
+    void post(std::function<void()> fn);
+
+    // Calls fn at clock time `at` (seconds) or later; returns an id for cancel.
+    uint64_t schedule(double at, std::function<void()> fn);
+    void cancel(uint64_t id);
+
+    // Called once a frame before the frame's events.
+    using PumpId = uint64_t;
+    PumpId addPump(std::function<void()> fn);
+    void removePump(PumpId id);
+
+    // Runs posted tasks, pumps, and every timer due by now (in time order;
+    // a timer scheduled by a timer runs in the same call only if due).
+    void runPending();
+    bool hasPending() const;
+
+private:
+    Clock* clock_;
+    mutable std::mutex mutex_;
+    std::vector<std::function<void()>> posted_;
+    std::multimap<std::pair<double, uint64_t>, std::function<void()>> timers_;
+    std::map<uint64_t, std::pair<double, uint64_t>> timerKeys_;
+    std::map<PumpId, std::function<void()>> pumps_;
+    uint64_t nextId_ = 1;
+};
+
+}  // namespace platform::runtime
