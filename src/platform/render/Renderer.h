@@ -28,11 +28,14 @@ public:
     // ARGB, not premultiplied, row by row.
     const std::vector<uint32_t>& pixels() const { return pixels_; }
     SDL_Texture* sdl() const { return tex_; }
+    // Render targets keep no pixels: they are recreated empty after a loss.
+    bool isTarget() const { return target_; }
     ~GpuTexture();
 
 private:
     friend class Renderer;
     int w_ = 0, h_ = 0;
+    bool target_ = false;
     std::vector<uint32_t> pixels_;
     SDL_Texture* tex_ = nullptr;
     class Renderer* owner_ = nullptr;
@@ -73,9 +76,12 @@ public:
     // Offscreen targets for masks and filters (null restores the output).
     std::shared_ptr<GpuTexture> createTarget(int w, int h);
     void setTarget(GpuTexture* target);
+    GpuTexture* target() const { return target_; }
     // Reads the current target as ARGB pixels.
     std::vector<uint32_t> readPixels(SDL_Rect* area = nullptr);
     void present();
+    // Draw calls issued since creation (lets callers check that nothing drew).
+    uint64_t drawCalls() const { return drawCalls_; }
 
     // Writes the output as PNG; false with a message naming the file.
     bool savePng(const std::string& path, std::string* error = nullptr);
@@ -100,6 +106,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = true;
     bool lost_ = false;
+    GpuTexture* target_ = nullptr;
+    uint64_t drawCalls_ = 0;
     std::vector<GpuTexture*> textures_;
     std::vector<std::function<void()>> restored_;
 };

@@ -10,6 +10,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/runtime/MainLoop.h"
+#include "platform/runtime/Value.h"
 
 namespace platform::render {
 class Renderer;
@@ -52,16 +53,29 @@ struct KeyInput {
 inline constexpr uint32_t kKeyBack = 0x01000016;  // the device back key
 inline constexpr uint32_t kKeyEscape = 27;
 
+// A text a player can see, in window pixels; `depth` grows towards the top
+// within one layer.
+struct VisibleText {
+    std::string text;
+    float x = 0, y = 0, w = 0, h = 0;
+    int depth = 0;
+};
+
 // Something drawn by the application and given input: the GPU 2D engine
 // (below) and the classic stage (on top) are layers.
 class Layer {
 public:
     virtual ~Layer() = default;
     virtual void draw(render::Renderer& renderer) = 0;
-    // Called for every pointer input, topmost layer first.
+    // Called for every pointer input, topmost layer first. With a mouse, a
+    // Move that follows no Down is the pointer hovering.
     virtual void pointer(const PointerInput&) {}
     // Window size changes (window pixels).
     virtual void resized(int /*width*/, int /*height*/) {}
+    // The layer's display tree as a dump NODE (bounds in window pixels), or null.
+    virtual Value dumpTree() { return Value(); }
+    // Every text shown on this layer.
+    virtual void collectVisibleTexts(std::vector<VisibleText>& /*out*/) {}
 };
 
 // The process's application: SDL set-up, the main loop and its frames,
@@ -84,16 +98,32 @@ public:
     // Layers draw in order of `z` (lower first) and get pointer input in reverse.
     void addLayer(Layer* layer, int z);
     void removeLayer(Layer* layer);
+    // The layer registered at `z`, or null.
+    Layer* layerAt(int z) const;
+    // Every layer with its z, lowest first.
+    std::vector<std::pair<Layer*, int>> layers() const;
+
+    int windowWidth() const;
+    int windowHeight() const;
 
     // One frame: SDL events, posted tasks and timers, enterFrame, exitFrame,
     // drawing when someone looks (a window, or a screenshot headless).
     void runFrame();
     // Runs frames at the stage's frame rate until quit or options.frames.
     int run();
+    // With a window, waits until the next frame is due; headless returns at once.
+    void waitForNextFrame();
+    // True once options.frames frames have run.
+    bool frameLimitReached() const;
+    // The clean exit: "exiting", then every store is written. Runs once;
+    // run() and the destructor call it.
+    void shutdown();
     void quit(int status = 0);
     bool quitting() const;
     int exitStatus() const;
 
+    // Draws every layer now (presenting it with a window).
+    void draw();
     // Draws now (for screenshots) and writes a PNG; false with a message.
     bool screenshot(const std::string& path, std::string* error = nullptr);
 
@@ -108,8 +138,11 @@ public:
     void onTextInput(std::function<void(const std::string&)> fn);
 
     // Uncaught errors: reported with a message, never bring the process down.
+    // Each is also an "uncaughtError" event (data: the message) on events().
     void reportError(const std::string& message);
     const std::vector<std::string>& errors() const;
+    // The application's own events: "uncaughtError", "exiting".
+    EventDispatcher& events();
 
     struct Impl;
 

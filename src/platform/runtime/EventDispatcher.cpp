@@ -1,6 +1,7 @@
 #include "platform/runtime/EventDispatcher.h"
 
 #include <algorithm>
+#include <exception>
 #include <set>
 
 namespace platform::runtime {
@@ -12,8 +13,13 @@ struct BroadcastEntry {
 };
 // type -> listening dispatchers in the order they began to listen
 std::map<std::string, std::vector<BroadcastEntry>>& broadcastTable() {
-    static std::map<std::string, std::vector<BroadcastEntry>> t;
-    return t;
+    // Never destroyed: dispatchers held in statics still unregister at exit.
+    static auto* t = new std::map<std::string, std::vector<BroadcastEntry>>;
+    return *t;
+}
+EventDispatcher::ErrorHandler& errorHandler() {
+    static EventDispatcher::ErrorHandler h;
+    return h;
 }
 uint64_t& broadcastSeq() {
     static uint64_t s = 0;
@@ -21,10 +27,12 @@ uint64_t& broadcastSeq() {
 }
 // Dispatchers destroyed while a broadcast runs must not be called.
 std::set<EventDispatcher*>& liveDispatchers() {
-    static std::set<EventDispatcher*> s;
-    return s;
+    static auto* s = new std::set<EventDispatcher*>;
+    return *s;
 }
 }  // namespace
+
+void EventDispatcher::setErrorHandler(ErrorHandler handler) { errorHandler() = std::move(handler); }
 
 EventDispatcher::EventDispatcher() { liveDispatchers().insert(this); }
 
@@ -43,7 +51,7 @@ bool EventDispatcher::isBroadcastType(const std::string& type) {
 }
 
 void EventDispatcher::updateBroadcast(const std::string& type) {
-    if (!isBroadcastType(type)) return;
+    if (!takesBroadcasts_ || !isBroadcastType(type)) return;
     auto& list = broadcastTable()[type];
     auto it = std::find_if(list.begin(), list.end(),
                            [this](const BroadcastEntry& b) { return b.dispatcher == this; });
@@ -113,7 +121,17 @@ void EventDispatcher::invoke(Event& event, bool capture) {
     event.currentTarget_ = this;
     for (auto& e : snapshot) {
         if (e->removed || e->capture != capture) continue;
-        e->listener(event);
+        if (!errorHandler()) {
+            e->listener(event);
+        } else {
+            try {
+                e->listener(event);
+            } catch (const std::exception& ex) {
+                errorHandler()(std::string("in a \"") + event.type() + "\" listener: " + ex.what());
+            } catch (...) {
+                errorHandler()(std::string("in a \"") + event.type() + "\" listener: unknown exception");
+            }
+        }
         if (event.stoppedNow_) break;
     }
 }

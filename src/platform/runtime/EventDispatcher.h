@@ -60,12 +60,22 @@ public:
     static bool isBroadcastType(const std::string& type);
     static void broadcast(Event& event);
 
+    // When set, an exception thrown by a listener is handed to this with
+    // its message and the dispatch goes on with the next listener (the
+    // Application reports it). Unset, exceptions reach the dispatcher's caller.
+    using ErrorHandler = std::function<void(const std::string&)>;
+    static void setErrorHandler(ErrorHandler handler);
+
 protected:
     // Runs capture (outermost first), target, then bubble phases.
     // `chain` lists the target's ancestors, nearest first (not the target).
     static bool dispatchAlong(EventDispatcher& target, const std::vector<EventDispatcher*>& chain,
                               Event& event);
     void invoke(Event& event, bool capture);
+    // Dispatchers with their own frame events (the GPU 2D engine's display
+    // objects) clear this in their constructor so the runtime's broadcasts
+    // of those types do not reach them.
+    bool takesBroadcasts_ = true;
 
 private:
     struct Entry {

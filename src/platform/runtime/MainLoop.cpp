@@ -1,5 +1,9 @@
 #include "platform/runtime/MainLoop.h"
 
+#include <cmath>
+#include <exception>
+#include <iterator>
+
 namespace platform::runtime {
 
 namespace {
@@ -24,6 +28,7 @@ void MainLoop::post(std::function<void()> fn) {
 }
 
 uint64_t MainLoop::schedule(double at, std::function<void()> fn) {
+    if (std::isnan(at)) at = clock_->now();  // NaN would break the timer order
     uint64_t id = nextId_++;
     auto key = std::make_pair(at, id);
     timers_.emplace(key, std::move(fn));
@@ -51,13 +56,37 @@ bool MainLoop::hasPending() const {
     return !posted_.empty();
 }
 
+void MainLoop::guarded(const std::function<void()>& fn, const char* what) {
+    if (!onError_) {
+        fn();
+        return;
+    }
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        onError_(std::string("in a ") + what + ": " + e.what());
+    } catch (...) {
+        onError_(std::string("in a ") + what + ": unknown exception");
+    }
+}
+
 void MainLoop::runPending() {
     std::vector<std::function<void()>> tasks;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         tasks.swap(posted_);
     }
-    for (auto& t : tasks) t();
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        try {
+            guarded(tasks[i], "posted task");
+        } catch (...) {
+            // Nobody handles errors: keep the tasks not yet run, then let it through.
+            std::lock_guard<std::mutex> lock(mutex_);
+            posted_.insert(posted_.begin(), std::make_move_iterator(tasks.begin() + i + 1),
+                           std::make_move_iterator(tasks.end()));
+            throw;
+        }
+    }
 
     std::vector<PumpId> ids;
     for (auto& [id, fn] : pumps_) ids.push_back(id);
@@ -65,7 +94,7 @@ void MainLoop::runPending() {
         auto it = pumps_.find(id);
         if (it == pumps_.end()) continue;
         auto fn = it->second;
-        fn();
+        guarded(fn, "frame pump");
     }
 
     const double t = clock_->now();
@@ -75,7 +104,7 @@ void MainLoop::runPending() {
         auto fn = std::move(it->second);
         timerKeys_.erase(it->first.second);
         timers_.erase(it);
-        fn();
+        guarded(fn, "timer");
     }
 }
 

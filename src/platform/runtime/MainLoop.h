@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/runtime/Clock.h"
@@ -45,6 +46,11 @@ public:
     void runPending();
     bool hasPending() const;
 
+    // When set, an exception thrown by a task, pump or timer is handed to
+    // this with its message and the rest still run. Unset, it reaches the caller
+    // (and the tasks not yet run are kept for the next call).
+    void setErrorHandler(std::function<void(const std::string&)> handler) { onError_ = std::move(handler); }
+
 private:
     Clock* clock_;
     mutable std::mutex mutex_;
@@ -53,6 +59,8 @@ private:
     std::map<uint64_t, std::pair<double, uint64_t>> timerKeys_;
     std::map<PumpId, std::function<void()>> pumps_;
     uint64_t nextId_ = 1;
+    std::function<void(const std::string&)> onError_;
+    void guarded(const std::function<void()>& fn, const char* what);
 };
 
 }  // namespace platform::runtime

@@ -42,7 +42,8 @@ int64_t Value::toInt(int64_t fallback) const {
         case Type::Int: return std::get<int64_t>(v_);
         case Type::Number: {
             double d = std::get<double>(v_);
-            if (!std::isfinite(d)) return fallback;
+            // Out of range the conversion would be undefined.
+            if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) return fallback;
             return static_cast<int64_t>(d);
         }
         case Type::Text: {
@@ -223,7 +224,10 @@ Value Value::fromJson(const nlohmann::json& j) {
     }
 }
 
-std::string Value::toJsonText(int indent) const { return toJson().dump(indent); }
+std::string Value::toJsonText(int indent) const {
+    // Bytes that are not UTF-8 become U+FFFD instead of throwing: a store must stay writable.
+    return toJson().dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 Value Value::parseJson(const std::string& text) {
     try {

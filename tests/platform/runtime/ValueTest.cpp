@@ -40,3 +40,86 @@ TEST(Value, LooseConversionsFallBack) {
 TEST(Value, BadJsonThrowsWithMessage) {
     EXPECT_THROW(Value::parseJson("{\"a\": "), std::runtime_error);
 }
+
+TEST(Value, JsonKeepsIntsAndNumbersApart) {
+    struct Case {
+        const char* json;
+        Value::Type type;
+    };
+    const Case cases[] = {
+        {"0", Value::Type::Int},          {"-7", Value::Type::Int},
+        {"9007199254740993", Value::Type::Int}, {"1.0", Value::Type::Number},
+        {"-0.0", Value::Type::Number},    {"1e3", Value::Type::Number},
+        {"0.1", Value::Type::Number},     {"18446744073709551615", Value::Type::Number},
+    };
+    for (const auto& c : cases) {
+        Value v = Value::parseJson(c.json);
+        EXPECT_EQ(v.type(), c.type) << c.json;
+        // A second trip changes nothing, to the last digit.
+        Value again = Value::parseJson(v.toJsonText());
+        EXPECT_EQ(again.type(), c.type) << c.json;
+        EXPECT_EQ(again.toJsonText(), v.toJsonText()) << c.json;
+    }
+    EXPECT_EQ(Value::parseJson("9007199254740993").toInt(), 9007199254740993LL);
+    EXPECT_EQ(Value::parseJson("0.1").toNumber(), 0.1);
+}
+
+TEST(Value, NestedArraysWithNullsSurviveAtEveryDepth) {
+    Value v = Value::parseJson(R"([null, [null, [null, [1, null]], {"a": [null]}], null])");
+    Value back = Value::parseJson(v.toJsonText());
+    EXPECT_EQ(back, v);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_TRUE(back.at(0).isNull());
+    EXPECT_TRUE(back.at(2).isNull());
+    EXPECT_TRUE(back.at(1).at(1).at(1).at(1).isNull());
+    EXPECT_EQ(back.at(1).at(1).at(1).at(0).toInt(), 1);
+    EXPECT_TRUE(back.at(1).at(2).get("a").at(0).isNull());
+    EXPECT_EQ(back.at(1).at(2).get("a").size(), 1u);
+}
+
+TEST(Value, NanAndInfinitiesInsideArraysAndObjects) {
+    Value v = Value(ValueArray{Value(std::nan("")), Value(HUGE_VAL), Value(ValueArray{Value(std::nan(""))})});
+    Value back = Value::parseJson(v.toJsonText());
+    ASSERT_TRUE(back.at(0).isNumber());
+    EXPECT_TRUE(std::isnan(back.at(0).toNumber()));
+    EXPECT_TRUE(std::isinf(back.at(1).toNumber()));
+    EXPECT_GT(back.at(1).toNumber(), 0);
+    EXPECT_TRUE(std::isnan(back.at(2).at(0).toNumber()));
+}
+
+TEST(Value, FunctionsAndReferencesBecomeNullInJson) {
+    Value v = Value::object();
+    v["f"] = Value(platform::runtime::ValueFunction([](const std::vector<Value>&) { return Value(1); }));
+    v["n"] = 3;
+    Value back = Value::parseJson(v.toJsonText());
+    EXPECT_TRUE(back.has("f"));
+    EXPECT_TRUE(back.get("f").isNull());
+    EXPECT_EQ(back.get("n").toInt(), 3);
+}
+
+TEST(Value, TextThatIsNotUtf8StillWritesJson) {
+    // Stores must always be writable, whatever bytes a text holds.
+    Value v = Value::object();
+    v["name"] = std::string("Ada\xff\xfe");
+    std::string text;
+    ASSERT_NO_THROW(text = v.toJsonText());
+    Value back = Value::parseJson(text);
+    EXPECT_EQ(back.get("name").toText().substr(0, 3), "Ada");
+}
+
+TEST(Value, HugeNumbersConvertToTheFallbackInt) {
+    EXPECT_EQ(Value(1e300).toInt(-1), -1);
+    EXPECT_EQ(Value(-1e300).toInt(-1), -1);
+    EXPECT_EQ(Value(HUGE_VAL).toInt(-1), -1);
+    EXPECT_EQ(Value(-3.9).toInt(), -3);
+    EXPECT_EQ(Value(4.0e15).toInt(), 4000000000000000LL);
+}
+
+TEST(Value, DeepCopiesAreIndependent) {
+    Value a = Value::object();
+    a["list"].push(1);
+    Value b = a;
+    b["list"].push(2);
+    EXPECT_EQ(a.get("list").size(), 1u);
+    EXPECT_EQ(b.get("list").size(), 2u);
+}

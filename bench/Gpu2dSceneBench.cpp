@@ -1,0 +1,123 @@
+// One frame of a hidden-object-sized scene drawn headless by the engine,
+// against plain SDL copies of the same pictures in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+
+#include "platform/gpu2d/Engine.h"
+#include "platform/gpu2d/Image.h"
+#include "platform/gpu2d/TextField.h"
+#include "platform/gpu2d/TextureAtlas.h"
+#include "platform/render/Renderer.h"
+
+using namespace platform::gpu2d;
+using platform::render::Renderer;
+
+namespace {
+
+struct Scene {
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<Engine> engine;
+    std::shared_ptr<Texture> background, atlas;
+    // What the plain baseline copies: texture, source and target rectangles.
+    struct Copy {
+        std::shared_ptr<Texture> tex;
+        SDL_Rect src;
+        SDL_FRect dst;
+    };
+    std::vector<Copy> copies;
+};
+
+std::vector<uint32_t> noise(int w, int h, uint32_t seed, bool holes) {
+    std::mt19937 rng(seed);
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (auto& p : px) {
+        uint32_t a = holes && (rng() % 4 == 0) ? 0u : 0xff000000u;
+        p = a | (rng() & 0xffffff);
+    }
+    return px;
+}
+
+Scene build() {
+    Scene s;
+    s.renderer = Renderer::createHeadless(600, 1024);
+    s.engine = std::make_unique<Engine>(nullptr, nullptr, Rectangle{0, 0, 600, 1024}, s.renderer.get());
+    s.engine->start();
+    std::mt19937 rng(7);
+    s.background = Texture::fromPixels(600, 1024, noise(600, 1024, 1, false));
+    auto bg = std::make_shared<Image>(s.background);
+    bg->setBlendMode(BlendMode::none);
+    s.engine->stage().addChild(bg);
+    s.copies.push_back({s.background, {0, 0, 600, 1024}, {0, 0, 600, 1024}});
+
+    s.atlas = Texture::fromPixels(1024, 1024, noise(1024, 1024, 2, true));
+    std::string xml = "<TextureAtlas>";
+    std::vector<SDL_Rect> regions;
+    int x = 0, y = 0, rowH = 0;
+    for (int i = 0; i < 70; ++i) {
+        int w = 40 + int(rng() % 111), h = 40 + int(rng() % 111);
+        if (x + w > 1024) x = 0, y += rowH, rowH = 0;
+        regions.push_back({x, y, w, h});
+        xml += "<SubTexture name=\"item" + std::to_string(i) + "\" x=\"" + std::to_string(x) + "\" y=\"" +
+               std::to_string(y) + "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"/>";
+        x += w;
+        rowH = std::max(rowH, h);
+    }
+    xml += "</TextureAtlas>";
+    TextureAtlas atlas(s.atlas, xml);
+    auto place = [&](int i, float px, float py) {
+        auto img = std::make_shared<Image>(atlas.getTexture("item" + std::to_string(i)));
+        img->setX(px), img->setY(py);
+        s.engine->stage().addChild(img);
+        const SDL_Rect& r = regions[size_t(i)];
+        s.copies.push_back({s.atlas, r, {px, py, float(r.w), float(r.h)}});
+    };
+    for (int i = 0; i < 60; ++i) place(i, float(rng() % 500), float(rng() % 800));
+    for (int i = 0; i < 10; ++i) place(60 + i, float(i * 60), 930);  // the HUD pictures
+    for (int i = 0; i < 6; ++i) {
+        auto t = std::make_shared<TextField>(180, 40, "Label " + std::to_string(i), "Verdana", 22, 0xffffff);
+        t->setX(float((i % 3) * 200)), t->setY(float(830 + (i / 3) * 45));
+        s.engine->stage().addChild(t);
+    }
+    return s;
+}
+
+void plainCopies(Scene& s) {
+    SDL_Renderer* r = s.renderer->sdl();
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    for (auto& c : s.copies) {
+        auto gpu = c.tex->gpuTexture(*s.renderer);
+        SDL_RenderCopyF(r, gpu->sdl(), &c.src, &c.dst);
+    }
+}
+
+void BM_EngineFrameVsPlainCopies(benchmark::State& state) {
+    Scene s = build();
+    s.engine->draw(*s.renderer);  // text and uploads happen once, before timing
+    plainCopies(s);
+    using Clock = std::chrono::steady_clock;
+    double engineSec = 0, plainSec = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        s.engine->draw(*s.renderer);
+        auto t1 = Clock::now();
+        state.PauseTiming();
+        plainCopies(s);
+        auto t2 = Clock::now();
+        state.ResumeTiming();
+        engineSec += std::chrono::duration<double>(t1 - t0).count();
+        plainSec += std::chrono::duration<double>(t2 - t1).count();
+        ++frames;
+    }
+    state.counters["engine_ms"] = frames ? engineSec * 1000 / double(frames) : 0;
+    state.counters["plain_ms"] = frames ? plainSec * 1000 / double(frames) : 0;
+    state.counters["ratio_to_plain"] = plainSec > 0 ? engineSec / plainSec : 0;
+}
+BENCHMARK(BM_EngineFrameVsPlainCopies)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/codec/Picture.h"
+
+namespace platform::codec {
+
+// Reader of packed images (".ean"): the whole file enciphered with RC4
+// under the title's key, inside one zlib stream holding the width as a
+// big-endian 32-bit value and then alpha-red-green-blue pixels, rows from
+// the top. The height is what whole rows the data holds.
+class PackedImage {
+public:
+    // Sides above this are refused rather than allocated.
+    static constexpr uint32_t kMaxSide = 16384;
+
+    // Deciphers `bytes` in place and decodes them into `out`. False with a
+    // message (never naming the key) when the data does not inflate, holds
+    // fewer than 4 bytes, or gives a width or height of 0 or above kMaxSide;
+    // `out` is then empty. The buffer is left deciphered either way, so a
+    // second read of the same buffer fails.
+    static bool read(std::vector<uint8_t>& bytes, const std::string& key, Picture& out,
+                     std::string* error = nullptr);
+};
+
+}  // namespace platform::codec

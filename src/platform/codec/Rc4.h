@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform::codec {
+
+// The RC4 stream cipher as published; enciphering and deciphering are the
+// same operation. The key stream is used from its first byte.
+class Rc4 {
+public:
+    // Throws std::invalid_argument for an empty key or one over 256 bytes.
+    Rc4(const uint8_t* key, size_t length);
+    explicit Rc4(const std::string& key);
+
+    // Applies the next bytes of the key stream to `data` in place.
+    void apply(uint8_t* data, size_t length);
+
+private:
+    uint8_t s_[256];
+    uint8_t i_ = 0, j_ = 0;
+};
+
+}  // namespace platform::codec

@@ -1,0 +1,312 @@
+#include "platform/gpu2d/AssetManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/codec/PackedImage.h"
+#include "platform/codec/PictureDecoder.h"
+#include "platform/runtime/FileStorage.h"
+#include "platform/runtime/MainLoop.h"
+#include "platform/runtime/Trace.h"
+
+namespace platform::gpu2d {
+
+namespace {
+
+std::string lowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+bool isPictureExtension(const std::string& ext) {
+    return ext == ".eag" || ext == ".png" || ext == ".jpg" || ext == ".jpeg";
+}
+
+runtime::MainLoop& loop(const char* what) {
+    auto* l = runtime::MainLoop::current();
+    if (!l) throw std::logic_error(std::string("AssetManager::") + what + " needs a running main loop");
+    return *l;
+}
+
+}  // namespace
+
+AssetManager::AssetManager(float scale, std::string packedImageKey)
+    : scale_(scale > 0 ? scale : 1.f), key_(std::move(packedImageKey)) {}
+
+AssetManager::~AssetManager() = default;
+
+std::string AssetManager::assetName(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
+
+std::string AssetManager::resolve(const std::string& path) const {
+    std::filesystem::path p(path);
+    if (p.is_absolute()) return path;
+    const std::string root = root_.empty() ? runtime::FileStorage::applicationDirectory() : root_;
+    return (std::filesystem::path(root) / p).string();
+}
+
+bool AssetManager::readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) const {
+    const std::string full = resolve(path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(full, ec)) {
+        error = "cannot read \"" + path + "\": no such file";
+        return false;
+    }
+    std::ifstream in(full, std::ios::binary);
+    if (!in) {
+        error = "cannot read \"" + path + "\": the file cannot be opened";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read \"" + path + "\": read error";
+        return false;
+    }
+    return true;
+}
+
+void AssetManager::enqueue(const std::string& path) {
+    const std::string ext = lowerExtension(path);
+    if (ext == ".xml") {
+        queue_.push_back({Item::Kind::Xml, path, {}});
+    } else if (ext == ".ean") {
+        // A packed image always comes with the frame list beside it.
+        queue_.push_back({Item::Kind::PackedAtlas, path,
+                          std::filesystem::path(path).replace_extension(".xml").string()});
+    } else if (isPictureExtension(ext)) {
+        queue_.push_back({Item::Kind::Picture, path, {}});
+    } else {
+        queue_.push_back({Item::Kind::Unknown, path, {}});
+    }
+}
+
+void AssetManager::enqueue(const std::string& imagePath, const std::string& frameListPath) {
+    const bool packed = lowerExtension(imagePath) == ".ean";
+    queue_.push_back({packed ? Item::Kind::PackedAtlas : Item::Kind::PictureAtlas, imagePath, frameListPath});
+}
+
+void AssetManager::loadQueue(Progress onProgress, Failure onError) {
+    auto& l = loop("loadQueue");
+    (void)l;
+    Batch b;
+    b.items = std::move(queue_);
+    queue_.clear();
+    b.progress = std::move(onProgress);
+    b.failure = std::move(onError);
+    batches_.push_back(std::move(b));
+    schedule();
+}
+
+void AssetManager::schedule() {
+    if (stepPosted_ || batches_.empty()) return;
+    stepPosted_ = true;
+    loop("loadQueue").post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired()) return;
+        stepPosted_ = false;
+        step();
+    });
+}
+
+void AssetManager::step() {
+    if (batches_.empty()) return;
+    std::weak_ptr<bool> alive = alive_;
+    Batch& b = batches_.front();
+    if (!b.started) {
+        b.started = true;
+        if (auto p = b.progress) {
+            p(0.0);
+            if (alive.expired()) return;
+        }
+    }
+    Batch& cur = batches_.front();  // callbacks may have queued more batches
+    if (cur.next < cur.items.size()) {
+        std::string error;
+        if (!load(cur.items[cur.next], error)) {
+            auto failure = std::move(cur.failure);
+            batches_.pop_front();
+            runtime::Trace::write("AssetManager: " + error);
+            if (failure) failure(error);
+            if (alive.expired()) return;
+            schedule();
+            return;
+        }
+        ++cur.next;
+    }
+    if (cur.next >= cur.items.size()) {
+        auto progress = std::move(cur.progress);
+        batches_.pop_front();
+        if (progress) progress(1.0);  // exactly 1, never a rounded share
+        if (alive.expired()) return;
+    } else if (cur.progress) {
+        auto progress = cur.progress;
+        progress(double(cur.next) / double(cur.items.size()));
+        if (alive.expired()) return;
+    }
+    schedule();
+}
+
+bool AssetManager::loadPicture(const std::string& path, codec::Picture& out, std::string& error) const {
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes, error)) return false;
+    std::string why;
+    if (!codec::PictureDecoder::decode(bytes, out, &why)) {
+        error = "cannot decode \"" + path + "\": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool AssetManager::loadPacked(const std::string& path, codec::Picture& out, std::string& error) const {
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes, error)) return false;
+    std::string why;
+    if (!codec::PackedImage::read(bytes, key_, out, &why)) {
+        error = "cannot decode packed image \"" + path + "\": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool AssetManager::makeAtlas(const std::string& name, codec::Picture picture, const std::string& frameListPath,
+                             bool keepPixels, std::string& error) {
+    std::vector<uint8_t> xmlBytes;
+    if (!readFile(frameListPath, xmlBytes, error)) return false;
+    auto texture = Texture::fromPixels(picture.width, picture.height, picture.pixels, scale_);
+    texture->setName(name);
+    auto atlas = std::make_shared<TextureAtlas>(texture, std::string(xmlBytes.begin(), xmlBytes.end()));
+    if (!atlas->error().empty()) {
+        error = "cannot read frame list \"" + frameListPath + "\": " + atlas->error();
+        return false;
+    }
+    atlases_[name] = std::move(atlas);
+    if (keepPixels) pixels_[name] = std::make_shared<const codec::Picture>(std::move(picture));
+    return true;
+}
+
+bool AssetManager::load(const Item& item, std::string& error) {
+    const std::string name = assetName(item.path);
+    switch (item.kind) {
+    case Item::Kind::Xml: {
+        std::vector<uint8_t> bytes;
+        if (!readFile(item.path, bytes, error)) return false;
+        auto doc = std::make_shared<pugi::xml_document>();
+        const auto r = doc->load_buffer(bytes.data(), bytes.size());
+        if (!r) {
+            error = "cannot parse XML \"" + item.path + "\": " + r.description() + " at offset " +
+                    std::to_string(r.offset);
+            return false;
+        }
+        xmls_[name] = std::move(doc);
+        return true;
+    }
+    case Item::Kind::Picture: {
+        codec::Picture pic;
+        if (!loadPicture(item.path, pic, error)) return false;
+        auto texture = Texture::fromPixels(pic.width, pic.height, std::move(pic.pixels), scale_);
+        texture->setName(name);
+        textures_[name] = std::move(texture);
+        return true;
+    }
+    case Item::Kind::PackedAtlas: {
+        codec::Picture pic;
+        if (!loadPacked(item.path, pic, error)) return false;
+        return makeAtlas(name, std::move(pic), item.frameListPath, true, error);
+    }
+    case Item::Kind::PictureAtlas: {
+        codec::Picture pic;
+        if (!loadPicture(item.path, pic, error)) return false;
+        return makeAtlas(name, std::move(pic), item.frameListPath, false, error);
+    }
+    case Item::Kind::Unknown:
+        break;
+    }
+    error = "cannot tell what kind of asset \"" + item.path + "\" is (by its extension)";
+    return false;
+}
+
+std::shared_ptr<Texture> AssetManager::getTexture(const std::string& name) const {
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    for (auto& [atlasName, atlas] : atlases_)
+        if (auto t = atlas->getTexture(name)) return t;
+    return nullptr;
+}
+
+std::shared_ptr<TextureAtlas> AssetManager::getTextureAtlas(const std::string& name) const {
+    auto it = atlases_.find(name);
+    return it == atlases_.end() ? nullptr : it->second;
+}
+
+AssetManager::Xml AssetManager::getXml(const std::string& name) const {
+    auto it = xmls_.find(name);
+    return it == xmls_.end() ? nullptr : it->second;
+}
+
+AssetManager::Pixels AssetManager::getPixels(const std::string& name) const {
+    auto it = pixels_.find(name);
+    return it == pixels_.end() ? nullptr : it->second;
+}
+
+void AssetManager::addTexture(const std::string& name, std::shared_ptr<Texture> texture) {
+    if (texture) textures_[name] = std::move(texture);
+}
+
+void AssetManager::addTextureAtlas(const std::string& name, std::shared_ptr<TextureAtlas> atlas) {
+    if (atlas) atlases_[name] = std::move(atlas);
+}
+
+void AssetManager::addXml(const std::string& name, Xml xml) {
+    if (xml) xmls_[name] = std::move(xml);
+}
+
+void AssetManager::addPixels(const std::string& name, Pixels pixels) {
+    if (pixels) pixels_[name] = std::move(pixels);
+}
+
+void AssetManager::removeTextureAtlas(const std::string& name, bool dispose) {
+    auto it = atlases_.find(name);
+    if (it == atlases_.end()) return;
+    if (dispose) it->second->dispose();
+    atlases_.erase(it);
+}
+
+void AssetManager::purge() {
+    textures_.clear();
+    atlases_.clear();
+    xmls_.clear();
+    pixels_.clear();
+    queue_.clear();
+}
+
+void AssetManager::loadBytes(const std::string& path, std::function<void(std::vector<uint8_t>&)> onDone,
+                             Failure onError) {
+    loop("loadBytes").post([this, path, onDone = std::move(onDone), onError = std::move(onError),
+                            alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired()) return;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (readFile(path, bytes, error)) {
+            if (onDone) onDone(bytes);
+        } else {
+            runtime::Trace::write("AssetManager: " + error);
+            if (onError) onError(error);
+        }
+    });
+}
+
+void AssetManager::loadText(const std::string& path, std::function<void(const std::string&)> onDone,
+                            Failure onError) {
+    loadBytes(
+        path,
+        [onDone = std::move(onDone)](std::vector<uint8_t>& bytes) {
+            if (onDone) onDone(std::string(bytes.begin(), bytes.end()));
+        },
+        std::move(onError));
+}
+
+}  // namespace platform::gpu2d

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace platform::gpu2d {
+
+enum class HAlign { left, center, right };
+
+}  // namespace platform::gpu2d

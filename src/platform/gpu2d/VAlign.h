@@ -1,0 +1,7 @@
+#pragma once
+
+namespace platform::gpu2d {
+
+enum class VAlign { top, center, bottom };
+
+}  // namespace platform::gpu2d

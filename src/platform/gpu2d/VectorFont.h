@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gpu2d/HAlign.h"
+#include "platform/gpu2d/VAlign.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform::gpu2d {
+
+// Outline fonts drawn through SDL_ttf. Face names map to installed font
+// files; the faces the titles ask for ("Verdana", "Merriweather", "mulan")
+// are served by DejaVu fonts until something registers its own file.
+class VectorFont {
+public:
+    struct Style {
+        std::string face;
+        float size = 12;  // pixels
+        bool bold = false, italic = false;
+    };
+
+    // Registers (or replaces) the file of a face; styles without their own
+    // file use the regular one.
+    static void registerFace(const std::string& face, const std::string& regular, const std::string& bold = "",
+                             const std::string& italic = "", const std::string& boldItalic = "");
+    // The file used for a face and style (a fallback face when unknown).
+    static std::string fileFor(const std::string& face, bool bold, bool italic);
+    // Open font at a pixel size, cached; null when no file can be opened.
+    static TTF_Font* open(const std::string& face, float pixelSize, bool bold, bool italic);
+
+    // Draws UTF-8 text into a `pixelWidth` x `pixelHeight` ARGB box (straight
+    // alpha) at `density` pixels per unit: words wrap, "\n" breaks, glyphs the
+    // font lacks are skipped, autoScale shrinks the size until the text fits.
+    static std::vector<uint32_t> render(const std::string& text, const Style& style, uint32_t rgb, int pixelWidth,
+                                        int pixelHeight, float density, HAlign hAlign, VAlign vAlign,
+                                        bool autoScale);
+};
+
+}  // namespace platform::gpu2d

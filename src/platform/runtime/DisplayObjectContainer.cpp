@@ -1,0 +1,207 @@
+#include "platform/runtime/DisplayObjectContainer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/runtime/Stage.h"
+
+namespace platform::runtime {
+
+namespace {
+
+void broadcastDown(DisplayObject& o, const char* type) {
+    Event e(type);
+    o.dispatchEvent(e);
+    if (auto* c = o.asContainer()) {
+        auto kids = c->children();  // listeners may change the list
+        for (auto& k : kids) broadcastDown(*k, type);
+    }
+}
+
+std::string label(const DisplayObject& o) {
+    return o.name().empty() ? std::string(o.typeName()) : std::string(o.typeName()) + " \"" + o.name() + "\"";
+}
+
+}  // namespace
+
+void DisplayObjectContainer::checkIndex(int index, int size, const char* what) const {
+    if (index < 0 || index >= size) {
+        throw std::out_of_range(std::string(what) + ": index " + std::to_string(index) + " is out of range 0.." +
+                                std::to_string(size - 1) + " of " + label(*this));
+    }
+}
+
+void DisplayObjectContainer::dispatchAdded(DisplayObject& child) {
+    Event added(events::kAdded, true);
+    child.dispatchEvent(added);
+    if (stage()) broadcastDown(child, events::kAddedToStage);
+}
+
+void DisplayObjectContainer::dispatchRemoved(DisplayObject& child) {
+    Event removed(events::kRemoved, true);
+    child.dispatchEvent(removed);
+    if (stage()) broadcastDown(child, events::kRemovedFromStage);
+}
+
+DisplayObjectContainer::Ptr DisplayObjectContainer::addChild(Ptr child) {
+    int index = numChildren();
+    if (child && child->parent_ == this) --index;  // moving to the top
+    return addChildAt(std::move(child), index);
+}
+
+DisplayObjectContainer::Ptr DisplayObjectContainer::addChildAt(Ptr child, int index) {
+    if (!child) throw std::invalid_argument("addChildAt: the child is null (" + label(*this) + ")");
+    if (child.get() == this || (child->asContainer() && child->asContainer()->contains(this))) {
+        throw std::invalid_argument("addChildAt: " + label(*child) + " cannot be added to itself or to one of its descendants");
+    }
+    if (dynamic_cast<Stage*>(child.get())) throw std::invalid_argument("addChildAt: the stage cannot be a child");
+    if (child->parent_ == this) {
+        checkIndex(index, numChildren(), "addChildAt");
+        setChildIndex(child, index);
+        return child;
+    }
+    if (index < 0 || index > numChildren()) checkIndex(index, numChildren() + 1, "addChildAt");
+    if (child->parent_) child->parent_->removeChild(child);
+    index = std::min(index, numChildren());  // a listener of the removal may have changed this list
+    children_.insert(children_.begin() + index, child);
+    child->parent_ = this;
+    dispatchAdded(*child);
+    return child;
+}
+
+DisplayObjectContainer::Ptr DisplayObjectContainer::removeChild(const Ptr& child) {
+    const int index = child ? getChildIndex(child) : -1;
+    if (index < 0) {
+        throw std::invalid_argument("removeChild: " + (child ? label(*child) : std::string("null")) +
+                                    " is not a child of " + label(*this));
+    }
+    return removeChildAt(index);
+}
+
+DisplayObjectContainer::Ptr DisplayObjectContainer::removeChildAt(int index) {
+    checkIndex(index, numChildren(), "removeChildAt");
+    Ptr child = children_[index];
+    dispatchRemoved(*child);
+    // Listeners may have moved it already.
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) {
+        children_.erase(it);
+        child->parent_ = nullptr;
+    }
+    return child;
+}
+
+void DisplayObjectContainer::removeChildren() {
+    while (!children_.empty()) removeChildAt(numChildren() - 1);
+}
+
+DisplayObjectContainer::Ptr DisplayObjectContainer::getChildAt(int index) const {
+    checkIndex(index, numChildren(), "getChildAt");
+    return children_[index];
+}
+
+DisplayObjectContainer::Ptr DisplayObjectContainer::getChildByName(const std::string& name) const {
+    for (auto& c : children_) {
+        if (c->name() == name) return c;
+    }
+    return nullptr;
+}
+
+int DisplayObjectContainer::getChildIndex(const Ptr& child) const {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    return it == children_.end() ? -1 : int(it - children_.begin());
+}
+
+void DisplayObjectContainer::setChildIndex(const Ptr& child, int index) {
+    const int from = getChildIndex(child);
+    if (from < 0) {
+        throw std::invalid_argument("setChildIndex: " + (child ? label(*child) : std::string("null")) +
+                                    " is not a child of " + label(*this));
+    }
+    checkIndex(index, numChildren(), "setChildIndex");
+    children_.erase(children_.begin() + from);
+    children_.insert(children_.begin() + index, child);
+}
+
+bool DisplayObjectContainer::contains(const DisplayObject* object) const {
+    for (const DisplayObject* o = object; o; o = o->parent()) {
+        if (o == this) return true;
+    }
+    return false;
+}
+
+bool DisplayObjectContainer::hitsAnything(float lx, float ly) const {
+    if (hitsContent(lx, ly)) return true;
+    for (auto& c : children_) {
+        if (!c->visible()) continue;
+        const Matrix inv = c->matrix().inverted();
+        if (c->hitsAnything(inv.mapX(lx, ly), inv.mapY(lx, ly))) return true;
+    }
+    return false;
+}
+
+DisplayObject* DisplayObjectContainer::hitTarget(float lx, float ly) {
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        DisplayObject& c = **it;
+        if (!c.visible()) continue;
+        const Matrix inv = c.matrix().inverted();
+        const float cx = inv.mapX(lx, ly), cy = inv.mapY(lx, ly);
+        if (DisplayObjectContainer* box = c.asContainer()) {
+            if (!box->mouseChildren()) {
+                if (box->mouseEnabled() && box->hitsAnything(cx, cy)) return box;
+                continue;
+            }
+            if (DisplayObject* t = box->hitTarget(cx, cy)) return t;
+        } else if (c.isInteractive()) {
+            if (c.mouseEnabled() && c.hitsContent(cx, cy)) return &c;
+        } else if (c.hitsContent(cx, cy) && mouseEnabled()) {
+            return this;  // a shape's hit belongs to its container
+        }
+    }
+    if (mouseEnabled() && hitsContent(lx, ly)) return this;
+    return nullptr;
+}
+
+bool DisplayObjectContainer::boundsThrough(const Matrix& m, SDL_FRect& out) const {
+    bool any = DisplayObject::boundsThrough(m, out);
+    for (auto& c : children_) {
+        if (!c->visible()) continue;
+        SDL_FRect r;
+        if (!c->boundsThrough(m * c->matrix(), r)) continue;
+        if (!any) {
+            out = r;
+            any = true;
+            continue;
+        }
+        const float x1 = std::max(out.x + out.w, r.x + r.w), y1 = std::max(out.y + out.h, r.y + r.h);
+        out.x = std::min(out.x, r.x);
+        out.y = std::min(out.y, r.y);
+        out.w = x1 - out.x;
+        out.h = y1 - out.y;
+    }
+    return any;
+}
+
+void DisplayObjectContainer::renderTree(render::Renderer& renderer, const Matrix& toWindow, float alpha) {
+    render(renderer, toWindow, alpha);
+    for (auto& c : children_) {
+        if (!c->visible() || c->alpha() <= 0) continue;
+        const Matrix m = toWindow * c->matrix();
+        const float a = alpha * c->alpha();
+        if (auto* box = c->asContainer()) {
+            box->renderTree(renderer, m, a);
+        } else {
+            c->render(renderer, m, a);
+        }
+    }
+}
+
+Value DisplayObjectContainer::dumpNode() const {
+    Value node = DisplayObject::dumpNode();
+    Value kids = Value::array();
+    for (auto& c : children_) kids.push(c->dumpNode());
+    node["children"] = std::move(kids);
+    return node;
+}
+
+}  // namespace platform::runtime

@@ -1,0 +1,207 @@
+#include "platform/runtime/LocalStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/runtime/FileStorage.h"
+#include "platform/runtime/Trace.h"
+
+namespace platform::runtime {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Registry {
+    std::string root;
+    std::map<std::string, std::shared_ptr<LocalStore>> stores;  // by file name
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+bool writeAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+const std::string kEmptyText = "{}";
+
+}  // namespace
+
+std::shared_ptr<LocalStore> LocalStore::getLocal(const std::string& name) {
+    auto& r = registry();
+    std::string file = fileNameFor(name);
+    auto it = r.stores.find(file);
+    if (it != r.stores.end()) return it->second;
+    auto store = std::make_shared<LocalStore>(name, storageRoot() + "/stores");
+    r.stores.emplace(file, store);
+    return store;
+}
+
+void LocalStore::setStorageRoot(const std::string& dir) {
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    registry().root = d;
+}
+
+std::string LocalStore::storageRoot() {
+    const auto& root = registry().root;
+    return root.empty() ? FileStorage::storageDirectory() : root;
+}
+
+bool LocalStore::flushAll() {
+    bool ok = true;
+    for (auto& [file, store] : registry().stores) {
+        if (!store->dirty()) continue;
+        std::string error;
+        if (!store->flush(&error)) {
+            Trace::write("LocalStore: " + error);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void LocalStore::closeAll() { registry().stores.clear(); }
+
+std::string LocalStore::fileNameFor(const std::string& name) { return FileStorage::safeFileName(name); }
+
+LocalStore::LocalStore(std::string name, std::string folder)
+    : name_(std::move(name)), folder_(std::move(folder)) {}
+
+std::string LocalStore::filePath() const { return folder_ + "/" + fileNameFor(name_) + ".json"; }
+
+Value& LocalStore::data() {
+    if (!loaded_) load();
+    return data_;
+}
+
+bool LocalStore::dirty() { return loaded_ && data_.toJsonText() != savedText_; }
+
+void LocalStore::load() {
+    loaded_ = true;
+    data_ = Value::object();
+    savedText_ = kEmptyText;
+    const std::string path = filePath();
+
+    std::error_code ec;
+    if (!fs::exists(path, ec) && !ec) return;  // a new store
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        // Unreadable but present: never write over what we could not read.
+        blocked_ = true;
+        blockedReason_ = "cannot read store file \"" + path + "\": " + errnoText();
+        Trace::write("LocalStore: " + blockedReason_ + "; the store opens empty");
+        return;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    std::string reason;
+    try {
+        Value v = Value::parseJson(buf.str());
+        if (v.isObject()) {
+            data_ = std::move(v);
+            savedText_ = data_.toJsonText();
+            return;
+        }
+        reason = "its root is not an object";
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
+
+    // Damaged: keep the file under a new name, never delete it.
+    std::string aside;
+    for (int n = 1; n < 10000; ++n) {
+        std::string candidate = path + ".damaged-" + std::to_string(n);
+        if (!fs::exists(candidate, ec) && !fs::is_symlink(candidate, ec)) {
+            aside = candidate;
+            break;
+        }
+    }
+    if (!aside.empty() && ::rename(path.c_str(), aside.c_str()) == 0) {
+        Trace::write("LocalStore: store file \"" + path + "\" is damaged (" + reason + "); moved aside to \"" +
+                     aside + "\", the store opens empty");
+        return;
+    }
+    blocked_ = true;
+    blockedReason_ = "store file \"" + path + "\" is damaged (" + reason + ") and could not be moved aside";
+    Trace::write("LocalStore: " + blockedReason_ + "; the store opens empty and is not written");
+}
+
+bool LocalStore::flush(std::string* error) {
+    if (!loaded_) load();
+    const std::string path = filePath();
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        return false;
+    };
+    if (blocked_) return fail(blockedReason_);
+    if (!data_.isObject()) return fail("store \"" + name_ + "\" (" + path + "): data is not an object");
+
+    const std::string text = data_.toJsonText();
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec) return fail("cannot create folder \"" + folder_ + "\" for store file \"" + path + "\": " + ec.message());
+
+    const std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot write store file \"" + tmp + "\": " + errnoText());
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    std::string why = ok ? "" : errnoText();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = errnoText();
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return fail("cannot write store file \"" + tmp + "\": " + why);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        why = errnoText();
+        ::unlink(tmp.c_str());
+        return fail("cannot replace store file \"" + path + "\": " + why);
+    }
+    // The rename itself must survive a power cut.
+    int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    savedText_ = text;
+    return true;
+}
+
+void LocalStore::clear() {
+    if (!loaded_) load();
+    data_ = Value::object();
+    if (blocked_) return;  // the unreadable file stays for someone to rescue
+    std::error_code ec;
+    fs::remove(filePath(), ec);
+    savedText_ = kEmptyText;
+}
+
+}  // namespace platform::runtime

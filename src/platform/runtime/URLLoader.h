@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/EventDispatcher.h"
+#include "platform/runtime/URLRequest.h"
+
+namespace platform::runtime {
+
+// A web request on the main loop (libcurl's multi interface, pumped once a
+// frame). Events, always after load() has returned:
+//   "progress"  data {bytesLoaded, bytesTotal (0: unknown)}
+//   "complete"  a 2xx reply; data() holds the body
+//   "ioError"   data {status (0: no reply), text}; a non-2xx reply, a
+//               network failure, a time-out or a request that cannot be sent
+// Nothing is retried.
+class URLLoader : public EventDispatcher {
+public:
+    URLLoader();
+    ~URLLoader() override;
+
+    // Starts a request; a request still running on this loader is dropped.
+    void load(const URLRequest& request);
+    // Stops the running request; no event follows.
+    void close();
+    bool busy() const;
+
+    // The reply body (text or bytes) and status of the last finished request.
+    const std::string& data() const { return data_; }
+    std::vector<uint8_t> bytes() const { return {data_.begin(), data_.end()}; }
+    int status() const { return status_; }
+    const std::string& errorText() const { return errorText_; }
+    uint64_t bytesLoaded() const { return bytesLoaded_; }
+    uint64_t bytesTotal() const { return bytesTotal_; }
+
+    // Requests in flight in the process (tests check that none leak).
+    static size_t activeCount();
+
+    struct Transfer;
+
+private:
+    friend struct URLLoaderAccess;
+    std::unique_ptr<Transfer> transfer_;
+    uint64_t generation_ = 0;
+    std::string data_;
+    int status_ = 0;
+    std::string errorText_;
+    uint64_t bytesLoaded_ = 0, bytesTotal_ = 0;
+};
+
+}  // namespace platform::runtime

@@ -1,0 +1,99 @@
+// A small module for the loader's tests, built more than once under
+// different names (PROBE_ID) the way the titles share one engine.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "ModuleStatics.h"
+#include "platform/runtime/Dynamic.h"
+#include "platform/runtime/ModuleEntry.h"
+#include "platform/runtime/Sprite.h"
+#include "platform/runtime/Stage.h"
+
+using namespace platform::runtime;
+using testmodules::ModuleStatics;
+
+namespace {
+
+int documents = 0;
+int frames = 0;
+int afterUnloadRequest = 0;
+std::weak_ptr<Sprite> document;
+
+class ProbeDocument : public Sprite {
+public:
+    ProbeDocument() {
+        if (PROBE_BROKEN) throw std::runtime_error(std::string(PROBE_ID) + " refuses to start");
+        ++documents;
+        setName(std::string("probe-") + PROBE_ID);
+        addEventListener(events::kEnterFrame, [](Event&) { ++frames; });
+    }
+};
+
+std::shared_ptr<DynamicObject> makeApi() {
+    auto api = std::make_shared<DynamicObject>();
+    api->property("id", [] { return Value(PROBE_ID); });
+    api->property("documents", [] { return Value(documents); });
+    api->property("frames", [] { return Value(frames); });
+    api->property("stageWidth", [] {
+        auto d = document.lock();
+        return Value(d && d->stage() ? d->stage()->stageWidth() : -1);
+    });
+    api->field("note", Value("unset"));
+    api->method("bump", [](const std::vector<Value>&) {
+        ValueArray counts{Value(ModuleStatics::bumpPlain()), Value(ModuleStatics::bumpInline()),
+                          Value(ModuleStatics::bumpTemplate()), Value(ModuleStatics::bumpExported())};
+        return Value(counts);
+    });
+    api->method("fail", [](const std::vector<Value>& args) -> Value {
+        throw std::runtime_error(args.empty() ? "no reason" : args[0].toText());
+    });
+    api->method("call", [](const std::vector<Value>& args) {
+        return args.at(0).call({args.size() > 1 ? args[1] : Value()});
+    });
+    api->method("make", [](const std::vector<Value>&) {
+        Value v = Value::object();
+        v["list"] = Value(ValueArray{Value(1), Value("two"), Value(), Value(2.5)});
+        v["from"] = Value(PROBE_ID);
+        v["add"] = Value(ValueFunction([](const std::vector<Value>& a) {
+            return Value(a.at(0).toInt() + a.at(1).toInt() + documents * 0);
+        }));
+        return v;
+    });
+    // Calls the host back, then goes on running its own code: an unload
+    // asked inside the callback must wait for this to return.
+    api->method("askUnload", [](const std::vector<Value>& args) {
+        args.at(0).call({});
+        ++afterUnloadRequest;
+        return Value(std::string(PROBE_ID) + " returned " + std::to_string(afterUnloadRequest));
+    });
+    return api;
+}
+
+std::shared_ptr<Dynamic> apiClass() {
+    static std::shared_ptr<DynamicObject> api = makeApi();
+    return api;
+}
+
+std::shared_ptr<DisplayObject> createDocument() {
+    auto d = std::make_shared<ProbeDocument>();
+    document = d;
+    apiClass();  // the API exists once the document has been constructed
+    return d;
+}
+
+std::shared_ptr<Dynamic> findClass(const std::string& name) {
+    if (name == std::string("tests.probe.") + PROBE_ID + ".Api") return apiClass();
+    if (name == "tests.probe.Throwing")
+        throw std::system_error(std::error_code(42, std::generic_category()), "lookup refused");
+    return nullptr;
+}
+
+}  // namespace
+
+QX_MODULE_ENTRY {
+    static const ModuleDescriptor d{kModuleAbiVersion, PROBE_FRAME_RATE, PROBE_WIDTH, PROBE_HEIGHT,
+                                    &createDocument, &findClass};
+    return &d;
+}

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/codec/JpegEncoder.h"
+#include "platform/codec/PictureDecoder.h"
+
+using platform::codec::JpegEncoder;
+using platform::codec::Picture;
+using platform::codec::PictureDecoder;
+
+namespace {
+
+Picture sample(int w, int h) {
+    Picture p;
+    p.width = w;
+    p.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p.pixels.push_back(x < w / 2 ? 0xFFD02010u : 0x802040E0u);
+    return p;
+}
+
+std::vector<uint8_t> png(const Picture& p) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(p.pixels.data()), p.width, p.height, 32,
+                                                        p.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    std::vector<uint8_t> buf(1 << 20);
+    SDL_RWops* rw = SDL_RWFromMem(buf.data(), int(buf.size()));
+    EXPECT_EQ(IMG_SavePNG_RW(s, rw, 0), 0) << IMG_GetError();
+    buf.resize(size_t(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return buf;
+}
+
+int channelGap(uint32_t a, uint32_t b) {
+    int m = 0;
+    for (int sh = 0; sh < 24; sh += 8) m = std::max(m, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
+    return m;
+}
+
+TEST(PictureDecoder, PngKeepsEveryPixelAndItsAlpha) {
+    const Picture p = sample(16, 8);
+    Picture out;
+    std::string error;
+    auto bytes = png(p);
+    EXPECT_EQ(PictureDecoder::detect(bytes.data(), bytes.size()), PictureDecoder::Format::Png);
+    ASSERT_TRUE(PictureDecoder::decode(bytes, out, &error)) << error;
+    EXPECT_EQ(out.width, 16);
+    EXPECT_EQ(out.height, 8);
+    EXPECT_EQ(out.pixels, p.pixels);
+}
+
+TEST(PictureDecoder, JpegFromOurEncoderDecodesCloseToTheOriginal) {
+    Picture p = sample(32, 16);
+    for (auto& px : p.pixels) px |= 0xFF000000u;  // JPEG has no alpha
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(JpegEncoder::encode(p, 95, bytes, &error)) << error;
+    EXPECT_EQ(PictureDecoder::detect(bytes.data(), bytes.size()), PictureDecoder::Format::Jpeg);
+    Picture out;
+    ASSERT_TRUE(PictureDecoder::decode(bytes, out, &error)) << error;
+    ASSERT_EQ(out.width, 32);
+    ASSERT_EQ(out.height, 16);
+    // Away from the colour edge the colours survive within JPEG's loss.
+    EXPECT_LE(channelGap(out.at(4, 8), p.at(4, 8)), 12);
+    EXPECT_LE(channelGap(out.at(28, 8), p.at(28, 8)), 12);
+    EXPECT_EQ(out.at(4, 8) >> 24, 0xFFu);
+}
+
+TEST(PictureDecoder, UnknownOrDamagedDataIsAnError) {
+    Picture out;
+    std::string error;
+    const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
+    EXPECT_FALSE(PictureDecoder::decode(text, out, &error));
+    EXPECT_NE(error.find("not a PNG or JPEG"), std::string::npos);
+
+    auto bytes = png(sample(16, 8));
+    bytes.resize(40);  // header only
+    EXPECT_FALSE(PictureDecoder::decode(bytes, out, &error));
+    EXPECT_NE(error.find("damaged PNG"), std::string::npos) << error;
+    EXPECT_TRUE(out.pixels.empty());
+}
+
+TEST(JpegEncoder, EmptyPictureIsAnError) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(JpegEncoder::encode(Picture{}, 80, bytes, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

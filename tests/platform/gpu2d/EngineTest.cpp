@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "platform/gpu2d/Engine.h"
+#include "platform/gpu2d/EnterFrameEvent.h"
+#include "platform/gpu2d/Quad.h"
+#include "platform/gpu2d/StatsDisplay.h"
+#include "platform/gpu2d/TouchEvent.h"
+#include "platform/render/Renderer.h"
+#include "platform/runtime/KeyboardEvent.h"
+#include "platform/runtime/MainLoop.h"
+#include "platform/tween/Tween.h"
+
+using namespace platform::gpu2d;
+using platform::runtime::Event;
+using platform::runtime::EventDispatcher;
+using platform::runtime::EventListener;
+using platform::runtime::ManualClock;
+using platform::runtime::MainLoop;
+using platform::runtime::PointerInput;
+
+namespace {
+
+struct ViewCase {
+    float windowW, windowH;
+    float px, py;   // window point
+    float cx, cy;   // expected canvas point
+};
+
+class WindowToCanvas : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(WindowToCanvas, EachAxisStretchesOnItsOwn) {
+    const auto& c = GetParam();
+    Engine engine(nullptr, nullptr, {0, 0, 600, 1024});
+    engine.setViewport({0, 0, c.windowW, c.windowH});
+    Point p = engine.windowToCanvas(c.px, c.py);
+    EXPECT_NEAR(p.x, c.cx, 1e-3);
+    EXPECT_NEAR(p.y, c.cy, 1e-3);
+    EXPECT_FLOAT_EQ(engine.stage().stageWidth(), 600);
+    EXPECT_FLOAT_EQ(engine.stage().stageHeight(), 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowToCanvas,
+                         ::testing::Values(ViewCase{600, 1024, 300, 512, 300, 512},
+                                           ViewCase{300, 512, 150, 256, 300, 512},
+                                           ViewCase{1200, 1024, 600, 100, 300, 100},   // wider only
+                                           ViewCase{768, 1024, 768, 1024, 600, 1024},  // a tablet
+                                           ViewCase{1024, 600, 512, 300, 300, 512}));  // landscape
+
+TEST(EngineTouchMapping, TouchesLandOnCanvasPointsInAStretchedWindow) {
+    Engine engine(nullptr, nullptr, {0, 0, 600, 1024});
+    engine.setViewport({0, 0, 1200, 512});
+    engine.start();
+    auto q = std::make_shared<Quad>(100, 100);
+    q->setX(250);
+    q->setY(450);
+    engine.stage().addChild(q);
+    int hits = 0;
+    q->addEventListener(TouchEvent::kTouch, EventListener([&](Event&) { ++hits; }));
+    engine.pointer({0, PointerInput::Phase::Down, 600, 256});  // canvas (300, 512)
+    engine.advanceTime(0);
+    EXPECT_EQ(hits, 1);
+}
+
+class EngineFrames : public ::testing::Test {
+protected:
+    EngineFrames() : loop(clock) { MainLoop::setCurrent(&loop); }
+    ~EngineFrames() override { MainLoop::setCurrent(nullptr); }
+    void frame(double dt) {
+        clock.advance(dt);
+        loop.runPending();
+        Event e(platform::runtime::events::kEnterFrame);
+        EventDispatcher::broadcast(e);
+    }
+    ManualClock clock;
+    MainLoop loop;
+};
+
+TEST_F(EngineFrames, RootIsMadeAfterCreationAndFramesCarryThePassedTime) {
+    std::shared_ptr<Sprite> made;
+    std::vector<double> passed;
+    int created = 0;
+    Engine engine([&] { return made = std::make_shared<Sprite>(); }, nullptr, {0, 0, 600, 1024});
+    engine.addEventListener(Engine::kContext3DCreate, EventListener([&](Event&) { ++created; }));
+    EXPECT_EQ(engine.root(), nullptr);  // not inside the constructor
+    engine.start();
+    frame(0.0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(engine.root(), made);
+    EXPECT_EQ(made->stage(), &engine.stage());
+    EXPECT_EQ(created, 1);
+    made->addEventListener("enterFrame", EventListener([&](Event& e) {
+                               passed.push_back(static_cast<EnterFrameEvent&>(e).passedTime());
+                           }));
+    frame(0.02);
+    frame(0.03);
+    ASSERT_EQ(passed.size(), 2u);
+    EXPECT_NEAR(passed[0], 0.02, 1e-9);
+    EXPECT_NEAR(passed[1], 0.03, 1e-9);
+}
+
+TEST_F(EngineFrames, StoppedEngineSendsNoFramesAndRestartsWithoutAJump) {
+    Engine engine([] { return std::make_shared<Sprite>(); }, nullptr, {0, 0, 600, 1024});
+    engine.start();
+    frame(0.0);
+    std::vector<double> passed;
+    engine.root()->addEventListener("enterFrame", EventListener([&](Event& e) {
+                                        passed.push_back(static_cast<EnterFrameEvent&>(e).passedTime());
+                                    }));
+    auto q = std::make_shared<Quad>(1, 1);
+    auto tween = engine.juggler().tween(q, 1.0);
+    tween->animate("x", 100);
+    frame(0.1);
+    engine.stop();
+    frame(5.0);
+    frame(5.0);
+    EXPECT_EQ(passed.size(), 1u);
+    EXPECT_NEAR(q->x(), 10, 1e-3);  // the juggler stood still
+    engine.start();
+    frame(0.1);
+    ASSERT_EQ(passed.size(), 2u);
+    EXPECT_NEAR(passed[1], 0.1, 1e-9);  // counted from the restart, not from the stop
+    EXPECT_NEAR(q->x(), 20, 1e-3);
+}
+
+TEST_F(EngineFrames, RuntimeBroadcastsDoNotReachEngineObjects) {
+    Engine engine([] { return std::make_shared<Sprite>(); }, nullptr, {0, 0, 600, 1024});
+    frame(0.0);  // root made; engine not started
+    int frames = 0;
+    engine.root()->addEventListener("enterFrame", EventListener([&](Event&) { ++frames; }));
+    frame(0.1);
+    EXPECT_EQ(frames, 0);
+}
+
+TEST_F(EngineFrames, KeysFromTheNativeStageReachTheEngineStage) {
+    EventDispatcher nativeStage;
+    Engine engine(nullptr, &nativeStage, {0, 0, 600, 1024});
+    std::vector<uint32_t> codes;
+    engine.stage().addEventListener("keyDown", EventListener([&](Event& e) {
+                                        codes.push_back(static_cast<platform::runtime::KeyboardEvent&>(e).keyCode);
+                                        e.preventDefault();
+                                    }));
+    platform::runtime::KeyboardEvent before("keyDown", 65);
+    nativeStage.dispatchEvent(before);
+    EXPECT_TRUE(codes.empty());  // not started
+    engine.start();
+    platform::runtime::KeyboardEvent back("keyDown", platform::runtime::kKeyBack);
+    nativeStage.dispatchEvent(back);
+    EXPECT_EQ(codes, (std::vector<uint32_t>{platform::runtime::kKeyBack}));
+    EXPECT_TRUE(back.isDefaultPrevented());
+    engine.dispose();
+    platform::runtime::KeyboardEvent after("keyDown", 66);
+    nativeStage.dispatchEvent(after);
+    EXPECT_EQ(codes.size(), 1u);
+}
+
+TEST_F(EngineFrames, LostContextReadsDisposedAndComesBackWithAnEvent) {
+    auto renderer = platform::render::Renderer::createHeadless(60, 100);
+    Engine engine(nullptr, nullptr, {0, 0, 600, 1024}, renderer.get());
+    int created = 0;
+    engine.addEventListener(Engine::kContext3DCreate, EventListener([&](Event&) { ++created; }));
+    engine.start();
+    frame(0.0);
+    EXPECT_EQ(created, 1);
+    EXPECT_NE(engine.contextDriverInfo(), "Disposed");
+    engine.simulateContextLoss();
+    EXPECT_EQ(engine.contextDriverInfo(), "Disposed");
+    EXPECT_TRUE(engine.contextLost());
+    frame(1 / 60.0);
+    EXPECT_FALSE(engine.contextLost());
+    EXPECT_EQ(created, 2);
+    engine.dispose();
+    EXPECT_EQ(engine.contextDriverInfo(), "Disposed");
+}
+
+TEST(StatsDisplay, MeasuresFramesPerSecondAndMemory) {
+    StatsDisplay stats;
+    for (int i = 0; i < 31; ++i) stats.update(1 / 60.0);
+    EXPECT_NEAR(stats.fps(), 60, 0.5);
+    EXPECT_GT(stats.memoryMb(), 0);
+    EXPECT_FALSE(stats.touchable());
+}
+
+}  // namespace
