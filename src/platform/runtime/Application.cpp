@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include "platform/runtime/Application.h"
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include <SDL.h>
 
 #include "platform/render/Renderer.h"
+#include "platform/runtime/AppDescriptor.h"
 #include "platform/runtime/FileStorage.h"
+#include "platform/runtime/Trace.h"
 #include "platform/runtime/LocalStore.h"
 #include "platform/runtime/Stage.h"
 
@@ -191,6 +194,19 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
     if (!options_.appDir.empty()) FileStorage::setApplicationDirectory(options_.appDir);
     if (!options_.storageDir.empty()) FileStorage::setStorageDirectory(options_.storageDir);
     if (!options_.documentsDir.empty()) FileStorage::setDocumentsDirectory(options_.documentsDir);
+    // The application id names the storage folder; a missing descriptor is
+    // fine (a module run alone), a damaged one is reported.
+    {
+        const std::string descriptor = FileStorage::applicationDirectory() + "/app.xml";
+        if (access(descriptor.c_str(), F_OK) == 0) {
+            std::string error;
+            if (auto d = AppDescriptor::load(descriptor, &error)) {
+                if (!d->id().empty()) FileStorage::setApplicationId(d->id());
+            } else {
+                Trace::write(error);
+            }
+        }
+    }
 
     m.stage = std::make_shared<Stage>(m.windowW, m.windowH);
     addLayer(m.stage.get(), Stage::kLayerZ);

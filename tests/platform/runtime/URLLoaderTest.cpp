@@ -64,7 +64,9 @@ public:
         svr_.set_keep_alive_max_count(1);
         port_ = svr_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { svr_.listen_after_bind(); });
-        // The socket listens from bind on: connections queue until the thread accepts.
+        // stop() before the accept loop runs would be lost and join() would hang.
+        auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!svr_.is_running() && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
     }
     ~Server() {
         {
