@@ -1,0 +1,199 @@
+#include "fenlow/Global.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "fenlow/SoundAsset.h"
+#include "fenlow/gameEngine.h"
+#include "fenlow/maxCrypto.h"
+#include "fenlow/screen/dumLoading.h"
+#include "fenlow/sound/SoundLib.h"
+#include "platform/codec/PictureDecoder.h"
+#include "platform/gpu2d/AssetManager.h"
+#include "platform/gpu2d/BitmapFont.h"
+#include "platform/gpu2d/Engine.h"
+#include "platform/gpu2d/Sprite.h"
+#include "platform/gpu2d/TextField.h"
+#include "platform/gpu2d/Texture.h"
+#include "platform/runtime/FileStorage.h"
+#include "platform/runtime/Trace.h"
+#include "platform/tween/DelayedCall.h"
+#include "title/ads/AdsClass.h"
+#include "title/core/Game.h"
+#include "title/core/Settings.h"
+#include "title/core/TGlobalClass.h"
+#include "title/core/TitleProfile.h"
+#include "title/level/GameScreen.h"
+#include "title/match3/Match3MiniGame.h"
+#include "title/menu/Credits.h"
+#include "title/menu/MainMenuScreen.h"
+
+namespace fenlow {
+
+namespace {
+
+// Never destroyed at the end of the process, when the stage the engine
+// listens on is already gone; destroyInstance ends it in an orderly way.
+Global*& instanceSlot() {
+    static Global* instance = nullptr;
+    return instance;
+}
+
+// The cipher key of packed images: the first entry of the settings file's
+// fifth section. Never logged.
+std::string packedImageKey() {
+    int section = 0;
+    for (pugi::xml_node node : title::Settings::settingXML.document_element().children()) {
+        if (node.type() != pugi::node_element) continue;
+        if (section++ != 4) continue;
+        for (pugi::xml_node entry : node.children())
+            if (entry.type() == pugi::node_element) return entry.text().get();
+    }
+    return {};
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+constexpr double kContextRecoveryDelay = 2.0;
+
+}  // namespace
+
+Global::Global(Token) {}
+
+Global::~Global() {
+    if (contextCall_ && _gpuDisplay) _gpuDisplay->juggler().remove(contextCall_);
+    title::TGlobalClass::readCurrentLevelArcade = nullptr;
+    title::TGlobalClass::readBonusLevel = nullptr;
+}
+
+Global& Global::getInstance() {
+    Global*& slot = instanceSlot();
+    if (!slot) slot = new Global(Token{});
+    return *slot;
+}
+
+void Global::destroyInstance() {
+    Global*& slot = instanceSlot();
+    if (!slot) return;
+    if (slot->_gpuDisplay) slot->_gpuDisplay->dispose();
+    slot->release();
+    gameEngine& engine = gameEngine::getInstance();
+    engine._currentScreen = nullptr;
+    engine._nextScreen = nullptr;
+    delete slot;
+    slot = nullptr;
+}
+
+void Global::init(bool hd, bool embed, bool encrypt) {
+    if (firstInit) return;
+    firstInit = true;
+    assetEncrypt = encrypt;
+    assetHD = hd;
+    embedAsset = embed;
+
+    const title::TitleProfile& profile = title::TitleProfile::current();
+    soundsPath = profile.dataFolder + "/sounds/";
+    if (hd) {
+        graphicsPath = profile.dataFolder + "/graphic/hd/";
+        scale = 1.f;
+    } else {
+        graphicsPath = profile.dataFolder + "/graphic/sd/";
+        scale = profile.sdScale;
+    }
+
+    const std::string key = packedImageKey();
+    unPurgedAsset = std::make_shared<platform::gpu2d::AssetManager>(scale, key);
+    assetManager = std::make_shared<platform::gpu2d::AssetManager>(scale, key);
+
+    _gameEngine = &gameEngine::getInstance();
+
+    _soundAsset = std::make_shared<SoundAsset>();
+    _maxCrypto = &maxCrypto::getInstance();
+    _soundAsset->firstInit();
+
+    _mainMenuScreen = std::make_shared<title::MainMenuScreen>();
+    _mainMenuScreen->_global = this;
+    gameScreen = std::make_shared<title::GameScreen>();
+    gameScreen->_global = this;
+    _creditsScreen = std::make_shared<title::Credits>();
+    _creditsScreen->_global = this;
+    _match3Screen = std::make_shared<title::Match3MiniGame>();
+    _match3Screen->_global = this;
+    _dumLoadingScreen = std::make_shared<screen::dumLoading>();
+    _dumLoadingScreen->_global = this;
+
+    // The rules read the level screen through these.
+    title::TGlobalClass::readCurrentLevelArcade = [this] { return gameScreen ? gameScreen->currentLevelArcade : 0; };
+    title::TGlobalClass::readBonusLevel = [this] { return gameScreen ? gameScreen->bonusLevel : false; };
+
+    _dumLoadingScreen->PreStart();
+    _onFade = false;
+}
+
+void Global::SetMute(bool v, bool store) {
+    if (_soundAsset) {
+        const double volume = v ? 0.0 : 1.0;
+        _soundAsset->SetMusicVolume(volume);
+        _soundAsset->SetSFXVolume(volume);
+    }
+    if (store) mute_ = v;
+}
+
+std::string Global::addCommas(double n) const { return title::TGlobalClass::addCommas(n); }
+
+bool Global::registerBitmapFont(const std::string& file, const std::string& name) {
+    const std::string base = title::TitleProfile::current().dataFolder + "/fonts/" + file;
+    const std::string dir = platform::runtime::FileStorage::applicationDirectory() + "/";
+    std::vector<uint8_t> page, description;
+    if (!readFile(dir + base + ".png", page) || !readFile(dir + base + ".xml", description)) {
+        platform::runtime::Trace::write("Global: cannot read the bitmap font " + base + ".png/.xml");
+        return false;
+    }
+    platform::codec::Picture picture;
+    std::string error;
+    if (!platform::codec::PictureDecoder::decode(page, picture, &error)) {
+        platform::runtime::Trace::write("Global: cannot decode " + base + ".png: " + error);
+        return false;
+    }
+    auto texture = platform::gpu2d::Texture::fromPixels(picture.width, picture.height, std::move(picture.pixels));
+    auto font = std::make_shared<platform::gpu2d::BitmapFont>(
+        texture, std::string(description.begin(), description.end()));
+    if (!font->error().empty()) {
+        platform::runtime::Trace::write("Global: cannot read " + base + ".xml: " + font->error());
+        return false;
+    }
+    platform::gpu2d::TextField::registerBitmapFont(font, name);
+    fonts_.insert(name);
+    return true;
+}
+
+void Global::release() {
+    for (const std::string& name : fonts_) platform::gpu2d::TextField::unregisterBitmapFont(name);
+    fonts_.clear();
+    if (_soundAsset && _soundAsset->_soundLib) _soundAsset->_soundLib->release();
+}
+
+void Global::startDelayedCall() {
+    if (!_gpuDisplay) return;
+    platform::tween::Juggler& juggler = _gpuDisplay->juggler();
+    if (contextCall_) juggler.remove(contextCall_);
+    contextCall_ = juggler.delayCall([this] { handleTheContext(); }, kContextRecoveryDelay);
+}
+
+void Global::handleTheContext() {
+    contextCall_.reset();
+    if (!_game) return;
+    _isHandlingLostContext = true;
+    if (_mainMenuScreen) _mainMenuScreen->loadFonts();
+    if (currentSceneID == GAMESCREEN_ID) title::AdsClass::forceCancel();
+}
+
+}  // namespace fenlow

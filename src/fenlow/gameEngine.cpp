@@ -1,0 +1,10 @@
+#include "fenlow/gameEngine.h"
+
+namespace fenlow {
+
+gameEngine& gameEngine::getInstance() {
+    static gameEngine instance{Token{}};
+    return instance;
+}
+
+}  // namespace fenlow

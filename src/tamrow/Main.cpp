@@ -1,0 +1,214 @@
+#include "tamrow/Main.h"
+
+#include "fenlow/Global.h"
+#include "fenlow/SoundAsset.h"
+#include "fenlow/gameEngine.h"
+#include "fenlow/screen/Screen.h"
+#include "platform/gpu2d/Engine.h"
+#include "platform/gpu2d/Quad.h"
+#include "platform/gpu2d/TextField.h"
+#include "platform/runtime/Dynamic.h"
+#include "platform/runtime/Stage.h"
+#include "tamrow/QXGameLib.h"
+#include "title/core/Game.h"
+#include "title/core/Settings.h"
+#include "title/core/TGlobalClass.h"
+#include "title/core/TitleProfile.h"
+#include "title/level/GameScreen.h"
+#include "title/match3/Match3MiniGame.h"
+#include "title/windows/TWindowDisplay.h"
+#include "title/windows/TWindowState.h"
+
+namespace tamrow {
+
+namespace {
+
+using platform::runtime::Event;
+using platform::runtime::EventListener;
+namespace events = platform::runtime::events;
+
+constexpr float kCanvasWidth = 600.f;
+constexpr float kCanvasHeight = 1024.f;
+constexpr int kLargestStandardSide = 1024;
+
+Main* gCurrent = nullptr;
+
+bool windowOpen() {
+    auto& windows = title::TGlobalClass::_windowDisplay;
+    return windows && windows->_blackScreen && windows->_blackScreen->visible();
+}
+
+bool soundLabelHidden() {
+    auto& windows = title::TGlobalClass::_windowDisplay;
+    return windows && windows->soundText && !windows->soundText->visible();
+}
+
+bool engineRuns(const fenlow::Global* global) {
+    return global && global->_gpuDisplay && !global->_gpuDisplay->isDisposed();
+}
+
+}  // namespace
+
+Main::Main() {
+    gCurrent = this;
+    addedListener_ = EventListener([this](Event&) { init(); });
+    addEventListener(events::kAddedToStage, addedListener_);
+}
+
+Main::~Main() {
+    if (gCurrent == this) gCurrent = nullptr;
+    for (EventListener* l : {&addedListener_, &resizeListener_, &contextListener_}) l->reset();
+    if (auto* hooks = dynamic_cast<platform::runtime::DynamicObject*>(hooks_.get())) hooks->clear();
+}
+
+Main* Main::current() { return gCurrent; }
+
+void Main::init() {
+    if (started_) return;
+    platform::runtime::Stage* nativeStage = stage();
+    if (!nativeStage) return;
+    started_ = true;
+    removeEventListener(events::kAddedToStage, addedListener_);
+    nativeStage->setScaleMode(platform::runtime::Stage::ScaleMode::NoScale);
+    nativeStage->setAlign(platform::runtime::Stage::Align::TopLeft);
+
+    title::Settings::initSetting();
+
+    const std::string& size = title::Settings::textureSize;
+    if (size == "hd") {
+        hd = true;
+    } else if (size == "all") {
+        const int measured = title::TitleProfile::current().textureRuleByWidth ? nativeStage->stageWidth()
+                                                                               : nativeStage->stageHeight();
+        hd = measured > kLargestStandardSide;
+    } else {
+        hd = false;
+    }
+
+    embed = title::Settings::isOn(title::Settings::embedAssets);
+    encrypt = title::Settings::isOn(title::Settings::encryptAssets);
+    showStat = title::Settings::isOn(title::Settings::showStats);
+
+    QXGameLib::Publisher = title::Settings::publisherMode();
+    const int32_t mode = QXGameLib::Publisher;
+    if (mode >= QXGameLib::PUBLISHER_QXFHOUSE && mode <= QXGameLib::PUBLISHER_QXFHOUSE_FULL_ADS)
+        QXGameLib::GetMain(shared_from_this());
+    StartGame();
+}
+
+void Main::StartGame() {
+    platform::runtime::Stage* nativeStage = stage();
+    _global = &fenlow::Global::getInstance();
+    _global->init(hd, embed, encrypt);
+    _global->_stage = nativeStage;
+
+    auto engine = std::make_shared<platform::gpu2d::Engine>(
+        [] { return title::Game::create(); }, nativeStage,
+        platform::gpu2d::Rectangle{0.f, 0.f, kCanvasWidth, kCanvasHeight});
+    engine->setMultitouchEnabled(true);
+    engine->setHandleLostContext(true);
+    _global->_gpuDisplay = engine;
+    engine->start();
+
+    resizeListener_ = EventListener([this](Event&) { resizeStage(); });
+    nativeStage->addEventListener(events::kResize, resizeListener_);
+    resizeStage();
+
+    if (title::TitleProfile::current().handlesLostContext) {
+        contextListener_ = EventListener([this](Event&) { onContextCreated(); });
+        engine->addEventListener(platform::gpu2d::Engine::kContext3DCreate, contextListener_);
+    }
+    engine->setShowStats(showStat);
+}
+
+void Main::resizeStage() {
+    platform::runtime::Stage* nativeStage = stage();
+    if (!nativeStage || !engineRuns(_global)) return;
+    _global->_gpuDisplay->setViewport(
+        {0.f, 0.f, float(nativeStage->stageWidth()), float(nativeStage->stageHeight())});
+}
+
+void Main::TransferQXSettings(bool leaderboard, bool moreGames, bool quit) {
+    title::TGlobalClass::EnableLeaderboardBtn = leaderboard;
+    title::TGlobalClass::EnableMoregamesBtn = moreGames;
+    title::TGlobalClass::EnableQuitBtn = quit;
+}
+
+void Main::onGamePausing() {
+    if (!_global) return;
+    _global->SetMute(true, false);
+    _global->hostPaused = true;
+    if (_global->_soundAsset) {
+        _global->_soundAsset->PauseMusic();
+        _global->_soundAsset->PauseSFX();
+    }
+    title::GameScreen* level = _global->gameScreen.get();
+    if (_global->currentSceneID == fenlow::Global::GAMESCREEN_ID && level && level->ready) {
+        level->pauseGame();
+        if (title::TGlobalClass::_windowDisplay && !windowOpen())
+            title::TGlobalClass::_windowDisplay->showWindow(title::TWindowState::PAUSE_GAME);
+        level->saveOnExit();
+    }
+    title::Match3MiniGame* match3 = _global->_match3Screen.get();
+    if (_global->currentSceneID == fenlow::Global::MATCH3SCREEN_ID && match3 && match3->ready) match3->saveGame();
+    if (engineRuns(_global)) _global->_gpuDisplay->stop();
+}
+
+void Main::onGameResumed() {
+    if (!_global) return;
+    if (!_global->Mute()) _global->SetMute(false, false);
+    _global->hostPaused = false;
+    if (_global->_soundAsset) _global->_soundAsset->ResumeMusic();
+    title::GameScreen* level = _global->gameScreen.get();
+    const bool onLevel = level && _global->currentSceneID == fenlow::Global::GAMESCREEN_ID;
+    bool resume = false;
+    if (title::TitleProfile::current().resumeNeedsReadyLevel)
+        resume = onLevel && level->ready && (soundLabelHidden() || level->onMemorize);
+    else
+        resume = onLevel && !windowOpen();
+    if (resume) level->resumeGame();
+    if (engineRuns(_global)) _global->_gpuDisplay->start();
+}
+
+void Main::onGameQuitting() {
+    if (!_global) return;
+    _global->SetMute(true, false);
+    // Disposing the engine disposes the root, which takes its frame handler
+    // off the stage: nothing of the title runs afterwards.
+    if (_global->_gpuDisplay) _global->_gpuDisplay->dispose();
+    if (_global->_stage && resizeListener_) _global->_stage->removeEventListener(events::kResize, resizeListener_);
+    _global->release();
+}
+
+void Main::onContextCreated() {
+    fenlow::screen::Screen* current = fenlow::gameEngine::getInstance()._currentScreen;
+    if (current && current->ready && _global->currentSceneID == fenlow::Global::GAMESCREEN_ID && _global->_game)
+        _global->_game->tweenBlackScreen();
+    if (!_global->_game) return;
+    _global->_game->reCreate();
+    _global->startDelayedCall();
+}
+
+std::shared_ptr<platform::runtime::Dynamic> Main::hooks() {
+    if (hooks_) return hooks_;
+    auto hooks = std::make_shared<platform::runtime::DynamicObject>();
+    std::weak_ptr<platform::runtime::DisplayObject> self = weak_from_this();
+    auto with = [self](auto fn) {
+        return [self, fn](const std::vector<platform::runtime::Value>& args) -> platform::runtime::Value {
+            if (auto main = std::static_pointer_cast<Main>(self.lock())) fn(*main, args);
+            return {};
+        };
+    };
+    hooks->method("TransferQXSettings", with([](Main& m, const std::vector<platform::runtime::Value>& a) {
+                      auto arg = [&a](size_t i) { return i < a.size() ? a[i].toBool() : false; };
+                      m.TransferQXSettings(arg(0), arg(1), arg(2));
+                  }));
+    // The event argument the host may pass along is ignored.
+    hooks->method("onGamePausing", with([](Main& m, const std::vector<platform::runtime::Value>&) { m.onGamePausing(); }));
+    hooks->method("onGameResumed", with([](Main& m, const std::vector<platform::runtime::Value>&) { m.onGameResumed(); }));
+    hooks->method("onGameQuitting", with([](Main& m, const std::vector<platform::runtime::Value>&) { m.onGameQuitting(); }));
+    hooks_ = hooks;
+    return hooks_;
+}
+
+}  // namespace tamrow

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/runtime/EventDispatcher.h"
+#include "platform/runtime/Sprite.h"
+
+namespace fenlow {
+class Global;
+}
+namespace platform::runtime {
+class Dynamic;
+}
+
+namespace tamrow {
+
+// The document class of a title module: reads the per-title settings,
+// chooses textures and publisher mode, finds the launcher and starts the 2D
+// engine. The launcher reaches its hooks by name through hooks().
+class Main : public platform::runtime::Sprite {
+public:
+    Main();
+    ~Main() override;
+
+    fenlow::Global* _global = nullptr;
+    bool hd = false;
+    bool embed = false;
+    bool encrypt = false;
+    bool showStat = false;
+
+    // The host's three button switches, once, from the launcher.
+    void TransferQXSettings(bool leaderboard, bool moreGames, bool quit);
+    void onGamePausing();
+    void onGameResumed();
+    void onGameQuitting();
+
+    // The hooks by name: "TransferQXSettings", "onGamePausing",
+    // "onGameResumed", "onGameQuitting".
+    std::shared_ptr<platform::runtime::Dynamic> hooks();
+
+    // The document made last (the module's one document).
+    static Main* current();
+
+private:
+    void init();
+    void StartGame();
+    void resizeStage();
+    void onContextCreated();
+
+    bool started_ = false;
+    platform::runtime::EventListener addedListener_;
+    platform::runtime::EventListener resizeListener_;
+    platform::runtime::EventListener contextListener_;
+    std::shared_ptr<platform::runtime::Dynamic> hooks_;
+};
+
+}  // namespace tamrow

@@ -1,0 +1,887 @@
+#include "title/level/GameScreen.h"
+
+#include <cmath>
+
+#include <pugixml.hpp>
+
+#include "fenlow/Global.h"
+#include "fenlow/SoundAsset.h"
+#include "fenlow/assetPath.h"
+#include "fenlow/cSprite.h"
+#include "platform/gpu2d/AssetManager.h"
+#include "platform/gpu2d/Engine.h"
+#include "platform/gpu2d/Image.h"
+#include "platform/gpu2d/PixelMask.h"
+#include "platform/gpu2d/Quad.h"
+#include "platform/gpu2d/Sprite.h"
+#include "platform/gpu2d/TextureAtlas.h"
+#include "platform/gpu2d/TouchEvent.h"
+#include "platform/runtime/Stage.h"
+#include "platform/runtime/Trace.h"
+#include "platform/tween/Animatable.h"
+#include "platform/tween/DelayedCall.h"
+#include "tamrow/QXGameLib.h"
+#include "title/core/ConstClass.h"
+#include "title/core/Game.h"
+#include "title/core/TGlobalClass.h"
+#include "title/core/TitleProfile.h"
+#include "title/level/LevelFileList.h"
+#include "title/level/LevelList.h"
+#include "title/menu/MainMenuScreen.h"
+#include "title/modes/HOClass.h"
+#include "title/save/ScoreManager.h"
+#include "title/save/TSaveGame.h"
+#include "title/windows/ExtendTextField.h"
+#include "title/windows/TWindowDisplay.h"
+#include "title/windows/TWindowState.h"
+#include "title/windows/UIText.h"
+
+namespace title {
+
+namespace {
+
+using platform::gpu2d::AssetManager;
+using platform::gpu2d::DisplayObject;
+using platform::gpu2d::Image;
+using platform::gpu2d::PixelMask;
+using platform::gpu2d::Quad;
+using platform::gpu2d::Sprite;
+using platform::gpu2d::TouchPhase;
+
+constexpr double kFrameRate = 60.0;
+constexpr float kCanvasWidth = 600.f;
+constexpr int32_t kHelpFlags = 8;
+
+void log(const std::string& line) { platform::runtime::Trace::write("GameScreen: " + line); }
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+void removeAndDispose(const std::shared_ptr<DisplayObject>& object) {
+    if (!object) return;
+    object->removeFromParent(true);
+}
+
+template <class T>
+void drop(std::shared_ptr<T>& object) {
+    removeAndDispose(object);
+    object.reset();
+}
+
+// The picture of `frame` in the interface atlas; a transparent quad of the
+// same role when the atlas lacks it would hide a content fault, so the
+// caller reports it instead.
+std::shared_ptr<Image> picture(const std::shared_ptr<platform::gpu2d::TextureAtlas>& atlas, const std::string& frame,
+                               std::string& missing) {
+    auto texture = atlas ? atlas->getTexture(frame) : nullptr;
+    if (!texture) {
+        if (!missing.empty()) missing += ", ";
+        missing += frame;
+        return nullptr;
+    }
+    return std::make_shared<Image>(texture);
+}
+
+}  // namespace
+
+GameScreen::GameScreen() {
+    const TitleProfile& profile = TitleProfile::current();
+    scenes = profile.sceneNames;
+    TIMER_WIDTH = profile.timerWidth;
+    HINT_HEIGHT = profile.hintHeight;
+}
+
+GameScreen::~GameScreen() { *alive_ = false; }
+
+void GameScreen::Start() {
+    const TitleProfile& profile = TitleProfile::current();
+    scenes = profile.sceneNames;
+    TIMER_WIDTH = profile.timerWidth;
+    HINT_HEIGHT = profile.hintHeight;
+    const int32_t sceneCount = profile.sceneCount;
+
+    if (profile.reportsLevelSelectOnLevelStart) tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_LEVEL_SELECT);
+    if (profile.hasLanguageXml) languageXML = TGlobalClass::LanguageXMLList;
+    if (_global && _global->_stage) _global->_stage->setFrameRate(kFrameRate);
+
+    Screen::Start();
+    if (_global) {
+        fenlow::assetPath::start(_global->graphicsPath, _global->soundsPath);
+        _global->currentSceneID = fenlow::Global::GAMESCREEN_ID;
+    }
+    fenlow::assetPath::imageAr.clear();
+    fenlow::assetPath::xmlAr.clear();
+    silhouetteAr.clear();
+    duzoXMLDataAr.clear();
+    backgroundAr.clear();
+    loadError.clear();
+
+    recoverTime = TGlobalClass::getHintRecoverTime();
+    totalTime = TGlobalClass::getGameDuration();
+
+    TPlayer& player = TSaveGame::currentPlayer;
+    const bool arcade = TGlobalClass::arcadeMode;
+    if (TGlobalClass::newGame) {
+        currentLevelSurvival = 1;
+        if (arcade) {
+            currentLevelArcade = 1;
+            player.match3Level = 0;
+            player.startedMatch3 = false;
+            TSaveGame::save();
+        }
+        selectedDuzo = 0;
+        if (TGlobalClass::gameMode == ConstClass::SURVIVAL_MODE)
+            selectedDuzo = TGlobalClass::RandomRange(0, sceneCount - 1);
+        ScoreManager::score = 0;
+        ScoreManager::totalScore = 0;
+        hasHint = true;
+        hintTimer = recoverTime;
+        gameDuration = TGlobalClass::getGameDuration();
+    }
+    if (TGlobalClass::loadGame) currentLevelArcade = player.currentLevelArcade;
+
+    LevelList::Entry entry;
+    if (arcade) {
+        entry = LevelList::read(arcadeXML.get(), currentLevelArcade, profile);
+        selectedDuzo = entry.selectedDuzo;
+        TGlobalClass::gameMode = entry.gameMode;
+        bonusLevel = entry.bonusLevel;
+        TGlobalClass::HOMode = entry.HOMode;
+        TGlobalClass::gameDifficulty = ConstClass::NORMAL_DIFFICULTY;
+        // The clock rule reads bonusLevel, so the clocks follow the entry.
+        gameDuration = TGlobalClass::getGameDuration();
+        recoverTime = TGlobalClass::getHintRecoverTime();
+        hintTimer = recoverTime;
+        totalTime = TGlobalClass::getGameDuration();
+    }
+    if (TGlobalClass::loadGame && !arcade) {
+        const int32_t difficulty = TSaveGame::loadGameDifficulty();
+        if (difficulty < ConstClass::CASUAL_DIFFICULTY || difficulty > ConstClass::CHALLENGE_DIFFICULTY) {
+            log("saved difficulty " + std::to_string(difficulty) + " is not 0 to 2; normal is played");
+            TGlobalClass::gameDifficulty = ConstClass::NORMAL_DIFFICULTY;
+        } else {
+            TGlobalClass::gameDifficulty = difficulty;
+        }
+    }
+
+    gameSet = TGlobalClass::gameDifficulty == ConstClass::CHALLENGE_DIFFICULTY ? 2 : 1;
+    if (arcade) gameSet = entry.gameSet;
+
+    const LevelFileList files = TGlobalClass::gameMode == ConstClass::DEBUG_MODE
+                                    ? LevelFileList::forTraining(sceneCount)
+                                    : LevelFileList::forSet(sceneCount, gameSet);
+    fenlow::assetPath::imageAr = files.imageAr;
+    fenlow::assetPath::xmlAr = files.xmlAr;
+    silhouetteAr = files.silhouetteAr;
+    duzoXMLDataAr = files.duzoXMLDataAr;
+    backgroundAr = files.backgroundAr;
+
+    // The level screen loads no sounds; the title screen loaded them all.
+    fenlow::assetPath::soundAr.clear();
+    fenlow::assetPath::soundNameAr.clear();
+
+    if (TGlobalClass::loadGame) {
+        if (!arcade) {
+            const int32_t hoMode = TSaveGame::loadHOMode();
+            if (hoMode < ConstClass::PICTURE_MODE || hoMode > ConstClass::WORDANAGRAM_MODE) {
+                log("saved list mode " + std::to_string(hoMode) + " is not 30 to 33; the picture list is used");
+                TGlobalClass::HOMode = ConstClass::PICTURE_MODE;
+            } else {
+                TGlobalClass::HOMode = hoMode;
+            }
+            selectedDuzo = TSaveGame::loadSelectedDuzo();
+            TGlobalClass::unusedItemAr = player.unusedItemAr;
+            TGlobalClass::unusedItemArClassic = player.unusedItemArClassic;
+        }
+        ScoreManager::score = TSaveGame::loadScore();
+        ScoreManager::totalScore = ScoreManager::score;
+        const bool fresh = arcade && player.forceNewGame;
+        if (!fresh) {
+            gameDuration = TSaveGame::loadGameDuration();
+            hintTimer = TSaveGame::loadHintTimer();
+        }
+        hasHint = hintTimer >= TGlobalClass::getHintRecoverTime();
+        currentLevelSurvival = player.currentLevelSurvival;
+        recoverTime = TGlobalClass::getHintRecoverTime();
+        totalTime = TGlobalClass::getGameDuration();
+        if (!fresh) bonusLevel = TSaveGame::loadBonusLevel();
+    } else {
+        const bool survival = TGlobalClass::gameMode == ConstClass::SURVIVAL_MODE;
+        if (!bonusLevel && !survival) gameDuration = TGlobalClass::getGameDuration();
+        if (survival) TGlobalClass::HOMode = TGlobalClass::RandomRange(ConstClass::PICTURE_MODE, ConstClass::WORD_MODE);
+    }
+    if (TGlobalClass::gameMode == ConstClass::EXPRESS_MODE) {
+        hintTimer = 0;
+        hasHint = false;
+    }
+
+    // The scene index names files: it must lie within the lists (a damaged
+    // save, or a training walk that has run past its last entry).
+    const int32_t count = int32_t(fenlow::assetPath::imageAr.size());
+    if (selectedDuzo < 0 || selectedDuzo >= count) {
+        log("scene index " + std::to_string(selectedDuzo) + " is not 0 to " + std::to_string(count - 1) +
+            "; the first scene is played");
+        selectedDuzo = 0;
+    }
+
+    const std::string text = loadingText();
+    if (!text.empty() && _global && _global->_game) _global->_game->setLoadingText(text);
+
+    onLoadProgress = true;
+    enqueueFile();
+}
+
+std::string GameScreen::loadingText() const {
+    const TitleProfile& profile = TitleProfile::current();
+    const int32_t sceneCount = int32_t(scenes.size());
+    int32_t number = 0;
+    std::string mode;
+    if (TGlobalClass::arcadeMode) {
+        number = currentLevelArcade;
+    } else if (TGlobalClass::gameMode == ConstClass::SURVIVAL_MODE) {
+        number = currentLevelSurvival;
+        mode = TGlobalClass::getGameModeName();
+    } else {
+        if (selectedDuzo < 0 || selectedDuzo >= sceneCount) return "";
+        number = selectedDuzo + 1;
+        mode = TGlobalClass::getGameModeName();
+    }
+    const bool namedScene = selectedDuzo >= 0 && selectedDuzo < sceneCount;
+    const std::string scene = quoted(namedScene ? scenes[size_t(selectedDuzo)] : "");
+    const std::string level = std::to_string(number);
+
+    if (!profile.hasLanguageXml) {
+        const std::string kind = TGlobalClass::arcadeMode ? "ARCADE MODE" : mode + " MODE";
+        return "Level " + level + " - Hidden Object " + kind + "\n" + "Now Loading Scene: " + scene;
+    }
+    const UIText texts(languageXML);
+    std::string line = texts.get("G_loading_text1") + " " + level + " " + texts.get("G_loading_text2") + " ";
+    if (TGlobalClass::arcadeMode)
+        line += texts.get("G_loading_text_arcade");
+    else
+        line += mode + " " + texts.get("G_loading_text_extras");
+    return line + " " + scene;
+}
+
+std::vector<std::pair<std::string, std::string>> GameScreen::levelFiles() const {
+    std::vector<std::pair<std::string, std::string>> files;
+    files.emplace_back("game.ean", "game.xml");
+    const auto& images = fenlow::assetPath::imageAr;
+    const auto& frames = fenlow::assetPath::xmlAr;
+    if (selectedDuzo < 0 || size_t(selectedDuzo) >= images.size() || size_t(selectedDuzo) >= frames.size() ||
+        size_t(selectedDuzo) >= silhouetteAr.size() || size_t(selectedDuzo) >= duzoXMLDataAr.size() ||
+        size_t(selectedDuzo) >= backgroundAr.size())
+        return files;
+    const size_t i = size_t(selectedDuzo);
+    files.emplace_back(images[i], frames[i]);
+    const int32_t gameMode = TGlobalClass::gameMode;
+    const bool wantsSilhouettes = gameMode == ConstClass::EXPRESS_MODE || gameMode == ConstClass::DEBUG_MODE ||
+                                  TGlobalClass::HOMode == ConstClass::SILHOUETTE_MODE;
+    // Set C has no silhouette atlas.
+    if (wantsSilhouettes && images[i].find("_C") == std::string::npos) files.emplace_back(silhouetteAr[i], frames[i]);
+    files.emplace_back(duzoXMLDataAr[i], "");
+    files.emplace_back(backgroundAr[i], "");
+    return files;
+}
+
+void GameScreen::enqueueFile() {
+    if (!_global || !_global->assetManager) {
+        failLoad("no asset manager to load the level with");
+        return;
+    }
+    AssetManager& assets = *_global->assetManager;
+    const std::string& folder = _global->graphicsPath;
+    for (const auto& [image, frameList] : levelFiles()) {
+        if (frameList.empty())
+            assets.enqueue(folder + image);
+        else
+            assets.enqueue(folder + image, folder + frameList);
+    }
+    std::weak_ptr<bool> alive = alive_;
+    const uint64_t load = ++loadNumber_;
+    assets.loadQueue(
+        [this, alive, load](double ratio) {
+            if (!alive.lock() || load != loadNumber_ || !onLoadProgress) return;
+            if (ratio == 1.0) initialize();
+        },
+        [this, alive, load](const std::string& message) {
+            if (!alive.lock() || load != loadNumber_ || !onLoadProgress) return;
+            failLoad(message);
+        });
+}
+
+std::shared_ptr<HOClass> GameScreen::makePlayMode() const {
+    switch (TGlobalClass::gameMode) {
+    case ConstClass::CLASSIC_MODE:
+    case ConstClass::MEMORY_MODE:
+    case ConstClass::SURVIVAL_MODE:
+    case ConstClass::DEBUG_MODE:
+    case ConstClass::MEMORYFLASH_MODE:
+    case ConstClass::EXPRESS_MODE:
+    case ConstClass::SPECIAL_MODE:
+        return std::make_shared<HOClass>();
+    default:
+        return nullptr;
+    }
+}
+
+void GameScreen::initialize() {
+    if (!onLoadProgress) return;
+    onLoadProgress = false;
+    const TitleProfile& profile = TitleProfile::current();
+    AssetManager& assets = *_global->assetManager;
+    const int32_t gameMode = TGlobalClass::gameMode;
+    const size_t i = size_t(selectedDuzo);
+
+    // Everything the level is built from, before anything is built.
+    const std::string atlasName = AssetManager::assetName(fenlow::assetPath::imageAr[i]);
+    selectedDuzoAtlas = assets.getTextureAtlas(atlasName);
+    gameAtlas = assets.getTextureAtlas("game");
+    selectedDuzoBitmap = assets.getPixels(atlasName);
+    selectedDuzoItemData = assets.getXml(AssetManager::assetName(duzoXMLDataAr[i]));
+    selectedDuzoAtlasSht.reset();
+    std::string missing;
+    const auto files = levelFiles();
+    const bool wantsSilhouettes = gameMode == ConstClass::EXPRESS_MODE || gameMode == ConstClass::DEBUG_MODE ||
+                                  TGlobalClass::HOMode == ConstClass::SILHOUETTE_MODE;
+    if (wantsSilhouettes) {
+        const std::string shtName = AssetManager::assetName(silhouetteAr[i]);
+        bool queued = false;
+        for (const auto& f : files) queued = queued || AssetManager::assetName(f.first) == shtName;
+        // A set without silhouettes shows its item atlas in their place, as
+        // the training walk does.
+        selectedDuzoAtlasSht = queued ? assets.getTextureAtlas(shtName) : selectedDuzoAtlas;
+        if (!selectedDuzoAtlasSht) missing += (missing.empty() ? "" : ", ") + silhouetteAr[i];
+    }
+    auto backgroundTexture = assets.getTexture(AssetManager::assetName(backgroundAr[i]));
+    if (!gameAtlas) missing += (missing.empty() ? "" : ", ") + std::string("game.ean");
+    if (!selectedDuzoAtlas || !selectedDuzoBitmap) missing += (missing.empty() ? "" : ", ") + fenlow::assetPath::imageAr[i];
+    if (!selectedDuzoItemData) missing += (missing.empty() ? "" : ", ") + duzoXMLDataAr[i];
+    if (!backgroundTexture) missing += (missing.empty() ? "" : ", ") + backgroundAr[i];
+    if (!missing.empty()) {
+        failLoad("the level's files did not load: " + missing);
+        return;
+    }
+    _HOClass = makePlayMode();
+    if (!_HOClass) {
+        failLoad("game mode " + std::to_string(gameMode) + " has no play mode");
+        return;
+    }
+    _HOClass->_global = _global;
+
+    zoomContainer = std::make_shared<Sprite>();
+    zoomContainer->setName("zoomContainer");
+    _global->_gameS->addChild(zoomContainer);
+    zoomListener_ = platform::runtime::EventListener([this](platform::runtime::Event& e) {
+        if (auto* touch = dynamic_cast<platform::gpu2d::TouchEvent*>(&e)) zoomEvent(*touch);
+    });
+    zoomContainer->addEventListener(platform::gpu2d::TouchEvent::kTouch, zoomListener_);
+    if (profile.levelSimulatesMultitouch && _global->_gpuDisplay) _global->_gpuDisplay->setSimulateMultitouch(true);
+
+    startMusic();
+
+    if (!TGlobalClass::arcadeMode && !(gameMode == ConstClass::CLASSIC_MODE && !TGlobalClass::newGame))
+        bonusLevel = false;
+
+    _background = std::make_shared<fenlow::cSprite>(backgroundTexture);
+    _background->setName("background");
+    _background->setBlendMode(platform::gpu2d::BlendMode::none);
+    _backgroundHeight = _background->height();
+    zoomContainer->addChild(_background);
+
+    TGlobalClass::setMaxItems();
+    TGlobalClass::difficultyMultiplier = TGlobalClass::getDifficultyMultiplier();
+    MAX_ITEMS = TGlobalClass::maxItems;
+
+    TPlayer& player = TSaveGame::currentPlayer;
+    if (TGlobalClass::arcadeMode && player.forceNewGame) {
+        // The saved level had ended: the play mode picks new items.
+        TGlobalClass::loadGame = false;
+        player.forceNewGame = false;
+    }
+
+    _HOClass->buildPixelHitArea(*selectedDuzoBitmap);
+    _HOClass->init(selectedDuzoItemData);
+    if (gameMode == ConstClass::DEBUG_MODE) MAX_ITEMS = _HOClass->itemCounting;
+    _HOClass->initHOItems(selectedDuzo, MAX_ITEMS, selectedDuzoAtlas);
+
+    buildHud();
+
+    if (player.showHelp && !player.showHelp->empty())
+        showHelp = player.showHelp;
+    else
+        showHelp = std::make_shared<std::vector<bool>>(kHelpFlags, false);
+
+    if (TGlobalClass::_windowDisplay) TGlobalClass::_windowDisplay->initializeWindow(fenlow::Global::GAMESCREEN_ID);
+    openFirstWindow();
+
+    _HOClass->allowedMissClick = TGlobalClass::getAllowedMissClick();
+    memory2ItemCount = 0;
+    bonusScore = 0;
+    TGlobalClass::newGame = false;
+    TGlobalClass::loadGame = false;
+    gameOver = false;
+    paused = false;
+
+    ready = true;
+    tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_PLAYING);
+}
+
+void GameScreen::startMusic() {
+    const TitleProfile& profile = TitleProfile::current();
+    const int32_t gameMode = TGlobalClass::gameMode;
+    const bool lively = (gameMode == ConstClass::CLASSIC_MODE && bonusLevel) || gameMode == ConstClass::EXPRESS_MODE ||
+                        gameMode == ConstClass::MEMORYFLASH_MODE || gameMode == ConstClass::SPECIAL_MODE;
+    fenlow::SoundAsset* sound = _global ? _global->_soundAsset.get() : nullptr;
+    if (lively) {
+        if (!TGlobalClass::MusicSlowPlaying) return;
+        TGlobalClass::MusicSlowPlaying = false;
+        const std::string tune = profile.numberedTunes
+                                     ? profile.livelyTune + std::to_string(TGlobalClass::RandomRange(1, 3))
+                                     : profile.livelyTune;
+        if (sound) sound->playMusic(tune);
+        return;
+    }
+    if (TGlobalClass::MusicSlowPlaying) return;
+    TGlobalClass::MusicSlowIdx = (TGlobalClass::MusicSlowIdx + 1) % 2;
+    const std::string tune =
+        profile.numberedTunes ? profile.calmTune + std::to_string(TGlobalClass::MusicSlowIdx + 1) : profile.calmTune;
+    if (sound) sound->playMusic(tune);
+    TGlobalClass::MusicSlowPlaying = true;
+}
+
+void GameScreen::buildHud() {
+    const TitleProfile& profile = TitleProfile::current();
+    Sprite& layer = *_global->_gameS;
+    const bool hasTexts = profile.hasLanguageXml;
+    const UIText texts(languageXML);
+    std::string missing;
+
+    penaltyQuad = std::make_shared<Quad>(kCanvasWidth, 1024.f, 0x000000);
+    penaltyQuad->setAlpha(0.8f);
+    penaltyQuad->setVisible(false);
+    penaltyQuad->setName("penaltyQuad");
+    layer.addChild(penaltyQuad);
+    penaltyText = std::make_shared<ExtendTextField>(500, 400, "", profile.penaltyFont, 40.f, 0xFFFFFF);
+    penaltyText->setText(hasTexts ? texts.get("G_penalty_text") : profile.penaltyText);
+    penaltyText->setX(300.f - 250.f);
+    penaltyText->setY(450.f - 200.f);
+    penaltyText->setTouchable(false);
+    penaltyText->setVisible(false);
+    layer.addChild(penaltyText);
+
+    auto addPanel = [&](std::shared_ptr<Image>& image, const std::string& frame) {
+        image = picture(gameAtlas, frame, missing);
+        if (!image) return;
+        image->setHeight(image->height() * profile.uiHeightScale);
+        image->setX(0);
+        image->setY(1024.f - image->height());
+        image->setTouchable(false);
+        image->setName(frame);
+        layer.addChild(image);
+    };
+    auto meter = [&](std::shared_ptr<Image>& fill, std::shared_ptr<PixelMask>& holder, std::shared_ptr<Quad>& mask,
+                     const std::string& frame, float x, float y) {
+        fill = picture(gameAtlas, frame, missing);
+        holder = std::make_shared<PixelMask>();
+        holder->setX(x);
+        holder->setY(y);
+        holder->setTouchable(false);
+        holder->setName(frame);
+        if (fill) {
+            holder->addChild(fill);
+            mask = std::make_shared<Quad>(fill->width(), fill->height());
+        } else {
+            mask = std::make_shared<Quad>(0.f, 0.f);
+        }
+        holder->setMask(mask);
+        layer.addChild(holder);
+    };
+    auto after = [&](int32_t row) {
+        if (profile.uiAfterRow == row) addPanel(UI, "ui");
+    };
+
+    addPanel(BG_UI, "ui_bg");  // row 1
+    after(1);
+    _HOClass->initUIObjects(selectedDuzoAtlas, TGlobalClass::HOMode, TGlobalClass::gameMode);  // row 3
+    after(3);
+    meter(hintFill, hintPixelMask, hintMask, "hint_fill", profile.hintFillX, profile.hintFillY);  // row 4
+    after(4);
+    hintGlass = picture(gameAtlas, "hint", missing);  // row 5
+    if (hintGlass) {
+        hintGlass->setX(profile.hintGlassX);
+        hintGlass->setY(profile.hintGlassY);
+        hintGlass->setName(std::to_string(HINTBUTTON_ID));
+        layer.addChild(hintGlass);
+    }
+    const float hintW = hintGlass ? hintGlass->width() : 0.f, hintH = hintGlass ? hintGlass->height() : 0.f;
+    hintText = std::make_shared<ExtendTextField>(int32_t(hintW), int32_t(hintH), "", profile.hintFont, 22.f, 0xFFFFFF);
+    hintText->setText(hasTexts ? texts.get("G_hint_text") : profile.hintLabelText);
+    hintText->setX(profile.hintTextX);
+    hintText->setY(profile.hintTextY);
+    hintText->setTouchable(false);
+    layer.addChild(hintText);
+    after(5);
+    if (profile.hasTimerFrame) {  // row 6
+        bingkaiTimer = picture(gameAtlas, "bingkai", missing);
+        if (bingkaiTimer) {
+            bingkaiTimer->setPivotX(bingkaiTimer->width() / 2);
+            bingkaiTimer->setPivotY(bingkaiTimer->height() / 2);
+            bingkaiTimer->setX(profile.timerFrameX);
+            bingkaiTimer->setY(profile.timerFrameY);
+            bingkaiTimer->setTouchable(false);
+            layer.addChild(bingkaiTimer);
+        }
+    }
+    after(6);
+    meter(timerFill, timerPixelMask, timerMask, "time_fill", profile.timerFillX, profile.timerFillY);  // row 7
+    after(7);
+    timerGlass = picture(gameAtlas, "time", missing);  // row 8
+    if (timerGlass) {
+        timerGlass->setX(profile.timerGlassX);
+        timerGlass->setY(profile.timerGlassY);
+        timerGlass->setTouchable(false);
+        layer.addChild(timerGlass);
+    }
+    after(8);
+    ScoreManager::initScore(profile.levelScoreX, profile.levelScoreY);  // row 9
+    pauseBtnQuad = std::make_shared<Quad>(profile.pauseBtnSize, profile.pauseBtnSize);  // row 10
+    pauseBtnQuad->setAlpha(0.f);
+    pauseBtnQuad->setX(profile.pauseBtnX);
+    pauseBtnQuad->setY(profile.pauseBtnY);
+    pauseBtnQuad->setName(std::to_string(PAUSEBUTTON_ID));
+    layer.addChild(pauseBtnQuad);
+    soundBtnQuad = std::make_shared<Quad>(50.f, 50.f);  // row 11
+    soundBtnQuad->setAlpha(0.f);
+    soundBtnQuad->setX(profile.soundBtnX);
+    soundBtnQuad->setY(profile.soundBtnY);
+    soundBtnQuad->setName(std::to_string(MUTEBUTTON_ID));
+    layer.addChild(soundBtnQuad);
+    muteIcon = picture(gameAtlas, "mute_icon", missing);  // row 12
+    if (muteIcon) {
+        muteIcon->setX(profile.muteIconX);
+        muteIcon->setY(profile.muteIconY);
+        muteIcon->setTouchable(false);
+        muteIcon->setVisible(_global->Mute());
+        layer.addChild(muteIcon);
+    }
+    whiteQuad = std::make_shared<Quad>(kCanvasWidth, 824.f, 0xFFFFFF);  // row 13
+    whiteQuad->setAlpha(0.f);
+    whiteQuad->setVisible(false);
+    layer.addChild(whiteQuad);
+    startText = std::make_shared<ExtendTextField>(400, 100, "", profile.promptFont, 30.f, 0xFFFFFF);
+    startText->setText(hasTexts ? texts.get("G_start_memorize_text") : profile.promptText);
+    startText->setX(profile.startTextX);
+    startText->setY(profile.startTextY);
+    startText->setVisible(TGlobalClass::gameMode == ConstClass::MEMORYFLASH_MODE);
+    layer.addChild(startText);
+    cheatQuad = std::make_shared<Quad>(350.f, 50.f);
+    cheatQuad->setAlpha(0.f);
+    cheatQuad->setX(120.f);
+    cheatQuad->setY(980.f);
+    layer.addChild(cheatQuad);
+
+    allButtonAr.clear();
+    if (hintGlass) allButtonAr.push_back(hintGlass);
+    allButtonAr.push_back(pauseBtnQuad);
+    allButtonAr.push_back(soundBtnQuad);
+
+    if (hintMask && recoverTime > 0) hintMask->setY(float(HINT_HEIGHT - hintTimer / recoverTime * HINT_HEIGHT));
+    if (timerMask && totalTime > 0) timerMask->setX(float(gameDuration / totalTime * TIMER_WIDTH - TIMER_WIDTH));
+    hintText->setVisible(hasHint);
+
+    // Content the HUD asks for must exist; say which frame is missing.
+    if (!missing.empty()) log("the interface atlas \"game\" lacks " + missing);
+}
+
+int32_t GameScreen::chooseHelp() const {
+    const int32_t gameMode = TGlobalClass::gameMode;
+    const int32_t hoMode = TGlobalClass::HOMode;
+    struct Row {
+        bool holds;
+        int32_t flag;  // index into showHelp
+        int32_t window;
+    };
+    int32_t classicHelp = 0;
+    if (hoMode == ConstClass::PICTURE_MODE) classicHelp = TWindowState::CLASSIC_HELP;
+    if (hoMode == ConstClass::SILHOUETTE_MODE) classicHelp = TWindowState::SILHOUETTE_HELP;
+    if (hoMode == ConstClass::WORD_MODE) classicHelp = TWindowState::WORD_HELP;
+    const Row rows[] = {
+        {bonusLevel && gameMode == ConstClass::CLASSIC_MODE, 3, TWindowState::BONUS_HELP},
+        {hoMode == ConstClass::WORDANAGRAM_MODE, 6, TWindowState::WORDANAGRAM_HELP},
+        {gameMode == ConstClass::MEMORY_MODE, 1, TWindowState::MEMORY_HELP},
+        {gameMode == ConstClass::SPECIAL_MODE, 2, TWindowState::SPECIAL_HELP},
+        {gameMode == ConstClass::EXPRESS_MODE, 5, TWindowState::EXPRESS_HELP},
+        {gameMode == ConstClass::CLASSIC_MODE, 0, classicHelp},
+        {gameMode == ConstClass::MEMORYFLASH_MODE, 7, TWindowState::MEMORYFLASH_HELP},
+    };
+    for (const Row& row : rows) {
+        const bool seen = showHelp && size_t(row.flag) < showHelp->size() && (*showHelp)[size_t(row.flag)];
+        if (row.holds && !seen) return row.window;
+    }
+    return 0;
+}
+
+void GameScreen::openFirstWindow() {
+    TWindowDisplay* windows = TGlobalClass::_windowDisplay.get();
+    auto show = [windows](int32_t id) {
+        if (windows) windows->showWindow(id);
+    };
+    auto startMemorize = [this, &show] {
+        onMemorize = true;
+        memorizeDuration = 3.0 * TGlobalClass::maxItems;
+        show(TWindowState::SETUP_MEMORY_ITEM);
+    };
+    const int32_t gameMode = TGlobalClass::gameMode;
+    if (_HOClass->totalItems <= 0) {
+        _HOClass->onLevelComplete();
+        return;
+    }
+    if (!TGlobalClass::arcadeMode) {
+        if (gameMode == ConstClass::CLASSIC_MODE && gameDuration > 0) {
+            if (bonusLevel) show(TWindowState::BONUS_LEVEL);
+        } else if (gameMode == ConstClass::MEMORY_MODE) {
+            startMemorize();
+        }
+        return;
+    }
+    if (currentLevelArcade == 2) {
+        show(TWindowState::ZOOM_HELP);
+        return;
+    }
+    if (currentLevelArcade == 3) {
+        show(TWindowState::HINT_HELP);
+        return;
+    }
+    const int32_t help = chooseHelp();
+    if (help != 0 && help == lastHelpShown) {
+        if (help == TWindowState::MEMORY_HELP) startMemorize();
+    } else if (help != 0) {
+        show(help);
+    }
+    TSaveGame::currentPlayer.showHelp = showHelp;
+}
+
+void GameScreen::zoomEvent(platform::gpu2d::TouchEvent& event) {
+    if (!zoomContainer) return;
+    const DisplayObject* scene = zoomContainer.get();
+    const auto began = event.getTouches(scene, TouchPhase::began);
+    if (began.size() == 2) {
+        touchDragged = false;
+    } else if (began.size() == 1) {
+        beganLocX = began[0]->globalX();
+        beganLocY = began[0]->globalY();
+        touchDragged = false;
+    }
+    const auto moved = event.getTouches(scene, TouchPhase::moved);
+    if (moved.size() == 2)
+        pinch(*moved[0], *moved[1]);
+    else if (moved.size() == 1)
+        pan(*moved[0]);
+}
+
+bool GameScreen::scalingBack() const { return _HOClass && _HOClass->onScaleBack; }
+
+void GameScreen::pinch(const platform::gpu2d::Touch& a, const platform::gpu2d::Touch& b) {
+    touchDragged = true;
+    if (scalingBack() || !_background) return;
+    Sprite& box = *zoomContainer;
+    const DisplayObject* parent = box.parent();
+    const auto curA = a.getLocation(parent), curB = b.getLocation(parent);
+    const auto prevA = a.getPreviousLocation(parent), prevB = b.getPreviousLocation(parent);
+    const double before = std::hypot(prevA.x - prevB.x, prevA.y - prevB.y);
+    const double now = std::hypot(curA.x - curB.x, curA.y - curB.y);
+    // Two fingers that were on one point give no ratio; the scale stays.
+    const double ratio = before > 0 ? now / before : 1.0;
+
+    float scale = float(box.scaleX() * ratio);
+    if (scale < kMinZoom) scale = kMinZoom;
+    if (scale > kMaxZoom) scale = kMaxZoom;
+    box.setScaleX(scale);
+    box.setScaleY(scale);
+
+    const auto localA = a.getPreviousLocation(&box), localB = b.getPreviousLocation(&box);
+    box.setPivotX((localA.x + localB.x) / 2);
+    box.setPivotY((localA.y + localB.y) / 2);
+    box.setX((curA.x + curB.x) / 2);
+    box.setY((curA.y + curB.y) / 2);
+
+    const auto edges = _background->getBounds(parent);
+    if (edges.left() > 0) {
+        box.setPivotX(0);
+        box.setX(0);
+    } else if (edges.right() < kCanvasWidth) {
+        box.setPivotX(kCanvasWidth);
+        box.setX(kCanvasWidth);
+    }
+    const float bottom = float(_backgroundHeight);
+    if (edges.top() > 0) {
+        box.setPivotY(0);
+        box.setY(0);
+    } else if (edges.bottom() < bottom) {
+        box.setPivotY(bottom);
+        box.setY(bottom);
+    }
+}
+
+void GameScreen::pan(const platform::gpu2d::Touch& touch) {
+    if (std::abs(touch.globalX() - beganLocX) > kDragThreshold || std::abs(touch.globalY() - beganLocY) > kDragThreshold)
+        touchDragged = true;
+    if (scalingBack() || !_background) return;
+    Sprite& box = *zoomContainer;
+    const DisplayObject* parent = box.parent();
+    const auto move = touch.getMovement(parent);
+    box.setX(box.x() + move.x);
+    box.setY(box.y() + move.y);
+    // A step that would open a gap at an edge is dropped whole.
+    const auto edges = _background->getBounds(parent);
+    if (edges.left() > 0 || edges.right() < kCanvasWidth) box.setX(box.x() - move.x);
+    if (edges.top() > 0 || edges.bottom() < float(_backgroundHeight)) box.setY(box.y() - move.y);
+}
+
+void GameScreen::failLoad(const std::string& message) {
+    onLoadProgress = false;
+    loadError = message;
+    log(message);
+    if (!_global || !_global->_gameS) {
+        ready = true;
+        return;
+    }
+    const TitleProfile& profile = TitleProfile::current();
+    errorQuad_ = std::make_shared<Quad>(kCanvasWidth, 1024.f, 0x000000);
+    errorQuad_->setName("levelLoadError");
+    _global->_gameS->addChild(errorQuad_);
+    errorText_ = std::make_shared<ExtendTextField>(520, 400, "", profile.loadingTextFont, 26.f, 0xFFFFFF);
+    errorText_->setText("This level could not be loaded:\n" + message + "\n\nTap to return to the title screen.");
+    errorText_->setX(40.f);
+    errorText_->setY(312.f);
+    errorText_->setTouchable(false);
+    _global->_gameS->addChild(errorText_);
+    errorListener_ = platform::runtime::EventListener([this](platform::runtime::Event& e) {
+        auto* touch = dynamic_cast<platform::gpu2d::TouchEvent*>(&e);
+        if (!touch || !touch->getTouch(errorQuad_.get(), TouchPhase::ended)) return;
+        if (_global && _global->_game && _global->_mainMenuScreen)
+            _global->_game->fadeToScreen(_global->_mainMenuScreen.get());
+    });
+    errorQuad_->addEventListener(platform::gpu2d::TouchEvent::kTouch, errorListener_);
+    // The fade waits for ready: let it uncover the message.
+    ready = true;
+}
+
+void GameScreen::clearLevel() {
+    if (zoomContainer) zoomContainer->removeEventListener(platform::gpu2d::TouchEvent::kTouch, zoomListener_);
+    zoomListener_.reset();
+    if (memory2Tween) memory2Tween->kill();
+    memory2Tween.reset();
+    if (penaltyCall) penaltyCall->kill();
+    penaltyCall.reset();
+    for (auto& button : allButtonAr) removeAndDispose(button);
+    allButtonAr.clear();
+    hintGlass.reset();
+    pauseBtnQuad.reset();
+    soundBtnQuad.reset();
+    drop(_background);
+    drop(BG_UI);
+    drop(UI);
+    drop(bingkaiTimer);
+    drop(hintFill);
+    drop(hintPixelMask);
+    hintMask.reset();
+    drop(hintText);
+    drop(timerFill);
+    drop(timerGlass);
+    timerMask.reset();
+    drop(timerPixelMask);
+    drop(muteIcon);
+    drop(penaltyQuad);
+    drop(penaltyText);
+    drop(whiteQuad);
+    drop(startText);
+    drop(cheatQuad);
+    if (_HOClass) {
+        _HOClass->Kill();
+        _HOClass.reset();
+    }
+    drop(zoomContainer);
+    if (errorQuad_) errorQuad_->removeEventListener(platform::gpu2d::TouchEvent::kTouch, errorListener_);
+    errorListener_.reset();
+    drop(errorQuad_);
+    drop(errorText_);
+    selectedDuzoAtlas.reset();
+    selectedDuzoAtlasSht.reset();
+    selectedDuzoItemData.reset();
+    selectedDuzoBitmap.reset();
+    gameAtlas.reset();
+}
+
+void GameScreen::Kill() {
+    fenlow::assetPath::reset();
+    // A load still running must not build its level after this.
+    ++loadNumber_;
+    if (onLoadProgress) {
+        onLoadProgress = false;
+        return;
+    }
+    const bool built = zoomContainer != nullptr;
+    clearLevel();
+    if (built) ScoreManager::Kill();
+    if (_global && _global->_gpuDisplay && TitleProfile::current().levelSimulatesMultitouch)
+        _global->_gpuDisplay->setSimulateMultitouch(false);
+    if (_global && _global->assetManager) _global->assetManager->purge();
+    ready = false;
+}
+
+void GameScreen::onMissClick() {
+    if (!_HOClass) return;
+    _HOClass->soundDadar = 0;
+    if (_HOClass->missClickCount <= _HOClass->allowedMissClick) return;
+    _HOClass->missClickCount = 0;
+    int32_t seconds = 0;
+    if (TGlobalClass::gameMode == ConstClass::SURVIVAL_MODE)
+        seconds = 3;
+    else if (TGlobalClass::gameDifficulty == ConstClass::NORMAL_DIFFICULTY)
+        seconds = bonusLevel ? 1 : 3;
+    else if (TGlobalClass::gameDifficulty == ConstClass::CHALLENGE_DIFFICULTY)
+        seconds = bonusLevel ? 2 : 4;
+    if (seconds > 0) showPenalty(seconds);
+}
+
+void GameScreen::showPenalty(int32_t seconds) {
+    if (!penaltyQuad || !penaltyText) return;
+    penaltyQuad->setVisible(true);
+    penaltyText->setVisible(true);
+    if (penaltyCall) penaltyCall->kill();
+    penaltyCall.reset();
+    if (!_global || !_global->_gpuDisplay) return;
+    std::weak_ptr<bool> alive = alive_;
+    penaltyCall = _global->_gpuDisplay->juggler().delayCall(
+        [this, alive] {
+            if (!alive.lock()) return;
+            if (penaltyQuad) penaltyQuad->setVisible(false);
+            if (penaltyText) penaltyText->setVisible(false);
+            penaltyCall.reset();
+        },
+        double(seconds));
+}
+
+void GameScreen::useHint() {
+    hasHint = false;
+    hintTimer = 0;
+    if (hintText) hintText->setVisible(false);
+}
+
+// The level's clocks and play mode stop on `paused`.
+void GameScreen::pauseGame() {
+    paused = true;
+    if (memory2Tween) memory2Tween->pause();
+}
+
+void GameScreen::resumeGame() {
+    paused = false;
+    if (memory2Tween) memory2Tween->resume();
+}
+
+// Nothing of a level is saved here yet: the save of a running level
+// arrives with the level's end.
+void GameScreen::saveOnExit() {}
+
+}  // namespace title

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fenlow/screen/Screen.h"
+#include "platform/runtime/EventDispatcher.h"
+#include "title/match3/Match3Board.h"
+#include "title/match3/Match3Scan.h"
+
+namespace fenlow {
+class Global;
+class cSprite;
+}  // namespace fenlow
+namespace platform::gpu2d {
+class Image;
+class PixelMask;
+class Quad;
+class Texture;
+class TextureAtlas;
+}  // namespace platform::gpu2d
+namespace platform::runtime {
+class Event;
+}
+namespace platform::tween {
+class Juggler;
+}
+namespace pugi {
+class xml_document;
+}
+
+namespace title {
+
+class ExtendTextField;
+class Match3Object;
+
+// The match-3 screen, played between hidden-object levels: one object for
+// the run, started and killed at every visit. Fields that Start and the
+// level set-up do not reset keep their values from one visit to the next.
+class Match3MiniGame : public fenlow::screen::Screen {
+public:
+    Match3MiniGame();
+    ~Match3MiniGame() override;
+
+    static constexpr int32_t PAUSEBUTTON_ID = 1;
+    static constexpr int32_t MUTEBUTTON_ID = 2;
+    static constexpr double kFrameRate = 30.0;
+    // Idle frames after which the hint shows (10 s at 30 frames a second).
+    static constexpr int32_t kIdleHintFrames = 300;
+
+    fenlow::Global* _global = nullptr;
+
+    bool paused = false;
+    int32_t match3Level = 0;
+    std::vector<int32_t> targetTotal;
+    std::vector<int32_t> targetType;
+    int32_t totalMoves = 0;
+    int32_t convertedBonus = 0;
+    std::shared_ptr<fenlow::cSprite> muteIcon;
+
+    void Start() override;
+    void Update() override;
+    void Kill() override;
+
+    // Writes the running board into the current player and saves.
+    virtual void saveGame();
+    void resumeGame();
+    void touchButton(platform::runtime::Event& event);
+
+    // The level set-up, run once per visit when the screen's files are in.
+    void initialize();
+
+    // Board: gravity step with the cascade hand-off, renumbering, column shift.
+    void movePieces();
+    void setIdx();
+    void affectAbove(Match3Object& tile);
+
+    // Scans, possible moves and the hint.
+    void shuffleTile();
+    Match3Scan::LineList lookForMatches();
+    Match3Scan::Run getMatchHoriz(int32_t col, int32_t row);
+    Match3Scan::Run getMatchVert(int32_t col, int32_t row);
+    bool lookForPossibles();
+    bool matchPattern(int32_t col, int32_t row, const std::vector<Match3Scan::Offset>& partners,
+                      const std::vector<Match3Scan::Offset>& movers);
+    bool matchType(int32_t col, int32_t row, int32_t kind);
+    void highlightPossible();
+    void highlight(int32_t col, int32_t row, const std::vector<Match3Scan::Offset>& partners,
+                   const std::vector<Match3Scan::Offset>& movers);
+    void tweenHighlighted(int32_t col, int32_t row);
+
+    // The removal pass that a settled cascade hands the board to.
+    virtual void findAndRemoveOneMatch();
+    // Resumes the saved level of the current player; false (with a log line)
+    // when the record holds no usable level.
+    virtual bool loadGame();
+
+    // The picture of a kind in the atlas "match3"; null for a kind outside
+    // the title's kind table.
+    std::shared_ptr<platform::gpu2d::Texture> kindTexture(int32_t kind) const;
+
+    // Fields, grouped by role.
+    std::vector<std::shared_ptr<platform::gpu2d::Quad>> allButtonAr;
+    Match3Board board;
+    std::vector<Match3Board::Column>& tileAr = board.tileAr;
+    bool onLoadProgress = false;
+    bool initVector = false;
+    std::shared_ptr<platform::gpu2d::TextureAtlas> match3Atlas;
+    std::shared_ptr<platform::gpu2d::TextureAtlas> UIAtlas;
+
+    std::shared_ptr<platform::gpu2d::Image> _background;
+    std::shared_ptr<fenlow::cSprite> BG_UI;
+    std::shared_ptr<fenlow::cSprite> hintFill;
+    std::shared_ptr<fenlow::cSprite> hintGlass;
+    std::shared_ptr<fenlow::cSprite> UI;
+    std::shared_ptr<platform::gpu2d::Quad> pauseBtnQuad;
+    std::shared_ptr<platform::gpu2d::Quad> soundBtnQuad;
+    std::vector<std::shared_ptr<ExtendTextField>> tileScoreTextAr;
+    std::shared_ptr<ExtendTextField> outOfMovesText;
+    std::shared_ptr<ExtendTextField> noPossibleMovesText;
+    std::shared_ptr<ExtendTextField> levelCompleteText;
+    std::shared_ptr<ExtendTextField> moveLeftText;
+    std::shared_ptr<ExtendTextField> moveLeftInfo;
+    std::shared_ptr<ExtendTextField> plusMoveInfo;
+    std::shared_ptr<platform::gpu2d::Quad> _blackScreen;
+    std::shared_ptr<fenlow::cSprite> tambalan;
+    std::shared_ptr<platform::gpu2d::PixelMask> hintPixelMask;
+    std::shared_ptr<platform::gpu2d::Quad> hintMask;
+    std::vector<std::shared_ptr<fenlow::cSprite>> targetPreviewAr;
+    std::vector<std::shared_ptr<ExtendTextField>> targetPreviewTextAr;
+    std::shared_ptr<ExtendTextField> collectText;
+
+    std::vector<bool> targetFulfilled;
+    std::vector<int32_t> targetCurrent;
+    std::shared_ptr<Match3Object> firstTile;
+    std::shared_ptr<Match3Object> lastTile;
+    bool touchFirstTile = false;
+    bool swapBack = false;
+    bool matched = false;
+    bool levelComplete = false;
+    bool isSwapping = false;
+    bool gameover = false;
+    bool highlightPossibleTile = false;
+    bool moveTile = false;
+    bool noMoreMoves = false;
+    bool tweenText = false;
+    int32_t idleDuration = 0;
+    int32_t dadar = 0;
+    int32_t totalMoveLeft = 0;
+    std::vector<int32_t> tileTypeAr;
+    double gravity = 0.2;
+    int32_t totalItems = 0;
+    int32_t maxChance = 0;
+    int32_t minTarget = 0;
+    std::shared_ptr<pugi::xml_document> languageXML;
+    std::vector<int32_t> availableTypeAr;
+
+    // Moves number and gauge from the moves left.
+    void updateMoveDisplay();
+    // The board copy, column after column.
+    void rebuildTileTypes();
+    // Gives a target preview the picture of its slot's kind.
+    void setTargetPicture(size_t slot);
+
+protected:
+    // The juggler the screen's tweens run in; null without an engine.
+    virtual platform::tween::Juggler* juggler() const;
+
+private:
+    void enqueueFile();
+    void loadOwnChain();
+    bool contextDisposed() const;
+    void onFilesLoaded();
+    void buildHud();
+    void drawTargetsOfNewLevel();
+    std::string text(const std::string& key, const std::string& literal) const;
+    void debugLine(const std::string& line) const;
+    void removePart(std::shared_ptr<platform::gpu2d::DisplayObject> part);
+
+    platform::runtime::EventListener touchButtonListener_;
+    // Dropped by Kill, so that a load still running when the screen is left
+    // never builds a level on a screen that is no longer current.
+    std::shared_ptr<bool> loadToken_;
+};
+
+}  // namespace title

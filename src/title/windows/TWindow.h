@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace fenlow {
+class Global;
+}
+namespace platform::gpu2d {
+class Quad;
+class TextureAtlas;
+}  // namespace platform::gpu2d
+
+namespace title {
+
+// The base of the window layer: loads, once per run, the level list, the UI
+// texts and the windows atlas, then builds the dim layer and lets the title
+// screen start.
+class TWindow {
+public:
+    TWindow();
+    virtual ~TWindow();
+    TWindow(const TWindow&) = delete;
+    TWindow& operator=(const TWindow&) = delete;
+
+    // Taken from the asset manager by each initializeWindow.
+    std::shared_ptr<platform::gpu2d::TextureAtlas> windowsAtlas;
+    // From startLoad until the load has ended.
+    bool onLoadProgress = false;
+    // The dim layer: visible exactly while a window is open; it takes every
+    // touch meant for what lies beneath. Exists once the load has ended.
+    std::shared_ptr<platform::gpu2d::Quad> _blackScreen;
+    fenlow::Global* _global = nullptr;
+    // Set when a file of the load could not be read; it names the file. The
+    // title then shows it on the loading overlay and does not start.
+    std::string loadError;
+
+    // Starts the load; the layer's constructor calls it once.
+    void startLoad();
+
+private:
+    void onTextsLoaded();
+    void loadAtlas();
+    void init();
+    void fail(const std::string& message);
+
+    bool started_ = false;
+    bool ended_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace title

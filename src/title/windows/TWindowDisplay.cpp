@@ -1,0 +1,618 @@
+#include "title/windows/TWindowDisplay.h"
+
+#include <algorithm>
+
+#include "fenlow/Global.h"
+#include "fenlow/cSprite.h"
+#include "platform/gpu2d/AssetManager.h"
+#include "platform/gpu2d/Quad.h"
+#include "platform/gpu2d/Sprite.h"
+#include "platform/gpu2d/TextureAtlas.h"
+#include "platform/gpu2d/TouchEvent.h"
+#include "platform/runtime/Trace.h"
+#include "title/core/Game.h"
+#include "title/core/TGlobalClass.h"
+#include "title/core/TitleProfile.h"
+#include "title/windows/ExtendTextField.h"
+#include "title/windows/TNonStateButton.h"
+#include "title/windows/TWindowState.h"
+#include "title/windows/UIText.h"
+#include "title/windows/WindowStyle.h"
+
+namespace title {
+
+namespace {
+
+using platform::gpu2d::DisplayObject;
+using platform::gpu2d::HAlign;
+using platform::runtime::Event;
+using platform::runtime::EventListener;
+
+constexpr float kCanvasWidth = 600.f;
+constexpr float kCanvasHeight = 1024.f;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int kSlots = 5;
+constexpr int kChoices = 3;
+constexpr int kHelpEntries = 13;
+constexpr int kTileKinds = 8;
+constexpr const char* kTouch = platform::gpu2d::TouchEvent::kTouch;
+
+bool isTitleScreen(int64_t sceneId) { return sceneId == fenlow::Global::MAINMENU_ID; }
+bool isLevelScene(int64_t sceneId) { return sceneId == fenlow::Global::GAMESCREEN_ID; }
+
+template <class T>
+void hide(const std::shared_ptr<T>& widget) {
+    if (widget) widget->setVisible(false);
+}
+
+template <class T>
+void dispose(std::shared_ptr<T>& widget) {
+    if (!widget) return;
+    widget->removeFromParent(true);
+    widget.reset();
+}
+
+// Which widget a window's dim layer goes beneath.
+enum class Anchor { none, smallFrame, largeFrame, slots };
+
+Anchor anchorKind(uint32_t id) {
+    using S = TWindowState;
+    switch (id) {
+    case S::EXIT_WINDOW:
+    case S::SHOWARCADE_NO_SAVE:
+    case S::CLASSIC_PLAY:
+    case S::CLASSIC_LOCKED:
+    case S::CLASSIC_NEWGAME:
+    case S::MEMORY_PLAY:
+    case S::MEMORY_LOCKED:
+    case S::MEMORY_NEWGAME:
+    case S::SURVIVAL_PLAY:
+    case S::SURVIVAL_LOCKED:
+    case S::SURVIVAL_NEWGAME:
+    case S::JUSTUNLOCK_CLASSIC:
+    case S::JUSTUNLOCK_MEMORY:
+    case S::JUSTUNLOCK_SURVIVAL:
+    case S::CREATE_NEW_PLAYER:
+    case S::DELETE_PLAYER:
+    case S::FLASH_PLAY:
+    case S::FLASH_LOCKED:
+    case S::FLASH_NEWGAME:
+    case S::JUSTUNLOCKED_FLASH:
+    case S::LEVEL_COMPLETE:
+    case S::BONUS_LEVEL:
+    case S::BONUS_LEVEL_COMPLETE:
+    case S::BONUS_LEVEL_FINISHED:
+    case S::USED_NAME_WARNING:
+    case S::CONFIRMARCADE_NEWGAME:
+    case uint32_t(S::CONFIRM_SKIP):
+        return Anchor::smallFrame;
+    case S::SHOWARCADE_SAVED:
+    case S::PAUSE_GAME:
+    case S::TIMES_UP:
+    case S::CONGRATULATIONS:
+    case S::SETUP_MEMORY_ITEM:
+    case S::ARCADE_LEVEL_COMPLETE:
+    case S::ARCADE_LEVEL_COMPLETE_ADS:
+    case S::ARCADE_LEVEL_FAILED:
+    case S::ARCADE_COMPLETE_ALL:
+    case uint32_t(S::MATCH3_START):
+    case uint32_t(S::MATCH3_COMPLETE):
+    case uint32_t(S::MATCH3_FAILED):
+    case S::HOWTOPLAY:
+        return Anchor::largeFrame;
+    case S::CHANGE_PLAYER:
+    case S::DEFAULT_GAME_MODE:
+    case S::MEMORY_GAME_MODE:
+    case S::CHOOSE_DIFFICULTY:
+    case S::FLASH_DIFFICULTY:
+        return Anchor::slots;
+    default:
+        break;
+    }
+    if (id >= uint32_t(S::CLASSIC_HELP) && id <= uint32_t(S::WORD_HELP)) return Anchor::largeFrame;
+    return Anchor::none;
+}
+
+}  // namespace
+
+TWindowDisplay::TWindowDisplay() {
+    buttonListener_ = EventListener([this](Event& e) { onButtonTouch(e); });
+    slotListener_ = EventListener([this](Event& e) { onSlotTouch(e); });
+    startLoad();
+}
+
+// The module's code may be unloaded after this: drop the handlers' code.
+TWindowDisplay::~TWindowDisplay() {
+    buttonListener_.reset();
+    slotListener_.reset();
+}
+
+std::shared_ptr<platform::gpu2d::Texture> TWindowDisplay::frame(const std::string& name) {
+    std::shared_ptr<platform::gpu2d::Texture> texture = windowsAtlas ? windowsAtlas->getTexture(name) : nullptr;
+    if (!texture && missingFrames_.insert(name).second)
+        platform::runtime::Trace::write("TWindowDisplay: the windows atlas \"" + WindowStyle::current().atlasName +
+                                        "\" has no frame \"" + name + "\"");
+    return texture;
+}
+
+std::shared_ptr<TNonStateButton> TWindowDisplay::makeButton(const std::string& label, uint32_t size, float scale,
+                                                            const std::string& name) {
+    const WindowStyle& style = WindowStyle::current();
+    auto button = std::make_shared<TNonStateButton>(frame(style.buttonImage), label, style.buttonFont, size, kWhite);
+    button->setName(name);
+    button->setScaleX(scale);
+    button->setScaleY(scale);
+    button->setVisible(false);
+    return button;
+}
+
+std::shared_ptr<ExtendTextField> TWindowDisplay::makeText(float width, float height, const std::string& text,
+                                                          float size, const std::string& font,
+                                                          const std::string& name) {
+    auto field = std::make_shared<ExtendTextField>(int32_t(width), int32_t(height), text, font, size, kWhite);
+    field->setName(name);
+    field->setTouchable(false);
+    field->setVisible(false);
+    return field;
+}
+
+void TWindowDisplay::addOnTop(const std::shared_ptr<DisplayObject>& object) {
+    if (object && _global->_gameS) _global->_gameS->addChild(object);
+}
+
+float TWindowDisplay::frameWidth() const { return widgetBG ? widgetBG->width() : 0.f; }
+
+void TWindowDisplay::readTexts() {
+    UIText texts(languageXML);
+    helpTitle.clear();
+    helpInfo.clear();
+    for (int n = 1; n <= kHelpEntries; ++n) {
+        helpTitle.push_back(texts.get("Help_Title_" + std::to_string(n)));
+        helpInfo.push_back(texts.get("Help_Text_" + std::to_string(n)));
+    }
+    match3ItemType.assign(1, std::string());
+    for (int k = 1; k <= kTileKinds; ++k) match3ItemType.push_back(texts.get("Match3_Items_" + std::to_string(k)));
+}
+
+void TWindowDisplay::initializeWindow(int32_t sceneId) {
+    if (!_global->_gameS) {
+        platform::runtime::Trace::write("TWindowDisplay: no game layer to build the windows on");
+        return;
+    }
+    const WindowStyle& style = WindowStyle::current();
+    languageXML = TGlobalClass::LanguageXMLList;
+    const auto& assets = style.atlasInScreenAssets ? _global->assetManager : _global->unPurgedAsset;
+    windowsAtlas = assets ? assets->getTextureAtlas(style.atlasName) : nullptr;
+
+    if (!Create) readTexts();
+    if (_blackScreen) {
+        addOnTop(_blackScreen);
+        _blackScreen->setVisible(false);
+    }
+
+    // A scene built again without its Kill first loses its old widgets, so
+    // they never pile up on the layer or in the button list.
+    if (isTitleScreen(sceneId)) {
+        killTitleScreenWidgets();
+        buildTitleScreenWidgets();
+    }
+    if (!Create) {
+        buildLargeFrame();
+    } else {
+        for (auto& w : std::initializer_list<std::shared_ptr<DisplayObject>>{
+                 widgetBG, buttonLeft, buttonRight, uniButton, widgetNotifMenu, widgetNotifInfo, notifMenu, notifInfo})
+            addOnTop(w);
+    }
+    if (isLevelScene(sceneId)) {
+        killLevelSceneWidgets();
+        buildSwitches();
+    }
+    if (!Create) buildCloseButton();
+    else addOnTop(closeButton);
+    if (isTitleScreen(sceneId)) buildRedText();
+    if (!Create) {
+        buildSmallFrame();
+    } else {
+        for (auto& w : std::initializer_list<std::shared_ptr<DisplayObject>>{
+                 arcadePercentageText, arcadeScoreText, arcadeBonusScoreText, arcadeBonusScoreTextSmall, smallWidgetBG,
+                 smallWidgetNotifMenu, smallWidgetNotifInfo, smallButtonLeft, smallButtonRight, smallUniButton,
+                 smallCloseButton})
+            addOnTop(w);
+    }
+    if (isLevelScene(sceneId)) buildLeaderboardButtons();
+
+    for (auto& button : buttonAr) button->addEventListener(kTouch, buttonListener_);
+    if (isTitleScreen(sceneId))
+        for (auto& slot : chooseSlotAr) slot->addEventListener(kTouch, slotListener_);
+    Create = true;
+}
+
+void TWindowDisplay::buildTitleScreenWidgets() {
+    const WindowStyle& style = WindowStyle::current();
+    UIText texts(languageXML);
+    for (int k = 0; k < kSlots; ++k) {
+        auto slot = std::make_shared<fenlow::cSprite>(frame("slot"));
+        slot->setName("chooseSlotAr" + std::to_string(k));
+        slot->idx = k;
+        slot->setX((kCanvasWidth - slot->width()) / 2);
+        slot->setY(style.slotTop + style.slotStep * float(k));
+        slot->setVisible(false);
+        addOnTop(slot);
+        chooseSlotAr.push_back(slot);
+        chooseSlot = slot;
+
+        auto name = makeText(slot->width() - 60, 50, "", style.playerName.size, style.playerName.font,
+                             "playerNameAr" + std::to_string(k));
+        name->setX(slot->x() + 30);
+        name->setY(slot->y() + (slot->height() - 50) / 2);
+        addOnTop(name);
+        playerNameAr.push_back(name);
+        playerName = name;
+    }
+    const float slotX = chooseSlot ? chooseSlot->x() : 0.f;
+    auto row = [&](int k) { return chooseSlotAr[size_t(k)]->y(); };
+    const float slotH = chooseSlot ? chooseSlot->height() : 0.f;
+
+    picture = std::make_shared<fenlow::cSprite>(frame("apple"));
+    silhouette = std::make_shared<fenlow::cSprite>(frame("silhouette"));
+    int k = 0;
+    for (auto* sample : {&picture, &silhouette}) {
+        auto& s = **sample;
+        s.setName(sample == &picture ? "picture" : "silhouette");
+        s.setScaleX(0.7f);
+        s.setScaleY(0.7f);
+        s.setX(slotX + 20);
+        s.setY(row(k++) + (slotH - s.height()) / 2);
+        s.setTouchable(false);
+        s.setVisible(false);
+        addOnTop(*sample);
+    }
+    word = makeText(style.wordWidth, style.wordHeight, texts.get("W_apple_word"), style.word.size, style.word.font,
+                    "word");
+    word->setX(slotX + 10);
+    word->setY(row(2) + (slotH - style.wordHeight) / 2);
+    addOnTop(word);
+
+    const char* modeKeys[kChoices] = {"W_by_picture", "W_by_silhouete", "W_by_word"};
+    const char* difficultyKeys[kChoices] = {"W_casual_difficulty", "W_normal_difficulty", "W_challenging_difficulty"};
+    const char* infoKeys[kChoices] = {"W_casual_info", "W_normal_info", "W_challenging_info"};
+    const float rowW = chooseSlot ? chooseSlot->width() : 0.f;
+    for (int c = 0; c < kChoices; ++c) {
+        modeText = makeText(200, 40, texts.get(modeKeys[c]), style.modeText.size, style.modeText.font,
+                            "modeTextAr" + std::to_string(c));
+        modeText->setX(slotX + rowW - 220);
+        modeText->setY(row(c) + (slotH - 40) / 2);
+        addOnTop(modeText);
+        modeTextAr.push_back(modeText);
+
+        difficultyText = makeText(style.difficultyTextWidth, style.difficultyTextHeight, texts.get(difficultyKeys[c]),
+                                  style.difficultyText.size, style.difficultyText.font,
+                                  "difficultyTextAr" + std::to_string(c));
+        difficultyText->setHAlign(HAlign::left);
+        difficultyText->setX(slotX + 20);
+        difficultyText->setY(row(c));
+        addOnTop(difficultyText);
+        difficultyTextAr.push_back(difficultyText);
+
+        difficultyInfo = makeText(350, 150, texts.get(infoKeys[c]), style.difficultyInfo.size,
+                                  style.difficultyInfo.font, "difficultyInfoAr" + std::to_string(c));
+        difficultyInfo->setHAlign(HAlign::left);
+        difficultyInfo->setX(slotX + 20);
+        difficultyInfo->setY(row(c) + style.difficultyTextHeight);
+        addOnTop(difficultyInfo);
+        difficultyInfoAr.push_back(difficultyInfo);
+    }
+}
+
+void TWindowDisplay::buildLargeFrame() {
+    const WindowStyle& style = WindowStyle::current();
+    UIText texts(languageXML);
+    widgetBG = std::make_shared<fenlow::cSprite>(frame("widget_BG"));
+    widgetBG->setName("widgetBG");
+    const float w = widgetBG->width(), h = widgetBG->height();
+    const float x = (kCanvasWidth - w) / 2, y = (kCanvasHeight - h) / 2;
+    widgetBG->setX(x);
+    widgetBG->setY(y);
+    widgetBG->setVisible(false);
+    addOnTop(widgetBG);
+
+    buttonLeft = makeButton(texts.get("W_yes_button"), style.buttonSize, 0.7f, "buttonLeft");
+    buttonRight = makeButton(texts.get("W_no_button"), style.buttonSize, 0.7f, "buttonRight");
+    uniButton = makeButton(texts.get("W_moregames_button"), style.buttonSize, 0.9f, "uniButton");
+    buttonLeft->setX(x + 40);
+    buttonLeft->setY(y + h - 40 - buttonLeft->height());
+    buttonRight->setX(x + w - 40 - buttonRight->width());
+    buttonRight->setY(buttonLeft->y());
+    uniButton->setX((kCanvasWidth - uniButton->width()) / 2);
+    uniButton->setY(buttonLeft->y() - 20 - uniButton->height());
+    for (auto& b : {buttonLeft, buttonRight, uniButton}) addOnTop(b);
+
+    widgetNotifMenu = makeText(w, 50, texts.get("W_exit_title"), style.widgetNotifMenu.size,
+                               style.widgetNotifMenu.font, "widgetNotifMenu");
+    widgetNotifMenu->setX(x);
+    widgetNotifMenu->setY(y + 30);
+    widgetNotifInfo = makeText(w - style.widgetNotifInfoInset, style.widgetNotifInfoHeight, "",
+                               style.widgetNotifInfo.size, style.widgetNotifInfo.font, "widgetNotifInfo");
+    widgetNotifInfo->setX(x + style.widgetNotifInfoInset / 2);
+    widgetNotifInfo->setY(y + 100);
+    notifMenu = makeText(w, 70, texts.get("W_exit_title"), style.notifMenu.size, style.notifMenu.font, "notifMenu");
+    notifMenu->setX(x);
+    notifMenu->setY(20);
+    notifInfo = makeText(w, 150, "", style.notifInfo.size, style.notifInfo.font, "notifInfo");
+    notifInfo->setX(x);
+    notifInfo->setY(20 + 70);
+    for (auto& t : {widgetNotifMenu, widgetNotifInfo, notifMenu, notifInfo}) addOnTop(t);
+
+    buttonAr.push_back(buttonLeft);
+    buttonAr.push_back(buttonRight);
+    buttonAr.push_back(uniButton);
+}
+
+void TWindowDisplay::buildSwitches() {
+    const WindowStyle& style = WindowStyle::current();
+    UIText texts(languageXML);
+    const float half = frameWidth() / 2;
+    const float x = widgetBG ? widgetBG->x() : 0.f, y = widgetBG ? widgetBG->y() : 0.f;
+    soundText = makeText(half, 40, texts.get("W_sound_text_only"), style.switchLabel.size, style.switchLabel.font,
+                         "soundText");
+    soundText->setHAlign(HAlign::right);
+    soundText->setX(x);
+    soundText->setY(y + 430);
+    soundButton = makeButton(texts.get("W_on_button"), style.buttonSize, 0.6f, "soundButton");
+    soundButton->setX(x + half + 20);
+    soundButton->setY(soundText->y() + 20 - soundButton->height() / 2);
+    relaxText = makeText(half, 40, texts.get("W_relax_text_only"), style.switchLabel.size, style.switchLabel.font,
+                         "relaxText");
+    relaxText->setHAlign(HAlign::right);
+    relaxText->setX(x);
+    relaxText->setY(y + 500);
+    relaxButton = makeButton(texts.get(TGlobalClass::relaxModeOn ? "W_on_button" : "W_off_button"),
+                             style.buttonSize, 0.6f, "relaxButton");
+    relaxButton->setX(soundButton->x());
+    relaxButton->setY(relaxText->y() + 20 - relaxButton->height() / 2);
+    addOnTop(soundText);
+    addOnTop(soundButton);
+    addOnTop(relaxText);
+    addOnTop(relaxButton);
+    buttonAr.push_back(soundButton);
+    buttonAr.push_back(relaxButton);
+}
+
+void TWindowDisplay::buildCloseButton() {
+    UIText texts(languageXML);
+    closeButton = makeButton(texts.get("W_cancel_button"), WindowStyle::current().buttonSize, 1.f, "closeButton");
+    closeButton->setX((kCanvasWidth - closeButton->width()) / 2);
+    closeButton->setY(widgetBG ? widgetBG->y() + widgetBG->height() + 10 : 0.f);
+    addOnTop(closeButton);
+    buttonAr.push_back(closeButton);
+}
+
+void TWindowDisplay::buildRedText() {
+    const WindowStyle& style = WindowStyle::current();
+    redText = makeText(frameWidth() - style.redTextInset, style.redTextHeight, "", style.redText.size,
+                       style.redText.font, "redText");
+    redText->setX((widgetBG ? widgetBG->x() : 0.f) + style.redTextInset / 2);
+    redText->setY((widgetBG ? widgetBG->y() : 0.f) + 250);
+    addOnTop(redText);
+}
+
+void TWindowDisplay::buildSmallFrame() {
+    const WindowStyle& style = WindowStyle::current();
+    UIText texts(languageXML);
+    const float fw = frameWidth(), half = fw / 2;
+    const float bx = widgetBG ? widgetBG->x() : 0.f, by = widgetBG ? widgetBG->y() : 0.f;
+    arcadePercentageText = makeText(half - 10, 100, "", style.arcadeText.size, style.arcadeText.font,
+                                    "arcadePercentageText");
+    arcadePercentageText->setX(bx + 10);
+    arcadePercentageText->setY(by + 330);
+    arcadeScoreText = makeText(half - 20, 100, "", style.arcadeText.size, style.arcadeText.font, "arcadeScoreText");
+    arcadeScoreText->setX(bx + half + 10);
+    arcadeScoreText->setY(by + 330);
+    arcadeBonusScoreText = makeText(half, 100, "", style.arcadeText.size, style.arcadeText.font,
+                                    "arcadeBonusScoreText");
+    arcadeBonusScoreText->setX(bx);
+    arcadeBonusScoreText->setY(by + 420);
+    arcadeBonusScoreTextSmall = makeText(half, 100, "", style.arcadeText.size, style.arcadeText.font,
+                                         "arcadeBonusScoreTextSmall");
+    arcadeBonusScoreTextSmall->setX(bx + half);
+    arcadeBonusScoreTextSmall->setY(by + 420);
+    for (auto& t : {arcadePercentageText, arcadeScoreText, arcadeBonusScoreText, arcadeBonusScoreTextSmall})
+        addOnTop(t);
+
+    smallWidgetBG = std::make_shared<fenlow::cSprite>(frame("small_widget_bg"));
+    smallWidgetBG->setName("smallWidgetBG");
+    const float w = smallWidgetBG->width(), h = smallWidgetBG->height();
+    const float x = (kCanvasWidth - w) / 2, y = (kCanvasHeight - h) / 2;
+    smallWidgetBG->setX(x);
+    smallWidgetBG->setY(y);
+    smallWidgetBG->setVisible(false);
+    addOnTop(smallWidgetBG);
+
+    smallWidgetNotifMenu = makeText(w, 50, texts.get("W_exit_title"), style.smallWidgetNotifMenu.size,
+                                    style.smallWidgetNotifMenu.font, "smallWidgetNotifMenu");
+    smallWidgetNotifMenu->setX(x);
+    smallWidgetNotifMenu->setY(y + 25);
+    const float infoW = fw - style.smallWidgetNotifInfoInset;
+    smallWidgetNotifInfo = makeText(infoW, style.smallWidgetNotifInfoHeight, "", style.smallWidgetNotifInfo.size,
+                                    style.smallWidgetNotifInfo.font, "smallWidgetNotifInfo");
+    smallWidgetNotifInfo->setX((kCanvasWidth - infoW) / 2);
+    smallWidgetNotifInfo->setY(y + 85);
+    addOnTop(smallWidgetNotifMenu);
+    addOnTop(smallWidgetNotifInfo);
+
+    smallButtonLeft = makeButton(texts.get("W_yes_button"), style.buttonSize, 0.7f, "smallButtonLeft");
+    smallButtonRight = makeButton(texts.get("W_no_button"), style.buttonSize, 0.7f, "smallButtonRight");
+    smallUniButton = makeButton(texts.get("W_moregames_button"), style.smallUniButtonSize, style.smallUniButtonScale,
+                                "smallUniButton");
+    smallCloseButton = makeButton(texts.get("W_cancel_button"), style.buttonSize, 1.f, "smallCloseButton");
+    smallButtonLeft->setX(x + 40);
+    smallButtonLeft->setY(y + h - 30 - smallButtonLeft->height());
+    smallButtonRight->setX(x + w - 40 - smallButtonRight->width());
+    smallButtonRight->setY(smallButtonLeft->y());
+    smallUniButton->setX((kCanvasWidth - smallUniButton->width()) / 2);
+    smallUniButton->setY(y + h - 30 - smallUniButton->height());
+    smallCloseButton->setX((kCanvasWidth - smallCloseButton->width()) / 2);
+    smallCloseButton->setY(y + h + 10);
+    for (auto& b : {smallButtonLeft, smallButtonRight, smallUniButton, smallCloseButton}) {
+        addOnTop(b);
+        buttonAr.push_back(b);
+    }
+}
+
+void TWindowDisplay::buildLeaderboardButtons() {
+    const WindowStyle& style = WindowStyle::current();
+    leaderBoardBtn = makeButton("Leaderboard", style.leaderboardSize, 0.7f, "leaderBoardBtn");
+    leaderBoardBtn->idx = TNonStateButton::LEADERBOARD_BUTTON;
+    submitScoreBtn = makeButton("Submit Score", style.submitScoreSize, 0.7f, "submitScoreBtn");
+    submitScoreBtn->idx = TNonStateButton::SUBMIT_SCORE_BUTTON;
+    const float y = kCanvasHeight - 10 - leaderBoardBtn->height();
+    leaderBoardBtn->setX(kCanvasWidth / 2 - 10 - leaderBoardBtn->width());
+    leaderBoardBtn->setY(y);
+    submitScoreBtn->setX(kCanvasWidth / 2 + 10);
+    submitScoreBtn->setY(y);
+    addOnTop(leaderBoardBtn);
+    addOnTop(submitScoreBtn);
+    buttonAr.push_back(leaderBoardBtn);
+    buttonAr.push_back(submitScoreBtn);
+}
+
+void TWindowDisplay::hideAllWindow(int32_t sceneId) {
+    if (!isTitleScreen(sceneId) && !isLevelScene(sceneId)) return;
+    for (auto& w : std::initializer_list<std::shared_ptr<DisplayObject>>{
+             widgetBG, smallWidgetBG, buttonLeft, buttonRight, uniButton, closeButton, widgetNotifMenu,
+             widgetNotifInfo, notifMenu, notifInfo, smallWidgetNotifMenu, smallWidgetNotifInfo, smallButtonLeft,
+             smallButtonRight, smallUniButton, smallCloseButton, arcadePercentageText, arcadeScoreText,
+             arcadeBonusScoreText})
+        hide(w);
+    if (isLevelScene(sceneId)) {
+        hide(arcadeBonusScoreTextSmall);
+        hide(soundText);
+        hide(soundButton);
+    }
+}
+
+void TWindowDisplay::Kill(uint32_t sceneId) {
+    if (onLoadProgress) return;
+    for (auto& button : buttonAr) button->removeEventListener(kTouch, buttonListener_);
+    if (isTitleScreen(sceneId)) killTitleScreenWidgets();
+    else if (isLevelScene(sceneId)) killLevelSceneWidgets();
+}
+
+void TWindowDisplay::killTitleScreenWidgets() {
+    for (auto& slot : chooseSlotAr) {
+        slot->removeEventListener(kTouch, slotListener_);
+        slot->removeFromParent(true);
+    }
+    for (auto* list : {&playerNameAr, &modeTextAr, &difficultyTextAr, &difficultyInfoAr}) {
+        for (auto& field : *list) field->removeFromParent(true);
+        list->clear();
+    }
+    chooseSlotAr.clear();
+    chooseSlot.reset();
+    playerName.reset();
+    modeText.reset();
+    difficultyText.reset();
+    difficultyInfo.reset();
+    dispose(redText);
+    dispose(picture);
+    dispose(silhouette);
+    dispose(word);
+}
+
+void TWindowDisplay::dropButton(const std::shared_ptr<TNonStateButton>& button) {
+    if (!button) return;
+    button->removeEventListener(kTouch, buttonListener_);
+    buttonAr.erase(std::remove(buttonAr.begin(), buttonAr.end(), button), buttonAr.end());
+}
+
+void TWindowDisplay::killLevelSceneWidgets() {
+    for (auto* button : {&soundButton, &relaxButton, &leaderBoardBtn, &submitScoreBtn}) {
+        dropButton(*button);
+        dispose(*button);
+    }
+    dispose(soundText);
+    dispose(relaxText);
+}
+
+DisplayObject* TWindowDisplay::anchorOf(uint32_t windowId) const {
+    switch (anchorKind(windowId)) {
+    case Anchor::smallFrame:
+        return smallWidgetBG.get();
+    case Anchor::largeFrame:
+        return widgetBG.get();
+    case Anchor::slots:
+        return chooseSlotAr.empty() ? nullptr : chooseSlotAr.front().get();
+    case Anchor::none:
+        break;
+    }
+    return nullptr;
+}
+
+void TWindowDisplay::showWindow(int32_t id) {
+    const auto window = uint32_t(id);
+    activeState = window;
+    const WindowStyle& style = WindowStyle::current();
+    if (style.smallInfoSizeOnShow > 0) {
+        if (widgetNotifMenu) widgetNotifMenu->setScaleX(1.f);
+        if (smallWidgetNotifMenu) smallWidgetNotifMenu->setScaleX(1.f);
+        if (smallWidgetNotifInfo) smallWidgetNotifInfo->setFontSize(style.smallInfoSizeOnShow);
+    }
+    for (auto* b : {&buttonLeft, &buttonRight, &uniButton, &smallButtonLeft, &smallButtonRight, &smallUniButton})
+        if (*b) (*b)->enabled(true);
+
+    if (anchorKind(window) == Anchor::none) return;
+    DisplayObject* anchor = anchorOf(window);
+    platform::gpu2d::Sprite* layer = _global->_gameS.get();
+    if (!anchor || !_blackScreen || !layer || anchor->parent() != layer) {
+        // Without its widgets the window cannot be drawn; a dim layer with
+        // nothing on it would only lock the screen.
+        platform::runtime::Trace::write("TWindowDisplay: window " + std::to_string(window) +
+                                        " cannot be shown: its widgets are not built on this screen");
+        return;
+    }
+    if (_blackScreen->parent() != layer) layer->addChild(_blackScreen);
+    const int dim = layer->getChildIndex(_blackScreen.get());
+    const int at = layer->getChildIndex(anchor);
+    layer->setChildIndex(_blackScreen.get(), dim < at ? at - 1 : at);
+    _blackScreen->setVisible(true);
+    showWindowStep(window);
+}
+
+// The windows' own contents (title screen, profile, pause, help and result
+// windows) are drawn here, by id.
+void TWindowDisplay::showWindowStep(uint32_t /*id*/) {}
+
+// The windows' own branches act here, by button id and activeState.
+void TWindowDisplay::actOnButton(uint32_t /*buttonId*/) {}
+
+// The slot taps of the choice windows act here.
+void TWindowDisplay::chooseGameSetting(Event& /*event*/) {}
+
+void TWindowDisplay::onButtonTouch(Event& event) {
+    auto* touch = dynamic_cast<platform::gpu2d::TouchEvent*>(&event);
+    auto* button = dynamic_cast<TNonStateButton*>(event.currentTarget());
+    if (!touch || !button) return;
+    // Acts as the finger goes down; moves, holds and releases do nothing.
+    const DisplayObject* root = _global->_game.get();
+    if (!touch->getTouch(root, platform::gpu2d::TouchPhase::began)) return;
+    const uint32_t id = button->idx;
+    if (id == 0 || id == TNonStateButton::BONUS_LEVEL) return;
+    // A branch may end the scene's widgets, this button among them.
+    std::shared_ptr<DisplayObject> keep = button->shared_from_this();
+    actOnButton(id);
+}
+
+void TWindowDisplay::onSlotTouch(Event& event) {
+    std::shared_ptr<DisplayObject> keep;
+    if (auto* slot = dynamic_cast<DisplayObject*>(event.currentTarget())) keep = slot->shared_from_this();
+    chooseGameSetting(event);
+}
+
+void TWindowDisplay::reloadText(ExtendTextField& field) {
+    const std::string kept = field.text();
+    platform::gpu2d::TextField& plain = field;
+    plain.setText("");
+    plain.setText(kept);
+}
+
+}  // namespace title

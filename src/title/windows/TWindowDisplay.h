@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fenlow/cSprite.h"
+#include "platform/runtime/EventDispatcher.h"
+#include "title/windows/ExtendTextField.h"
+#include "title/windows/TNonStateButton.h"
+#include "title/windows/TWindow.h"
+
+namespace platform::gpu2d {
+class DisplayObject;
+class Texture;
+}  // namespace platform::gpu2d
+namespace pugi {
+class xml_document;
+}
+
+namespace title {
+
+
+// The window layer of a title: one object for the run, reached as
+// TGlobalClass::_windowDisplay. It owns one fixed set of reused widgets; a
+// window is an id that showWindow draws by re-texting, placing and showing
+// some of them over the dim layer, and one touch handler acts on every
+// window button by its id and the id of the window shown last.
+class TWindowDisplay : public TWindow {
+public:
+    // Starts the load and makes the empty widget lists.
+    TWindowDisplay();
+    ~TWindowDisplay() override;
+
+    // Frame widgets: built by the first initializeWindow, kept for the run.
+    std::shared_ptr<fenlow::cSprite> widgetBG;
+    std::shared_ptr<TNonStateButton> buttonLeft, buttonRight, uniButton, closeButton;
+    std::shared_ptr<ExtendTextField> widgetNotifMenu, widgetNotifInfo, notifMenu, notifInfo;
+    std::shared_ptr<ExtendTextField> arcadePercentageText, arcadeScoreText, arcadeBonusScoreText,
+        arcadeBonusScoreTextSmall;
+    std::shared_ptr<fenlow::cSprite> smallWidgetBG;
+    std::shared_ptr<ExtendTextField> smallWidgetNotifMenu, smallWidgetNotifInfo;
+    std::shared_ptr<TNonStateButton> smallButtonLeft, smallButtonRight, smallUniButton, smallCloseButton;
+
+    // Title-screen widgets: built by initializeWindow(MAINMENU_ID), ended by Kill.
+    std::vector<std::shared_ptr<fenlow::cSprite>> chooseSlotAr;
+    std::vector<std::shared_ptr<ExtendTextField>> playerNameAr, modeTextAr, difficultyTextAr, difficultyInfoAr;
+    // The last element built of each list.
+    std::shared_ptr<fenlow::cSprite> chooseSlot;
+    std::shared_ptr<ExtendTextField> playerName, modeText, difficultyText, difficultyInfo;
+    std::shared_ptr<fenlow::cSprite> picture, silhouette;
+    std::shared_ptr<ExtendTextField> word, redText;
+
+    // Level-scene widgets: built by initializeWindow(GAMESCREEN_ID), ended by Kill.
+    std::shared_ptr<ExtendTextField> soundText, relaxText;
+    std::shared_ptr<TNonStateButton> soundButton, relaxButton, leaderBoardBtn, submitScoreBtn;
+
+    // Id of the window shown last; never cleared.
+    uint32_t activeState = 0;
+    // Every button that carries the touch handler.
+    std::vector<std::shared_ptr<TNonStateButton>> buttonAr;
+    std::vector<std::string> helpTitle, helpInfo;
+    // The empty text, then the names of tile kinds 1 to 8.
+    std::vector<std::string> match3ItemType;
+    std::shared_ptr<pugi::xml_document> languageXML;
+    int32_t helpPage = 0;
+    int32_t lastFunFact = 0;
+    int32_t lastTrivia = 0;
+    int32_t choosenPlayerSlot = 0;
+    // Set once the first initializeWindow has built the frame widgets.
+    bool Create = false;
+
+    // Builds the scene's widgets above everything on the game layer and arms
+    // the touch handlers; the dim layer goes beneath them, hidden.
+    void initializeWindow(int32_t sceneId);
+    // Hides the frame widgets (those that exist).
+    void hideAllWindow(int32_t sceneId);
+    // Disarms the touch handlers and ends the scene's widgets; nothing while
+    // the load runs.
+    void Kill(uint32_t sceneId);
+    // Shows a window (TWindowState) over the dim layer; hides nothing.
+    virtual void showWindow(int32_t id);
+    // Draws the field's text again, unchanged.
+    void reloadText(ExtendTextField& field);
+
+    // The widget a window's dim layer lies directly beneath; null for an id
+    // with no window or when that widget does not exist.
+    platform::gpu2d::DisplayObject* anchorOf(uint32_t windowId) const;
+
+protected:
+    // A window's own step, after the common frame has placed the dim layer.
+    virtual void showWindowStep(uint32_t id);
+    // The branch of one pressed button, by its id (never 0 or BONUS_LEVEL).
+    virtual void actOnButton(uint32_t buttonId);
+    // A touch on one of the choice slots.
+    virtual void chooseGameSetting(platform::runtime::Event& event);
+
+private:
+    void onButtonTouch(platform::runtime::Event& event);
+    void onSlotTouch(platform::runtime::Event& event);
+
+    std::shared_ptr<platform::gpu2d::Texture> frame(const std::string& name);
+    std::shared_ptr<TNonStateButton> makeButton(const std::string& label, uint32_t size, float scale,
+                                                const std::string& name);
+    std::shared_ptr<ExtendTextField> makeText(float width, float height, const std::string& text, float size,
+                                              const std::string& font, const std::string& name);
+    void addOnTop(const std::shared_ptr<platform::gpu2d::DisplayObject>& object);
+    void readTexts();
+    void buildTitleScreenWidgets();
+    void buildLargeFrame();
+    void buildSwitches();
+    void buildCloseButton();
+    void buildRedText();
+    void buildSmallFrame();
+    void buildLeaderboardButtons();
+    void killTitleScreenWidgets();
+    void killLevelSceneWidgets();
+    void dropButton(const std::shared_ptr<TNonStateButton>& button);
+    float frameWidth() const;
+
+    platform::runtime::EventListener buttonListener_;
+    platform::runtime::EventListener slotListener_;
+    std::set<std::string> missingFrames_;
+};
+
+}  // namespace title

@@ -1,0 +1,187 @@
+// The window layer's one load per run: the level list, the UI texts and the
+// windows atlas, then the dim layer, with the title screen waiting for it;
+// a file that cannot be loaded is named on the loading overlay.
+#include "TitleEngineFixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <pugixml.hpp>
+
+#include "platform/gpu2d/AssetManager.h"
+#include "platform/gpu2d/Quad.h"
+#include "platform/runtime/FileStorage.h"
+#include "platform/runtime/Trace.h"
+#include "title/level/GameScreen.h"
+#include "title/menu/MainMenuScreen.h"
+
+using title::TitleId;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowLayerTest : public TitleEngineFixture, public testing::WithParamInterface<TitleId> {
+protected:
+    void SetUp() override {
+        TitleEngineFixture::SetUp();
+        ASSERT_TRUE(fs::exists(std::string(QX_APP_DIR) + "/data_selvane/English.xml"))
+            << "the sample data set is built with the contentgen_data target";
+        platform::runtime::FileStorage::setApplicationDirectory(QX_APP_DIR);
+    }
+    void TearDown() override {
+        TitleEngineFixture::TearDown();
+        platform::runtime::FileStorage::reset();
+    }
+    title::MainMenuScreen& menu() { return *global()._mainMenuScreen; }
+    title::TWindowDisplay& windows() { return *title::TGlobalClass::_windowDisplay; }
+    int backgrounds() {
+        int n = 0;
+        for (auto& c : global()._gameS->children()) n += c->name() == "titleBackground";
+        return n;
+    }
+};
+
+TEST_P(WindowLayerTest, TheTitleScreenWaitsForTheWindowLayer) {
+    startRoot(GetParam());
+    menu().Start();  // before the window layer has loaded
+    EXPECT_EQ(global().currentSceneID, fenlow::Global::MAINMENU_ID);
+    EXPECT_FALSE(global().windowLoaded);
+    EXPECT_TRUE(windows().onLoadProgress);
+    EXPECT_FALSE(windows()._blackScreen);
+    frames(1);
+    EXPECT_FALSE(menu().ready);
+    EXPECT_EQ(backgrounds(), 0);
+    // Once loaded, the layer starts the title screen itself, once.
+    frames(30);
+    EXPECT_TRUE(global().windowLoaded);
+    EXPECT_FALSE(windows().onLoadProgress);
+    ASSERT_TRUE(windows()._blackScreen);
+    EXPECT_TRUE(menu().ready);
+    EXPECT_EQ(backgrounds(), 1);
+}
+
+TEST_P(WindowLayerTest, ASwitchAfterTheLoadStartsTheTitleScreenAtOnce) {
+    startRoot(GetParam());
+    frames(30);
+    ASSERT_TRUE(global().windowLoaded);
+    EXPECT_FALSE(menu().ready) << "nothing starts the title screen while another screen is current";
+    menu().Start();
+    frames(10);
+    EXPECT_TRUE(menu().ready);
+    EXPECT_EQ(backgrounds(), 1);
+}
+
+TEST_P(WindowLayerTest, LoadsTheLevelListTextsAndDimLayer) {
+    startRoot(GetParam());
+    frames(30);
+    ASSERT_TRUE(global().windowLoaded);
+    EXPECT_TRUE(windows().loadError.empty());
+    const bool languageXml = title::TitleProfile::current().hasLanguageXml;
+    if (languageXml) {
+        ASSERT_TRUE(global().gameScreen->arcadeXML);
+        EXPECT_TRUE(global().gameScreen->arcadeXML->document_element());
+        ASSERT_TRUE(title::TGlobalClass::LanguageXMLList);
+        EXPECT_STREQ(title::TGlobalClass::LanguageXMLList->document_element().child("now_loading").text().get(),
+                     "Now Loading...");
+        EXPECT_EQ(title::TGlobalClass::LanguageXMLList, global().unPurgedAsset->getXml("English"));
+        EXPECT_TRUE(global().unPurgedAsset->getTextureAtlas("windows"));
+    } else {
+        EXPECT_TRUE(global().assetManager->getTextureAtlas("windows_widget"));
+        EXPECT_FALSE(title::TGlobalClass::LanguageXMLList);
+    }
+    auto dim = windows()._blackScreen;
+    ASSERT_TRUE(dim);
+    EXPECT_EQ(dim->parent(), global()._gameS.get());
+    EXPECT_EQ(global()._gameS->getChildIndex(dim.get()), global()._gameS->numChildren() - 1);
+    EXPECT_FALSE(dim->visible());
+    EXPECT_TRUE(dim->touchable());
+    EXPECT_FLOAT_EQ(dim->alpha(), 0.8f);
+    EXPECT_EQ(dim->quadWidth(), 600.f);
+    EXPECT_EQ(dim->quadHeight(), 1024.f);
+    EXPECT_EQ(dim->color(), 0x000000u);
+    EXPECT_FALSE(windows().soundText) << "no pause window parts before a level scene";
+}
+
+TEST_P(WindowLayerTest, TheTitleScreenBuildsFromItsFilesAndItsKillReleasesThem) {
+    startRoot(GetParam());
+    frames(30);
+    menu().Start();
+    frames(10);
+    ASSERT_TRUE(menu().ready);
+    EXPECT_TRUE(global().assetManager->getTextureAtlas("title"));
+    EXPECT_TRUE(global()._gameS->getChildByName("titleBackground"));
+    if (title::TitleProfile::current().titleScreenLoadsLevelList) {
+        EXPECT_TRUE(global().gameScreen->arcadeXML);
+    }
+    menu().Kill();
+    EXPECT_FALSE(menu().ready);
+    EXPECT_FALSE(global()._gameS->getChildByName("titleBackground"));
+    EXPECT_FALSE(global().assetManager->getTextureAtlas("title"));
+    EXPECT_TRUE(global().windowLoaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, WindowLayerTest, testing::Values(TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin),
+                         [](const testing::TestParamInfo<TitleId>& info) { return titleName(info.param); });
+
+struct MissingFile {
+    TitleId title;
+    const char* path;
+    bool damaged;
+};
+
+class WindowLayerMissingFile : public TitleEngineFixture, public testing::WithParamInterface<MissingFile> {};
+
+// A failed load names the file on the loading overlay and in the log, and
+// the title screen never builds on what is missing; nothing waits for ever.
+TEST_P(WindowLayerMissingFile, NamesTheFileAndStopsTheTitle) {
+    const MissingFile& c = GetParam();
+    std::string pattern = (fs::temp_directory_path() / "windowdataXXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string appDir = pattern;
+    const std::string folder = title::TitleProfile::of(c.title).dataFolder;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(QX_APP_DIR) / folder)) {
+        const fs::path rel = fs::relative(entry.path(), QX_APP_DIR);
+        const fs::path to = fs::path(appDir) / rel;
+        if (entry.is_directory()) fs::create_directories(to);
+        else if (rel.generic_string() != c.path) fs::create_symlink(entry.path(), to);
+        else if (c.damaged) std::ofstream(to, std::ios::binary) << "<data><unclosed>";
+    }
+    platform::runtime::FileStorage::setApplicationDirectory(appDir);
+
+    platform::runtime::Trace::Capture capture;
+    startRoot(c.title);
+    global()._mainMenuScreen->Start();
+    frames(40);
+    auto& windows = *title::TGlobalClass::_windowDisplay;
+    EXPECT_NE(windows.loadError.find(c.path), std::string::npos) << windows.loadError;
+    EXPECT_FALSE(windows.onLoadProgress);
+    EXPECT_FALSE(global().windowLoaded);
+    EXPECT_FALSE(windows._blackScreen);
+    EXPECT_FALSE(global()._mainMenuScreen->ready);
+    ASSERT_TRUE(game_->_loading2);
+    const std::string shown = game_->_loading2->text();
+    EXPECT_NE(shown.find("cannot"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.path), std::string::npos) << shown;
+    bool logged = false;
+    for (const std::string& line : capture.lines())
+        logged = logged || (line.find("TWindow") != std::string::npos && line.find(c.path) != std::string::npos);
+    EXPECT_TRUE(logged);
+
+    platform::runtime::FileStorage::reset();
+    std::error_code ec;
+    fs::remove_all(appDir, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WindowLayerMissingFile,
+    testing::Values(MissingFile{TitleId::Selvane, "data_selvane/arcade.xml", false},
+                    MissingFile{TitleId::Selvane, "data_selvane/English.xml", false},
+                    MissingFile{TitleId::Selvane, "data_selvane/English.xml", true},
+                    MissingFile{TitleId::Selvane, "data_selvane/graphic/sd/windows.ean", false},
+                    MissingFile{TitleId::Selvane, "data_selvane/graphic/sd/windows.xml", false},
+                    MissingFile{TitleId::Orrick, "data_orrick/English.xml", false},
+                    MissingFile{TitleId::Orrick, "data_orrick/graphic/sd/windows.ean", true},
+                    MissingFile{TitleId::Caldrin, "data_caldrin/graphic/sd/windows_widget.ean", false}));
+
+}  // namespace
