@@ -1,4 +1,5 @@
 // qxrun: runs one module alone on a stage (development and tests).
+#include <unistd.h>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -12,9 +13,12 @@
 
 using platform::runtime::Application;
 using platform::runtime::CommandLine;
+using platform::runtime::FileStorage;
 using platform::runtime::ScriptRunner;
 
 namespace {
+
+constexpr const char* kDefaultModule = "gameselvane";
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
@@ -93,7 +97,11 @@ int main(int argc, char** argv) {
 
     try {
         Application app(cl.options);
-        if (!cl.module.empty() && !loadModule(app, cl.module, &error)) {
+        // With no module named, the default title runs when it is installed.
+        std::string module = cl.module;
+        if (module.empty() && access((FileStorage::applicationDirectory() + "/" + kDefaultModule + ".so").c_str(), R_OK) == 0)
+            module = kDefaultModule;
+        if (!module.empty() && !loadModule(app, module, &error)) {
             std::fprintf(stderr, "qxrun: %s\n", error.c_str());
             return kExitFailure;
         }

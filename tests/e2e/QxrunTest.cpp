@@ -45,6 +45,10 @@ struct Qxrun : ::testing::Test {
     // Runs qxrun with `args` in `dir`; no shell is involved.
     RunResult run(std::vector<std::string> args) {
         const std::string exe = std::string(QX_APP_DIR) + "/qxrun";
+        // An empty application folder: no default title, so the stage is empty.
+        bool hasAppDir = false;
+        for (auto& a : args) hasAppDir = hasAppDir || a == "--app-dir";
+        if (!hasAppDir) args.insert(args.begin(), {"--app-dir", dir.string()});
         args.insert(args.begin(), exe);
         const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
         pid_t pid = fork();
