@@ -17,7 +17,6 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/EventDispatcher.h"
-#include "platform/runtime/FileStorage.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/Stage.h"
 #include "tamrow/QXGameLib.h"
@@ -85,8 +84,6 @@ protected:
     void SetUp() override {
         StoreFixture::SetUp();
         platform::runtime::MainLoop::setCurrent(&loop_);
-        // The title needs its generated data set to start.
-        platform::runtime::FileStorage::setApplicationDirectory(QX_APP_DIR);
         nativeStage_ = std::make_unique<platform::runtime::Stage>(600, 1024);
         title::AdsClass::checkPending = false;
         tamrow::QXGameLib::reset();
@@ -101,7 +98,6 @@ protected:
         tamrow::QXGameLib::reset();
         nativeStage_.reset();
         platform::runtime::MainLoop::setCurrent(nullptr);
-        platform::runtime::FileStorage::reset();
         StoreFixture::TearDown();
     }
 

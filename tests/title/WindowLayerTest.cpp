@@ -1,6 +1,6 @@
 // The window layer's one load per run: the level list, the UI texts and the
 // windows atlas, then the dim layer, with the title screen waiting for it;
-// a file that cannot be loaded is named on the loading overlay.
+// a file that cannot be loaded is named and left out.
 #include "TitleEngineFixture.h"
 
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "platform/runtime/Trace.h"
 #include "title/level/GameScreen.h"
 #include "title/menu/MainMenuScreen.h"
+#include "title/windows/TWindowState.h"
 
 using title::TitleId;
 
@@ -128,60 +129,86 @@ struct MissingFile {
     TitleId title;
     const char* path;
     bool damaged;
+    // What still loads.
+    bool levelList, texts, atlas;
 };
 
-class WindowLayerMissingFile : public TitleEngineFixture, public testing::WithParamInterface<MissingFile> {};
-
-// A failed load names the file on the loading overlay and in the log, and
-// the title screen never builds on what is missing; nothing waits for ever.
-TEST_P(WindowLayerMissingFile, NamesTheFileAndStopsTheTitle) {
-    const MissingFile& c = GetParam();
-    std::string pattern = (fs::temp_directory_path() / "windowdataXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string appDir = pattern;
-    const std::string folder = title::TitleProfile::of(c.title).dataFolder;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(QX_APP_DIR) / folder)) {
-        const fs::path rel = fs::relative(entry.path(), QX_APP_DIR);
-        const fs::path to = fs::path(appDir) / rel;
-        if (entry.is_directory()) fs::create_directories(to);
-        else if (rel.generic_string() != c.path) fs::create_symlink(entry.path(), to);
-        else if (c.damaged) std::ofstream(to, std::ios::binary) << "<data><unclosed>";
+class WindowLayerMissingFile : public TitleEngineFixture, public testing::WithParamInterface<MissingFile> {
+protected:
+    void TearDown() override {
+        TitleEngineFixture::TearDown();
+        platform::runtime::FileStorage::reset();
+        std::error_code ec;
+        if (!appDir_.empty()) fs::remove_all(appDir_, ec);
     }
-    platform::runtime::FileStorage::setApplicationDirectory(appDir);
+    // An application folder holding the title's generated data, but for the
+    // one file left out or damaged.
+    void useDataWithout(const MissingFile& c) {
+        std::string pattern = (fs::temp_directory_path() / "windowdataXXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        appDir_ = pattern;
+        const std::string folder = title::TitleProfile::of(c.title).dataFolder;
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(QX_APP_DIR) / folder)) {
+            const fs::path rel = fs::relative(entry.path(), QX_APP_DIR);
+            const fs::path to = fs::path(appDir_) / rel;
+            if (entry.is_directory()) fs::create_directories(to);
+            else if (rel.generic_string() != c.path) fs::create_symlink(entry.path(), to);
+            else if (c.damaged) std::ofstream(to, std::ios::binary) << "<data><unclosed>";
+        }
+        platform::runtime::FileStorage::setApplicationDirectory(appDir_);
+    }
+    std::string appDir_;
+};
 
+// A file that cannot be loaded is named in the log, the others still load,
+// and the title screen still starts: nothing waits for the file for ever.
+TEST_P(WindowLayerMissingFile, NamesTheFileAndGoesOnWithTheOthers) {
+    const MissingFile& c = GetParam();
+    ASSERT_TRUE(fs::exists(std::string(QX_APP_DIR) + "/" + c.path)) << "the generated data set lacks " << c.path;
+    useDataWithout(c);
     platform::runtime::Trace::Capture capture;
     startRoot(c.title);
     global()._mainMenuScreen->Start();
     frames(40);
+
     auto& windows = *title::TGlobalClass::_windowDisplay;
     EXPECT_NE(windows.loadError.find(c.path), std::string::npos) << windows.loadError;
-    EXPECT_FALSE(windows.onLoadProgress);
-    EXPECT_FALSE(global().windowLoaded);
-    EXPECT_FALSE(windows._blackScreen);
-    EXPECT_FALSE(global()._mainMenuScreen->ready);
-    ASSERT_TRUE(game_->_loading2);
-    const std::string shown = game_->_loading2->text();
-    EXPECT_NE(shown.find("cannot"), std::string::npos) << shown;
-    EXPECT_NE(shown.find(c.path), std::string::npos) << shown;
-    bool logged = false;
+    EXPECT_EQ(capture.count(std::string("TWindow: ")), 1u);
+    bool named = false;
     for (const std::string& line : capture.lines())
-        logged = logged || (line.find("TWindow") != std::string::npos && line.find(c.path) != std::string::npos);
-    EXPECT_TRUE(logged);
+        named = named || (line.find("TWindow: ") == 0 && line.find(c.path) != std::string::npos);
+    EXPECT_TRUE(named);
 
-    platform::runtime::FileStorage::reset();
-    std::error_code ec;
-    fs::remove_all(appDir, ec);
+    EXPECT_FALSE(windows.onLoadProgress);
+    EXPECT_TRUE(global().windowLoaded);
+    ASSERT_TRUE(windows._blackScreen);
+    EXPECT_TRUE(global()._mainMenuScreen->ready);
+    if (title::TitleProfile::of(c.title).hasLanguageXml) {
+        EXPECT_EQ(bool(global().gameScreen->arcadeXML), c.levelList);
+        EXPECT_EQ(bool(title::TGlobalClass::LanguageXMLList), c.texts);
+    }
+
+    // Without the atlas no window can be drawn, and none locks the screen
+    // behind an empty dim layer.
+    windows.initializeWindow(fenlow::Global::MAINMENU_ID);
+    EXPECT_EQ(bool(windows.windowsAtlas), c.atlas);
+    windows.showWindow(title::TWindowState::EXIT_WINDOW);
+    EXPECT_EQ(windows._blackScreen->visible(), c.atlas);
+    EXPECT_EQ(windows.activeState, title::TWindowState::EXIT_WINDOW);
+    if (c.texts) EXPECT_FALSE(windows.smallButtonLeft->_text->text().empty());
+    else EXPECT_EQ(windows.smallButtonLeft->_text->text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WindowLayerMissingFile,
-    testing::Values(MissingFile{TitleId::Selvane, "data_selvane/arcade.xml", false},
-                    MissingFile{TitleId::Selvane, "data_selvane/English.xml", false},
-                    MissingFile{TitleId::Selvane, "data_selvane/English.xml", true},
-                    MissingFile{TitleId::Selvane, "data_selvane/graphic/sd/windows.ean", false},
-                    MissingFile{TitleId::Selvane, "data_selvane/graphic/sd/windows.xml", false},
-                    MissingFile{TitleId::Orrick, "data_orrick/English.xml", false},
-                    MissingFile{TitleId::Orrick, "data_orrick/graphic/sd/windows.ean", true},
-                    MissingFile{TitleId::Caldrin, "data_caldrin/graphic/sd/windows_widget.ean", false}));
+    testing::Values(MissingFile{TitleId::Selvane, "data_selvane/arcade.xml", false, false, true, true},
+                    MissingFile{TitleId::Selvane, "data_selvane/English.xml", false, true, false, true},
+                    MissingFile{TitleId::Selvane, "data_selvane/English.xml", true, true, false, true},
+                    MissingFile{TitleId::Selvane, "data_selvane/graphic/sd/windows.ean", false, true, true, false},
+                    MissingFile{TitleId::Selvane, "data_selvane/graphic/sd/windows.xml", false, true, true, false},
+                    MissingFile{TitleId::Orrick, "data_orrick/English.xml", false, true, false, true},
+                    MissingFile{TitleId::Orrick, "data_orrick/graphic/sd/windows.ean", true, true, true, false},
+                    MissingFile{TitleId::Caldrin, "data_caldrin/graphic/sd/windows_widget.ean", false, false, false,
+                                false}));
 
 }  // namespace

@@ -69,7 +69,6 @@ TitleProfile makeSelvane() {
     p.muteIconX = 9, p.muteIconY = 933;
     p.startTextX = 95, p.startTextY = 865;
     p.levelAdsX = 150, p.levelAdsY = 345;
-    p.levelStartCollects = true;
     p.levelSimulatesMultitouch = false;
     p.levelInterstitial = true;
     p.reportsLevelSelectOnLevelStart = false;
@@ -150,7 +149,6 @@ TitleProfile makeOrrick() {
     p.muteIconX = 18, p.muteIconY = 945;
     p.startTextX = 100, p.startTextY = 850;
     p.levelAdsX = 150, p.levelAdsY = 345;
-    p.levelStartCollects = true;
     p.levelSimulatesMultitouch = false;
     p.levelInterstitial = false;
     p.reportsLevelSelectOnLevelStart = true;
@@ -231,7 +229,6 @@ TitleProfile makeCaldrin() {
     p.muteIconX = 15, p.muteIconY = 960;
     p.startTextX = 100, p.startTextY = 850;
     p.levelAdsX = 150, p.levelAdsY = 385;
-    p.levelStartCollects = false;
     p.levelSimulatesMultitouch = true;
     p.levelInterstitial = false;
     p.reportsLevelSelectOnLevelStart = false;

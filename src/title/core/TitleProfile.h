@@ -94,7 +94,6 @@ struct TitleProfile {
     float muteIconX = 0, muteIconY = 0;
     float startTextX = 0, startTextY = 0;
     float levelAdsX = 150, levelAdsY = 345;
-    bool levelStartCollects = true;        // asks for a collection when a level is built
     bool levelSimulatesMultitouch = false;  // mouse pinch on the level screen
     bool levelInterstitial = false;        // placeholder interstitial at every level
     bool reportsLevelSelectOnLevelStart = false;

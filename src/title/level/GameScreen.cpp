@@ -67,9 +67,8 @@ void drop(std::shared_ptr<T>& object) {
     object.reset();
 }
 
-// The picture of `frame` in the interface atlas; a transparent quad of the
-// same role when the atlas lacks it would hide a content fault, so the
-// caller reports it instead.
+// The picture of `frame` in the interface atlas, or null with the frame's
+// name added to `missing` for one log line.
 std::shared_ptr<Image> picture(const std::shared_ptr<platform::gpu2d::TextureAtlas>& atlas, const std::string& frame,
                                std::string& missing) {
     auto texture = atlas ? atlas->getTexture(frame) : nullptr;
@@ -423,7 +422,10 @@ void GameScreen::initialize() {
     paused = false;
 
     ready = true;
-    tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_PLAYING);
+    if (profile.hostForwardsInGameState)
+        TGlobalClass::ReportGameState(TGlobalClass::GAMESTATE_PLAYING);
+    else
+        tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_PLAYING);
 }
 
 void GameScreen::startMusic() {
@@ -824,8 +826,10 @@ void GameScreen::Kill() {
     const bool built = zoomContainer != nullptr;
     clearLevel();
     if (built) ScoreManager::Kill();
-    if (_global && _global->_gpuDisplay && TitleProfile::current().levelSimulatesMultitouch)
-        _global->_gpuDisplay->setSimulateMultitouch(false);
+    if (built && TGlobalClass::_windowDisplay) {
+        TGlobalClass::_windowDisplay->hideAllWindow(fenlow::Global::GAMESCREEN_ID);
+        if (_global) TGlobalClass::_windowDisplay->Kill(uint32_t(_global->currentSceneID));
+    }
     if (_global && _global->assetManager) _global->assetManager->purge();
     ready = false;
 }

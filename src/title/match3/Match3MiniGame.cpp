@@ -128,23 +128,6 @@ const HudLayout& layoutOf(TitleId id) {
     return selvane;
 }
 
-// The start window of the mini-game.
-template <class State>
-constexpr int32_t startWindowId() {
-    if constexpr (requires { State::MATCH3_START; })
-        return State::MATCH3_START;
-    else
-        return 59;
-}
-
-// Hides and releases the level-screen window set, where the window layer
-// offers it.
-template <class Windows>
-void releaseWindowSet(Windows& windows, int32_t sceneId) {
-    if constexpr (requires { windows.hideAllWindow(sceneId); }) windows.hideAllWindow(sceneId);
-    if constexpr (requires { windows.Kill(sceneId); }) windows.Kill(sceneId);
-}
-
 int32_t draw(int32_t min, int32_t max) { return fenlow::maxCrypto::getInstance().RandomRange(min, max); }
 
 std::shared_ptr<ExtendTextField> makeText(float w, float h, const std::string& text, const Font& font,
@@ -433,7 +416,8 @@ void Match3MiniGame::Kill() {
 
     ScoreManager::Kill();
     if (auto& windows = TGlobalClass::_windowDisplay) {
-        releaseWindowSet(*windows, fenlow::Global::GAMESCREEN_ID);
+        windows->hideAllWindow(fenlow::Global::GAMESCREEN_ID);
+        windows->Kill(fenlow::Global::GAMESCREEN_ID);
     }
 
     auto& assets = *_global->assetManager;
@@ -738,7 +722,7 @@ void Match3MiniGame::initialize() {
 
     if (auto& windows = TGlobalClass::_windowDisplay) {
         windows->initializeWindow(fenlow::Global::GAMESCREEN_ID);
-        windows->showWindow(startWindowId<TWindowState>());
+        windows->showWindow(TWindowState::MATCH3_START);
     }
     touchButtonListener_ = platform::runtime::EventListener(
         [this](platform::runtime::Event& e) { touchButton(e); });

@@ -7,7 +7,6 @@
 #include "platform/gpu2d/Quad.h"
 #include "platform/gpu2d/Sprite.h"
 #include "platform/runtime/Trace.h"
-#include "title/core/Game.h"
 #include "title/core/TGlobalClass.h"
 #include "title/core/TitleProfile.h"
 #include "title/level/GameScreen.h"
@@ -21,6 +20,8 @@ constexpr float kCanvasWidth = 600.f;
 constexpr float kCanvasHeight = 1024.f;
 constexpr float kDimAlpha = 0.8f;
 
+enum Step { kLevelList, kTexts, kAtlas, kDone };
+
 }  // namespace
 
 TWindow::TWindow() : _global(&fenlow::Global::getInstance()) {}
@@ -31,51 +32,53 @@ void TWindow::startLoad() {
     if (started_) return;
     started_ = true;
     onLoadProgress = true;
-    const TitleProfile& profile = TitleProfile::current();
-    std::weak_ptr<bool> alive = alive_;
-    auto failed = [this, alive](const std::string& message) {
-        if (alive.lock()) fail(message);
-    };
+    // Caldrin keeps its window art in the per-screen manager and reads no
+    // text file here.
+    loadStep(TitleProfile::current().screenAssetsOnly ? kAtlas : kLevelList);
+}
 
-    if (profile.screenAssetsOnly) {
-        // Caldrin keeps its window art in the per-screen manager.
-        auto& assets = *_global->assetManager;
-        assets.enqueue(_global->graphicsPath + "windows_widget.ean", _global->graphicsPath + "windows_widget.xml");
-        assets.enqueue(_global->graphicsPath + "windows_widget.eag");
-        assets.loadQueue(
-            [this, alive](double ratio) {
-                if (alive.lock() && ratio == 1.0) init();
-            },
-            failed);
+void TWindow::loadStep(int step) {
+    const TitleProfile& profile = TitleProfile::current();
+    const bool caldrin = profile.screenAssetsOnly;
+    const auto& assets = caldrin ? _global->assetManager : _global->unPurgedAsset;
+    if (step == kAtlas && !caldrin) {
+        if (_global->gameScreen) _global->gameScreen->arcadeXML = assets ? assets->getXml("arcade") : nullptr;
+        TGlobalClass::LanguageXMLList = assets ? assets->getXml("English") : nullptr;
+    }
+    if (step == kDone) {
+        init();
         return;
     }
-
-    auto& assets = *_global->unPurgedAsset;
-    assets.enqueue(profile.dataFolder + "/arcade.xml");
-    assets.enqueue(profile.dataFolder + "/English.xml");
-    assets.loadQueue(
-        [this, alive](double ratio) {
-            if (alive.lock() && ratio == 1.0) onTextsLoaded();
-        },
-        failed);
-}
-
-void TWindow::onTextsLoaded() {
-    if (_global->gameScreen) _global->gameScreen->arcadeXML = _global->unPurgedAsset->getXml("arcade");
-    TGlobalClass::LanguageXMLList = _global->unPurgedAsset->getXml("English");
-    loadAtlas();
-}
-
-void TWindow::loadAtlas() {
+    if (!assets) {
+        failed("no asset manager to load the window layer with");
+        loadStep(step + 1);
+        return;
+    }
+    switch (step) {
+    case kLevelList:
+        assets->enqueue(profile.dataFolder + "/arcade.xml");
+        break;
+    case kTexts:
+        assets->enqueue(profile.dataFolder + "/English.xml");
+        break;
+    default:
+        if (caldrin) {
+            assets->enqueue(_global->graphicsPath + "windows_widget.ean", _global->graphicsPath + "windows_widget.xml");
+            assets->enqueue(_global->graphicsPath + "windows_widget.eag");
+        } else {
+            assets->enqueue(_global->graphicsPath + "windows.ean", _global->graphicsPath + "windows.xml");
+        }
+        break;
+    }
     std::weak_ptr<bool> alive = alive_;
-    auto& assets = *_global->unPurgedAsset;
-    assets.enqueue(_global->graphicsPath + "windows.ean", _global->graphicsPath + "windows.xml");
-    assets.loadQueue(
-        [this, alive](double ratio) {
-            if (alive.lock() && ratio == 1.0) init();
+    assets->loadQueue(
+        [this, alive, step](double ratio) {
+            if (alive.lock() && ratio == 1.0) loadStep(step + 1);
         },
-        [this, alive](const std::string& message) {
-            if (alive.lock()) fail(message);
+        [this, alive, step](const std::string& message) {
+            if (!alive.lock()) return;
+            failed(message);
+            loadStep(step + 1);
         });
 }
 
@@ -94,15 +97,11 @@ void TWindow::init() {
         _global->_mainMenuScreen->Start();
 }
 
-// Without its texts, level list or window art the title cannot be played:
-// it says which file failed instead of waiting for it for ever.
-void TWindow::fail(const std::string& message) {
-    if (ended_) return;
-    ended_ = true;
-    onLoadProgress = false;
-    loadError = message;
-    platform::runtime::Trace::write("TWindow: the window layer cannot load: " + message);
-    if (_global->_game) _global->_game->setLoadingText("The game cannot start: " + message);
+// A file that cannot be read is named once and left out; the load ends all
+// the same, so the title never waits for it.
+void TWindow::failed(const std::string& message) {
+    if (loadError.empty()) loadError = message;
+    platform::runtime::Trace::write("TWindow: " + message + "; the window layer goes on without it");
 }
 
 }  // namespace title

@@ -31,18 +31,18 @@ public:
     // touch meant for what lies beneath. Exists once the load has ended.
     std::shared_ptr<platform::gpu2d::Quad> _blackScreen;
     fenlow::Global* _global = nullptr;
-    // Set when a file of the load could not be read; it names the file. The
-    // title then shows it on the loading overlay and does not start.
+    // The first file of the load that could not be read, with why; empty
+    // when everything loaded. The load goes on without it.
     std::string loadError;
 
     // Starts the load; the layer's constructor calls it once.
     void startLoad();
 
 private:
-    void onTextsLoaded();
-    void loadAtlas();
+    // The files load one after the other, so one that fails costs no other.
+    void loadStep(int step);
     void init();
-    void fail(const std::string& message);
+    void failed(const std::string& message);
 
     bool started_ = false;
     bool ended_ = false;

@@ -563,11 +563,15 @@ void TWindowDisplay::showWindow(int32_t id) {
     if (anchorKind(window) == Anchor::none) return;
     DisplayObject* anchor = anchorOf(window);
     platform::gpu2d::Sprite* layer = _global->_gameS.get();
-    if (!anchor || !_blackScreen || !layer || anchor->parent() != layer) {
-        // Without its widgets the window cannot be drawn; a dim layer with
-        // nothing on it would only lock the screen.
-        platform::runtime::Trace::write("TWindowDisplay: window " + std::to_string(window) +
-                                        " cannot be shown: its widgets are not built on this screen");
+    // Without its widgets or their pictures the window cannot be drawn; a
+    // dim layer with nothing on it would only lock the screen.
+    const char* missing = !anchor || !_blackScreen || !layer || anchor->parent() != layer
+                              ? "its widgets are not built on this screen"
+                          : !windowsAtlas ? "the windows atlas did not load"
+                                          : nullptr;
+    if (missing) {
+        platform::runtime::Trace::write("TWindowDisplay: window " + std::to_string(window) + " cannot be shown: " +
+                                        missing);
         return;
     }
     if (_blackScreen->parent() != layer) layer->addChild(_blackScreen);

@@ -11,6 +11,7 @@
 #include "title/windows/ExtendTextField.h"
 #include "title/windows/TNonStateButton.h"
 #include "title/windows/TWindow.h"
+#include "title/windows/TWindowState.h"
 
 namespace platform::gpu2d {
 class DisplayObject;
@@ -59,6 +60,8 @@ public:
 
     // Id of the window shown last; never cleared.
     uint32_t activeState = 0;
+    // The first name of activeState, read by callers written against it.
+    const uint32_t& openWindow = activeState;
     // Every button that carries the touch handler.
     std::vector<std::shared_ptr<TNonStateButton>> buttonAr;
     std::vector<std::string> helpTitle, helpInfo;

@@ -1,0 +1,140 @@
+#include "title/modes/HOClassSpecial.h"
+
+#include <algorithm>
+
+#include "fenlow/Global.h"
+#include "platform/gpu2d/Quad.h"
+#include "platform/gpu2d/Sprite.h"
+#include "platform/runtime/Trace.h"
+#include "title/core/TitleProfile.h"
+#include "title/level/GameScreen.h"
+#include "title/modes/HOObjects.h"
+#include "title/modes/PixelPerfectObject.h"
+#include "title/windows/ExtendTextField.h"
+#include "title/windows/UIText.h"
+
+namespace title {
+
+namespace {
+
+constexpr int32_t kCategoryKeys = 13;
+constexpr float kSpotX = 300.f;
+
+void log(const std::string& line) { platform::runtime::Trace::write("HOClassSpecial: " + line); }
+
+struct Heading {
+    std::string font;
+    float x, y;
+};
+
+Heading headingOf(TitleId id) {
+    switch (id) {
+    case TitleId::Selvane: return {"Merriweather", 295.f, 910.f};
+    case TitleId::Orrick: return {"mulan 35", 300.f, 900.f};
+    case TitleId::Caldrin: return {"mulan 35", 300.f, 900.f};
+    }
+    return {"mulan 35", 300.f, 900.f};
+}
+
+// Caldrin's categories by 0-based scene number; it has no UI text file.
+const std::vector<std::string> kCaldrinCategories = {
+    "Seahorses", "Starfishes",       "Aquatic Animals", "Fruits", "Butterflies",
+    "Pearls",    "Human Belongings", "Shells",          "Fishes", "Treasures",
+};
+
+}  // namespace
+
+void HOClassSpecial::loadCategories() {
+    sceneCategories.clear();
+    if (!TitleProfile::current().hasLanguageXml) {
+        sceneCategories = kCaldrinCategories;
+        return;
+    }
+    languageXML = TGlobalClass::LanguageXMLList;
+    const UIText texts(languageXML);
+    for (int32_t n = 1; n <= kCategoryKeys; ++n) sceneCategories.push_back(texts.get("G_HO_Special_" + std::to_string(n)));
+}
+
+void HOClassSpecial::initHOItems(int32_t selectedDuzo, int32_t itemCount,
+                                 std::shared_ptr<platform::gpu2d::TextureAtlas> atlas) {
+    loadCategories();
+    listedItemAr = std::make_shared<std::vector<int32_t>>();
+    loadedDuzo = selectedDuzo;
+    maxItems = itemCount;
+    totalItems = itemCount;
+    buildSceneItems(atlas);
+    if (!TGlobalClass::loadGame || !restoreSaved()) {
+        const int32_t count = std::min(std::max(itemCount, 0), int32_t(itemAsNormal.size()));
+        if (count < itemCount) {
+            log("scene " + std::to_string(loadedDuzo + 1) + " has " + std::to_string(itemAsNormal.size()) +
+                " findable items, fewer than the " + std::to_string(itemCount) + " to find; all of them are listed");
+            maxItems = count;
+            totalItems = count;
+        }
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t idx = itemAsNormal[size_t(k)];
+            listedItemAr->push_back(idx);
+            itemHOAr[size_t(idx)]->listed = true;
+        }
+    }
+    setHitRules();
+}
+
+void HOClassSpecial::initUIObjects(std::shared_ptr<platform::gpu2d::TextureAtlas> atlas, int32_t listMode,
+                                   int32_t gameMode) {
+    HOClass::initUIObjects(atlas, listMode, gameMode);
+    for (auto& entry : itemUIAr) entry->image->setVisible(false);
+
+    const Heading heading = headingOf(TitleProfile::current().id);
+    itemsFoundText = std::make_shared<ExtendTextField>(500, 100, "", heading.font, 32.f, 0x000000);
+    itemsFoundText->setHAlign(platform::gpu2d::HAlign::center);
+    itemsFoundText->setVAlign(platform::gpu2d::VAlign::center);
+    itemsFoundText->setPivotX(250);
+    itemsFoundText->setPivotY(50);
+    itemsFoundText->setX(heading.x);
+    itemsFoundText->setY(heading.y);
+    itemsFoundText->setTouchable(false);
+    itemsFoundText->setText(headingText());
+    if (_global && _global->_gameS) _global->_gameS->addChild(itemsFoundText);
+}
+
+std::string HOClassSpecial::headingText() const {
+    const GameScreen* screen = gameScreen();
+    const int32_t scene = screen ? screen->selectedDuzo : loadedDuzo;
+    std::string category;
+    if (scene >= 0 && size_t(scene) < sceneCategories.size())
+        category = sceneCategories[size_t(scene)];
+    else
+        log("no category for scene " + std::to_string(scene + 1) + "; the heading names none");
+    return "Find " + category + "\n" + std::to_string(maxItems - totalItems) + "  OF  " + std::to_string(maxItems);
+}
+
+void HOClassSpecial::setListedItems() {
+    const float top = listedItemsPlace ? listedItemsPlace->y() : TitleProfile::current().findListY;
+    for (size_t k = 0; k < itemUIAr.size(); ++k) {
+        HOObjects& entry = *itemUIAr[k];
+        if (entry.itemIsFound) continue;
+        entry.display->setX(kSpotX);
+        entry.display->setY(top + 50.f);
+        entry.displayed = true;
+        entry.placeNumber = int32_t(k);
+    }
+}
+
+void HOClassSpecial::setDisplayedItems() {
+    if (itemsFoundText) itemsFoundText->setText(headingText());
+}
+
+void HOClassSpecial::reload() {
+    if (!itemsFoundText) return;
+    itemsFoundText->setText("");
+    itemsFoundText->setText(headingText());
+}
+
+void HOClassSpecial::Kill() {
+    HOClass::Kill();
+    if (itemsFoundText) itemsFoundText->removeFromParent(true);
+    itemsFoundText.reset();
+}
+
+}  // namespace title
