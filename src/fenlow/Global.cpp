@@ -1,4 +1,5 @@
 #include "fenlow/Global.h"
+#include "title/save/ScoreManager.h"
 
 #include <fstream>
 #include <iterator>
@@ -72,6 +73,7 @@ Global::~Global() {
     if (contextCall_ && _gpuDisplay) _gpuDisplay->juggler().remove(contextCall_);
     title::TGlobalClass::readCurrentLevelArcade = nullptr;
     title::TGlobalClass::readBonusLevel = nullptr;
+    title::ScoreManager::mainLayer = nullptr;
 }
 
 Global& Global::getInstance() {
@@ -133,6 +135,8 @@ void Global::init(bool hd, bool embed, bool encrypt) {
     // The rules read the level screen through these.
     title::TGlobalClass::readCurrentLevelArcade = [this] { return gameScreen ? gameScreen->currentLevelArcade : 0; };
     title::TGlobalClass::readBonusLevel = [this] { return gameScreen ? gameScreen->bonusLevel : false; };
+    // The running score draws on the main display layer.
+    title::ScoreManager::mainLayer = [this] { return _gameS; };
 
     _dumLoadingScreen->PreStart();
     _onFade = false;
@@ -193,7 +197,10 @@ void Global::handleTheContext() {
     if (!_game) return;
     _isHandlingLostContext = true;
     if (_mainMenuScreen) _mainMenuScreen->loadFonts();
-    if (currentSceneID == GAMESCREEN_ID) title::AdsClass::forceCancel();
+    if (currentSceneID == GAMESCREEN_ID) {
+        title::AdsClass::forceCancel();
+        title::AdsClass::RemoveAds();
+    }
 }
 
 }  // namespace fenlow

@@ -57,7 +57,7 @@ Main::Main() {
 
 Main::~Main() {
     if (gCurrent == this) gCurrent = nullptr;
-    for (EventListener* l : {&addedListener_, &resizeListener_, &contextListener_}) l->reset();
+    for (EventListener* l : {&addedListener_, &resizeListener_, &contextListener_, &hostReadyListener_}) l->reset();
     if (auto* hooks = dynamic_cast<platform::runtime::DynamicObject*>(hooks_.get())) hooks->clear();
 }
 
@@ -91,8 +91,24 @@ void Main::init() {
 
     QXGameLib::Publisher = title::Settings::publisherMode();
     const int32_t mode = QXGameLib::Publisher;
-    if (mode >= QXGameLib::PUBLISHER_QXFHOUSE && mode <= QXGameLib::PUBLISHER_QXFHOUSE_FULL_ADS)
+    if (mode >= QXGameLib::PUBLISHER_QXFHOUSE && mode <= QXGameLib::PUBLISHER_QXFHOUSE_FULL_ADS) {
+        if (!title::TGlobalClass::IsDadarGame) {
+            // Loaded by the host itself: hidden until the handshake is done.
+            QXGameLib::InitLib(nativeStage, title::Settings::packageName);
+            setVisible(false);
+            hostReadyListener_ = EventListener([this](Event&) { waitForHost(); });
+            addEventListener(events::kEnterFrame, hostReadyListener_);
+            return;
+        }
         QXGameLib::GetMain(shared_from_this());
+    }
+    StartGame();
+}
+
+void Main::waitForHost() {
+    if (!QXGameLib::GameIsReady) return;
+    removeEventListener(events::kEnterFrame, hostReadyListener_);
+    setVisible(true);
     StartGame();
 }
 

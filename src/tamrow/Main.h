@@ -44,6 +44,8 @@ public:
 private:
     void init();
     void StartGame();
+    // Stand-alone route: starts the game on the first frame the host is ready.
+    void waitForHost();
     void resizeStage();
     void onContextCreated();
 
@@ -51,6 +53,7 @@ private:
     platform::runtime::EventListener addedListener_;
     platform::runtime::EventListener resizeListener_;
     platform::runtime::EventListener contextListener_;
+    platform::runtime::EventListener hostReadyListener_;
     std::shared_ptr<platform::runtime::Dynamic> hooks_;
 };
 

@@ -73,7 +73,7 @@ protected:
 
 TEST_F(DebugLogTest, OutsidePublisherModeNoneNothingIsShownOrWritten) {
     for (int32_t mode : {tamrow::QXGameLib::PUBLISHER_QXFHOUSE, tamrow::QXGameLib::PUBLISHER_QXFHOUSE_NO_ADS,
-                         tamrow::QXGameLib::PUBLISHER_QXFHOUSE_FULL_ADS, tamrow::QXGameLib::PUBLISHER_WEBPLAYER}) {
+                         tamrow::QXGameLib::PUBLISHER_QXFHOUSE_FULL_ADS, tamrow::QXGameLib::PUBLISHER_WEB}) {
         tamrow::QXGameLib::Publisher = mode;
         Debug::initDebugWindow();
         Debug::addInfoAndShow("Start Match 3");

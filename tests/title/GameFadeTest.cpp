@@ -87,14 +87,14 @@ TEST_P(GameFadeTest, MutedTitleStaysSilentThroughAFade) {
 }
 
 TEST_P(GameFadeTest, ARequestDuringAFadeIsDroppedAndKeepsTheAdvertCheck) {
-    title::AdsClass::checkPending = true;
+    title::AdsClass::onCheckConnection = true;
     game_->fadeToScreen(&target_);
-    EXPECT_FALSE(title::AdsClass::checkPending) << "an accepted request cancels the pending check";
+    EXPECT_FALSE(title::AdsClass::onCheckConnection) << "an accepted request cancels the pending check";
     frames(3);
     TestScreen other;
-    title::AdsClass::checkPending = true;
+    title::AdsClass::onCheckConnection = true;
     game_->fadeToScreen(&other);
-    EXPECT_TRUE(title::AdsClass::checkPending) << "a dropped request leaves the check alone";
+    EXPECT_TRUE(title::AdsClass::onCheckConnection) << "a dropped request leaves the check alone";
     frames(8);  // the 11th frame of the first request
     EXPECT_EQ(target_.starts, 1);
     EXPECT_EQ(other.starts, 0);

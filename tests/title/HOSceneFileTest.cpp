@@ -1,6 +1,7 @@
 #include "SceneTestFixture.h"
 
 #include <fstream>
+#include <set>
 
 using title::HOClass;
 using title::TitleId;
@@ -93,6 +94,35 @@ TEST_F(HOSceneFileTest, ShippedScenesParseWithTheirTrailingCommentAndKeepTheBlan
             const size_t k = size_t(at - mode.itemFileNameAr.begin());
             EXPECT_EQ(mode.itemNameAr[k], "salt and pepper");
             EXPECT_EQ(mode.itemTypeAr[k], 1u);
+        }
+    }
+}
+
+TEST_F(HOSceneFileTest, EveryGeneratedSceneFileNamesOnlyPicturesOfItsAtlasAndHoldsEnoughItems) {
+    const std::string app = QX_APP_DIR;
+    for (TitleId id : {TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin}) {
+        const title::TitleProfile& profile = title::TitleProfile::of(id);
+        title::TitleProfile::select(id);
+        for (int scene = 1; scene <= profile.sceneCount; ++scene) {
+            for (const char* set : {"A", "B", "C"}) {
+                const std::string folder = app + "/" + profile.dataFolder + "/graphic/sd/HO" + std::to_string(scene);
+                SCOPED_TRACE(folder + "_data_" + set + ".xml");
+                auto doc = std::make_shared<pugi::xml_document>();
+                ASSERT_TRUE(doc->load_file((folder + "_data_" + set + ".xml").c_str()));
+                pugi::xml_document frames;
+                ASSERT_TRUE(frames.load_file((folder + "_" + set + ".xml").c_str()));
+                std::set<std::string> names;
+                for (pugi::xml_node f : frames.document_element().children("SubTexture"))
+                    names.insert(f.attribute("name").value());
+                HOClass mode;
+                mode.init(doc);
+                EXPECT_GE(mode.itemCounting, 20);
+                for (size_t k = 0; k < mode.itemFileNameAr.size(); ++k) {
+                    EXPECT_TRUE(names.count(mode.itemFileNameAr[k]))
+                        << "no picture \"" << mode.itemFileNameAr[k] << "\"";
+                    EXPECT_NE(HOClass::typeOfTag(HOClass::tagOf(mode.itemFileNameAr[k])), 0u) << mode.itemFileNameAr[k];
+                }
+            }
         }
     }
 }

@@ -117,17 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
         arcade(TitleId::Caldrin, 100, {window(TWindowState::ARCADE_COMPLETE_ALL), kGameEnd}),
         // Extras: the limit is the scene count for classic at normal and
         // challenge, one less otherwise; odd scenes ask for an interstitial.
-        extras(TitleId::Selvane, 0, ConstClass::MEMORY_MODE, ConstClass::NORMAL_DIFFICULTY, false, {window(TWindowState::LEVEL_COMPLETE), kLevelEnd}),
-        extras(TitleId::Selvane, 10, ConstClass::MEMORY_MODE, ConstClass::NORMAL_DIFFICULTY, false, {window(TWindowState::LEVEL_COMPLETE), kLevelEnd}),
-        extras(TitleId::Selvane, 11, ConstClass::MEMORY_MODE, ConstClass::NORMAL_DIFFICULTY, false, {window(TWindowState::CONGRATULATIONS), kGameEnd, kAd}),
-        extras(TitleId::Selvane, 11, ConstClass::CLASSIC_MODE, ConstClass::CASUAL_DIFFICULTY, false, {window(TWindowState::CONGRATULATIONS), kGameEnd, kAd}),
-        extras(TitleId::Selvane, 11, ConstClass::CLASSIC_MODE, ConstClass::CHALLENGE_DIFFICULTY, false, {window(TWindowState::LEVEL_COMPLETE), kLevelEnd, kAd}),
-        extras(TitleId::Selvane, 11, ConstClass::CLASSIC_MODE, ConstClass::CHALLENGE_DIFFICULTY, true, {window(TWindowState::CONGRATULATIONS), kGameEnd, kAd}),
-        extras(TitleId::Selvane, 4, ConstClass::CLASSIC_MODE, ConstClass::NORMAL_DIFFICULTY, true, {window(TWindowState::BONUS_LEVEL_COMPLETE), kLevelEnd}),
-        extras(TitleId::Orrick, 12, ConstClass::SURVIVAL_MODE, ConstClass::NORMAL_DIFFICULTY, false, {window(TWindowState::LEVEL_COMPLETE), kLevelEnd}),
-        extras(TitleId::Orrick, 12, ConstClass::MEMORYFLASH_MODE, ConstClass::NORMAL_DIFFICULTY, false, {window(TWindowState::CONGRATULATIONS), kGameEnd}),
-        extras(TitleId::Caldrin, 9, ConstClass::MEMORY_MODE, ConstClass::NORMAL_DIFFICULTY, false, {window(TWindowState::CONGRATULATIONS), kGameEnd, kCaldrinAd}),
-        extras(TitleId::Caldrin, 3, ConstClass::CLASSIC_MODE, ConstClass::NORMAL_DIFFICULTY, false, {window(TWindowState::LEVEL_COMPLETE), kLevelEnd, kCaldrinAd})));
+        extras(TitleId::Selvane, 0, ConstClass::MEMORY_MODE, ConstClass::NORMAL_DIFFICULTY, false,
+                {window(TWindowState::LEVEL_COMPLETE), kLevelEnd}),
+        extras(TitleId::Selvane, 10, ConstClass::MEMORY_MODE, ConstClass::NORMAL_DIFFICULTY, false,
+                {window(TWindowState::LEVEL_COMPLETE), kLevelEnd}),
+        extras(TitleId::Selvane, 11, ConstClass::MEMORY_MODE, ConstClass::NORMAL_DIFFICULTY, false,
+                {window(TWindowState::CONGRATULATIONS), kGameEnd, kAd}),
+        extras(TitleId::Selvane, 11, ConstClass::CLASSIC_MODE, ConstClass::CASUAL_DIFFICULTY, false,
+                {window(TWindowState::CONGRATULATIONS), kGameEnd, kAd}),
+        extras(TitleId::Selvane, 11, ConstClass::CLASSIC_MODE, ConstClass::CHALLENGE_DIFFICULTY, false,
+                {window(TWindowState::LEVEL_COMPLETE), kLevelEnd, kAd}),
+        extras(TitleId::Selvane, 11, ConstClass::CLASSIC_MODE, ConstClass::CHALLENGE_DIFFICULTY, true,
+                {window(TWindowState::CONGRATULATIONS), kGameEnd, kAd}),
+        extras(TitleId::Selvane, 4, ConstClass::CLASSIC_MODE, ConstClass::NORMAL_DIFFICULTY, true,
+                {window(TWindowState::BONUS_LEVEL_COMPLETE), kLevelEnd}),
+        extras(TitleId::Orrick, 12, ConstClass::SURVIVAL_MODE, ConstClass::NORMAL_DIFFICULTY, false,
+                {window(TWindowState::LEVEL_COMPLETE), kLevelEnd}),
+        extras(TitleId::Orrick, 12, ConstClass::MEMORYFLASH_MODE, ConstClass::NORMAL_DIFFICULTY, false,
+                {window(TWindowState::CONGRATULATIONS), kGameEnd}),
+        extras(TitleId::Caldrin, 9, ConstClass::MEMORY_MODE, ConstClass::NORMAL_DIFFICULTY, false,
+                {window(TWindowState::CONGRATULATIONS), kGameEnd, kCaldrinAd}),
+        extras(TitleId::Caldrin, 3, ConstClass::CLASSIC_MODE, ConstClass::NORMAL_DIFFICULTY, false,
+                {window(TWindowState::LEVEL_COMPLETE), kLevelEnd, kCaldrinAd})));
 
 class SceneRestoredWinTest : public SceneFixture {};
 

@@ -11,7 +11,8 @@ namespace {
 TEST(SceneFlightDurationTest, DependsOnTheDistanceByThreeRates) {
     const std::vector<std::pair<double, double>> cases = {
         {0, 0.3}, {100, 0.55}, {199, 0.7975}, {200, 0.6}, {500, 1.05}, {501, 0.801}, {800, 1.1}};
-    for (const auto& [distance, seconds] : cases) EXPECT_NEAR(HOClass::flightDuration(distance), seconds, 1e-9) << distance;
+    for (const auto& [distance, seconds] : cases)
+        EXPECT_NEAR(HOClass::flightDuration(distance), seconds, 1e-9) << distance;
 }
 
 TEST(SceneBezierPathTest, SamplesEveryStepOfTheCurvePlusOneEndingOnTheLastPoint) {

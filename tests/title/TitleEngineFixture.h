@@ -85,7 +85,7 @@ protected:
         StoreFixture::SetUp();
         platform::runtime::MainLoop::setCurrent(&loop_);
         nativeStage_ = std::make_unique<platform::runtime::Stage>(600, 1024);
-        title::AdsClass::checkPending = false;
+        title::AdsClass::onCheckConnection = false;
         tamrow::QXGameLib::reset();
         tamrow::QXGameLib::Publisher = 0;
     }

@@ -13,7 +13,9 @@
 #include "platform/gpu2d/Touch.h"
 #include "platform/gpu2d/TouchEvent.h"
 #include "platform/runtime/FileStorage.h"
+#include "platform/runtime/Trace.h"
 #include "title/windows/ExtendTextField.h"
+#include "title/windows/NameInputField.h"
 #include "title/windows/TNonStateButton.h"
 #include "title/windows/TWindowState.h"
 #include "title/windows/UIText.h"
@@ -103,6 +105,7 @@ protected:
         appendLargeFrame(s);
         s.insert(s.end(), {w().closeButton.get(), w().redText.get()});
         appendSmallFrame(s);
+        s.push_back(w().inputName.get());
         return s;
     }
     std::vector<const DisplayObject*> levelSceneStack() {
@@ -210,6 +213,7 @@ TEST_P(WindowDisplayTest, InitializeWindowTwiceWithoutKillBuildsTheSceneOnce) {
 }
 
 TEST_P(WindowDisplayTest, EveryWidgetIsBuiltHiddenFromTheWindowsAtlas) {
+    platform::runtime::Trace::Capture capture;
     w().initializeWindow(Global::MAINMENU_ID);
     for (const DisplayObject* o : titleScreenStack()) EXPECT_FALSE(o->visible()) << o->name();
     w().Kill(Global::MAINMENU_ID);
@@ -221,6 +225,8 @@ TEST_P(WindowDisplayTest, EveryWidgetIsBuiltHiddenFromTheWindowsAtlas) {
     EXPECT_GT(w().buttonLeft->_image->width(), 0.f);
     EXPECT_EQ(w().leaderBoardBtn->idx, TNonStateButton::LEADERBOARD_BUTTON);
     EXPECT_EQ(w().submitScoreBtn->idx, TNonStateButton::SUBMIT_SCORE_BUTTON);
+    // Every frame the layer asks for is in the generated atlas.
+    EXPECT_EQ(capture.count("has no frame"), 0u);
 }
 
 // Windows anchored to each widget, as the window table gives them.

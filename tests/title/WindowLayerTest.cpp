@@ -68,7 +68,8 @@ TEST_P(WindowLayerTest, ASwitchAfterTheLoadStartsTheTitleScreenAtOnce) {
     ASSERT_TRUE(global().windowLoaded);
     EXPECT_FALSE(menu().ready) << "nothing starts the title screen while another screen is current";
     menu().Start();
-    frames(10);
+    // The first visit of a run loads every sound before it builds.
+    for (int i = 0; i < 300 && !menu().ready; ++i) frames(1);
     EXPECT_TRUE(menu().ready);
     EXPECT_EQ(backgrounds(), 1);
 }
@@ -108,7 +109,7 @@ TEST_P(WindowLayerTest, TheTitleScreenBuildsFromItsFilesAndItsKillReleasesThem) 
     startRoot(GetParam());
     frames(30);
     menu().Start();
-    frames(10);
+    for (int i = 0; i < 300 && !menu().ready; ++i) frames(1);
     ASSERT_TRUE(menu().ready);
     EXPECT_TRUE(global().assetManager->getTextureAtlas("title"));
     EXPECT_TRUE(global()._gameS->getChildByName("titleBackground"));

@@ -25,7 +25,7 @@ using title::TitleProfile;
 using title::TNonStateButton;
 using title::UIText;
 
-class TitleSelection : public testing::Test {
+class WindowTextField : public testing::Test {
 protected:
     void TearDown() override { TitleProfile::select(TitleId::Selvane); }
 };
@@ -35,9 +35,9 @@ struct LineBreakCase {
     const char* out;
 };
 
-class ExtendTextFieldLineBreaks : public TitleSelection, public testing::WithParamInterface<LineBreakCase> {};
+class WindowTextFieldLineBreaks : public WindowTextField, public testing::WithParamInterface<LineBreakCase> {};
 
-TEST_P(ExtendTextFieldLineBreaks, SelvaneAndOrrickTurnBackslashNIntoLineBreaks) {
+TEST_P(WindowTextFieldLineBreaks, SelvaneAndOrrickTurnBackslashNIntoLineBreaks) {
     for (TitleId id : {TitleId::Selvane, TitleId::Orrick}) {
         TitleProfile::select(id);
         ExtendTextField field(200, 50, "");
@@ -47,7 +47,7 @@ TEST_P(ExtendTextFieldLineBreaks, SelvaneAndOrrickTurnBackslashNIntoLineBreaks) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ExtendTextFieldLineBreaks,
+    Texts, WindowTextFieldLineBreaks,
     testing::Values(LineBreakCase{"Play Classic Hidden Object Game!", "Play Classic Hidden Object Game!"},
                     LineBreakCase{"", ""}, LineBreakCase{"\\n\\n\\n", "\n\n\n"},
                     LineBreakCase{"Unlimited Time and Faster\\nHints Cooldown!\\nEarn 1x Score",
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LineBreakCase{"\\\\n", "\\\n"}, LineBreakCase{"end\\n", "end\n"},
                     LineBreakCase{"line\nbreak", "line\nbreak"}));
 
-TEST_F(TitleSelection, CaldrinStoresTextsUnchanged) {
+TEST_F(WindowTextField, CaldrinStoresTextsUnchanged) {
     TitleProfile::select(TitleId::Caldrin);
     ExtendTextField field(200, 50, "a\\nb");
     EXPECT_EQ(field.text(), "a\\nb");
@@ -64,7 +64,7 @@ TEST_F(TitleSelection, CaldrinStoresTextsUnchanged) {
     EXPECT_EQ(field.text(), "Game will start in\\n3 's");
 }
 
-TEST_F(TitleSelection, ConstructorTextIsConvertedLikeASetText) {
+TEST_F(WindowTextField, ConstructorTextIsConvertedLikeASetText) {
     ExtendTextField field(300, 60, "How many levels you can beat\\nbefore time run out?", "Merriweather", 22,
                           0xFFFFFF, true);
     EXPECT_EQ(field.text(), "How many levels you can beat\nbefore time run out?");
@@ -76,7 +76,7 @@ TEST_F(TitleSelection, ConstructorTextIsConvertedLikeASetText) {
     EXPECT_TRUE(field.bold());
 }
 
-TEST_F(TitleSelection, TextFieldDefaultsAndEntryFields) {
+TEST_F(WindowTextField, TextFieldDefaultsAndEntryFields) {
     ExtendTextField field(100, 20, "x");
     EXPECT_EQ(field.fontName(), "Verdana");
     EXPECT_EQ(field.fontSize(), 12.f);
@@ -92,7 +92,7 @@ std::shared_ptr<platform::gpu2d::Texture> solid(int w, int h) {
     return platform::gpu2d::Texture::fromPixels(w, h, std::vector<uint32_t>(size_t(w * h), 0xFFB8860Bu));
 }
 
-class ButtonTest : public TitleSelection {
+class WindowButtonTest : public WindowTextField {
 protected:
     void SetUp() override {
         stage_ = std::make_shared<platform::gpu2d::Stage>(600.f, 1024.f);
@@ -105,7 +105,7 @@ protected:
     }
     void TearDown() override {
         stage_->dispose();
-        TitleSelection::TearDown();
+        WindowTextField::TearDown();
     }
     // The object a touch at the button's centre reaches.
     platform::gpu2d::DisplayObject* hitAtCentre() { return stage_->hitTest({220.f, 245.f}); }
@@ -115,7 +115,7 @@ protected:
     std::shared_ptr<TNonStateButton> button_;
 };
 
-TEST_F(ButtonTest, PictureBelowACentredLabelOfThePicturesSize) {
+TEST_F(WindowButtonTest, PictureBelowACentredLabelOfThePicturesSize) {
     ASSERT_EQ(button_->numChildren(), 2);
     EXPECT_EQ(button_->getChildAt(0), button_->_image);
     EXPECT_EQ(button_->getChildAt(1), button_->_text);
@@ -131,7 +131,7 @@ TEST_F(ButtonTest, PictureBelowACentredLabelOfThePicturesSize) {
     EXPECT_EQ(button_->idx, 0u);
 }
 
-TEST_F(ButtonTest, LabelBoxIsRoundedToWholeUnits) {
+TEST_F(WindowButtonTest, LabelBoxIsRoundedToWholeUnits) {
     auto odd = std::make_shared<TNonStateButton>(platform::gpu2d::Texture::fromPixels(
                                                      241, 91, std::vector<uint32_t>(241 * 91, 0xFF000000u), 2.f),
                                                  "", "Merriweather", 27);
@@ -141,13 +141,13 @@ TEST_F(ButtonTest, LabelBoxIsRoundedToWholeUnits) {
     EXPECT_EQ(odd->_text->color(), 0u);
 }
 
-TEST_F(ButtonTest, NewButtonIsOpaqueAndTakesTouches) {
+TEST_F(WindowButtonTest, NewButtonIsOpaqueAndTakesTouches) {
     EXPECT_TRUE(button_->enabled());
     EXPECT_EQ(button_->alpha(), 1.f);
     EXPECT_TRUE(button_->isSelfOrAncestorOf(hitAtCentre()));
 }
 
-TEST_F(ButtonTest, DisabledButtonIsFaintAndTouchesPassBeneath) {
+TEST_F(WindowButtonTest, DisabledButtonIsFaintAndTouchesPassBeneath) {
     button_->enabled(false);
     EXPECT_FALSE(button_->enabled());
     EXPECT_FLOAT_EQ(button_->alpha(), 0.3f);
@@ -159,7 +159,7 @@ TEST_F(ButtonTest, DisabledButtonIsFaintAndTouchesPassBeneath) {
     EXPECT_TRUE(button_->isSelfOrAncestorOf(hitAtCentre()));
 }
 
-TEST_F(ButtonTest, WritingTheSameValueTwiceChangesNothing) {
+TEST_F(WindowButtonTest, WritingTheSameValueTwiceChangesNothing) {
     button_->enabled(false);
     button_->enabled(false);
     EXPECT_FLOAT_EQ(button_->alpha(), 0.3f);

@@ -8,6 +8,12 @@
 
 namespace platform::gpu2d {
 
+Sprite::~Sprite() {
+    for (auto& c : children_)
+        if (c && c->parent_ == this) c->parent_ = nullptr;
+}
+
+
 namespace {
 std::out_of_range badIndex(const char* what, int index, int count) {
     return std::out_of_range(std::string(what) + ": invalid child index " + std::to_string(index) + " of " +

@@ -11,6 +11,8 @@ namespace platform::gpu2d {
 // Index errors throw std::out_of_range naming the index.
 class Sprite : public DisplayObject {
 public:
+    // Children that outlive their container must not point back at it.
+    ~Sprite() override;
     // Adds on top; a child of another container moves here. Returns the child.
     std::shared_ptr<DisplayObject> addChild(std::shared_ptr<DisplayObject> child);
     std::shared_ptr<DisplayObject> addChildAt(std::shared_ptr<DisplayObject> child, int index);

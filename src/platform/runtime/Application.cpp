@@ -74,7 +74,8 @@ struct Application::Impl {
     int exitStatus = 0;
     bool active = true;
     bool shutDown = false;
-    std::vector<std::function<void(const std::string&)>> textListeners;
+    std::vector<std::pair<uint64_t, std::function<void(const std::string&)>>> textListeners;
+    uint64_t nextTextListener = 0;
     std::vector<std::string> errors;
     EventDispatcher appEvents;
     int reportDepth = 0;
@@ -432,11 +433,24 @@ void Application::injectKey(const KeyInput& k) {
 
 void Application::injectText(const std::string& utf8) {
     auto listeners = impl_->textListeners;
-    for (auto& fn : listeners) impl_->guarded("text input", [&] { fn(utf8); });
+    for (auto& [id, fn] : listeners) {
+        // One removed by an earlier listener of this same text is not called.
+        const auto& now = impl_->textListeners;
+        if (std::none_of(now.begin(), now.end(), [id = id](const auto& l) { return l.first == id; })) continue;
+        impl_->guarded("text input", [&] { fn(utf8); });
+    }
 }
 
-void Application::onTextInput(std::function<void(const std::string&)> fn) {
-    if (fn) impl_->textListeners.push_back(std::move(fn));
+uint64_t Application::onTextInput(std::function<void(const std::string&)> fn) {
+    if (!fn) return 0;
+    const uint64_t id = ++impl_->nextTextListener;
+    impl_->textListeners.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Application::removeTextInput(uint64_t id) {
+    auto& l = impl_->textListeners;
+    l.erase(std::remove_if(l.begin(), l.end(), [id](const auto& e) { return e.first == id; }), l.end());
 }
 
 void Application::setActive(bool active) {

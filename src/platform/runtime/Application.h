@@ -134,8 +134,10 @@ public:
     void setActive(bool active);  // activate / deactivate events
     bool active() const;
 
-    // Text typed (UTF-8) goes to these listeners.
-    void onTextInput(std::function<void(const std::string&)> fn);
+    // Text typed (UTF-8) goes to these listeners. The id removes one again
+    // (a listener from a module must go before the module is unloaded).
+    uint64_t onTextInput(std::function<void(const std::string&)> fn);
+    void removeTextInput(uint64_t id);
 
     // Uncaught errors: reported with a message, never bring the process down.
     // Each is also an "uncaughtError" event (data: the message) on events().

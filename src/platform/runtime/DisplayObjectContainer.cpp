@@ -7,6 +7,12 @@
 
 namespace platform::runtime {
 
+DisplayObjectContainer::~DisplayObjectContainer() {
+    for (auto& c : children_)
+        if (c && c->parent_ == this) c->parent_ = nullptr;
+}
+
+
 namespace {
 
 void broadcastDown(DisplayObject& o, const char* type) {

@@ -14,6 +14,8 @@ namespace platform::runtime {
 class DisplayObjectContainer : public DisplayObject {
 public:
     using Ptr = std::shared_ptr<DisplayObject>;
+    // Children that outlive their container must not point back at it.
+    ~DisplayObjectContainer() override;
 
     // Takes the child from its old parent first.
     Ptr addChild(Ptr child);

@@ -37,6 +37,7 @@ std::string Settings::platform;
 std::string Settings::publisher;
 std::string Settings::networkAds;
 std::string Settings::externalAds;
+std::string Settings::pingWebsiteURL;
 std::string Settings::showStats;
 std::string Settings::trainingMode;
 std::string Settings::devName;
@@ -49,11 +50,11 @@ void Settings::setEmbeddedFile(std::string bytes) { embedded() = std::move(bytes
 void Settings::initSetting() {
     std::string* const sections[4][7] = {
         {&Name, &Version, &packageName, &textureSize, &embedAssets, &encryptAssets, &handleDeactivate},
-        {&platform, &publisher, &networkAds, &externalAds},
+        {&platform, &publisher, &networkAds, &externalAds, &pingWebsiteURL},
         {&showStats, &trainingMode},
         {&devName, &devWeb, &devSupport},
     };
-    const size_t counts[4] = {7, 4, 2, 3};
+    const size_t counts[4] = {7, 5, 2, 3};
     for (size_t s = 0; s < 4; ++s)
         for (size_t c = 0; c < counts[s]; ++c) sections[s][c]->clear();
 
@@ -86,6 +87,7 @@ bool Settings::trainingModeOn() { return trainingMode != "false"; }
 int Settings::publisherMode() {
     if (publisher == "QXF_ADS") return 3;
     if (publisher == "QXF_NOADS") return 2;
+    if (publisher == "WEB") return 4;
     return 0;
 }
 

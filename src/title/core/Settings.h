@@ -24,6 +24,8 @@ public:
     static std::string publisher;
     static std::string networkAds;
     static std::string externalAds;
+    // Address of the advert slot's connectivity test (a plain GET).
+    static std::string pingWebsiteURL;
     // Debug
     static std::string showStats;
     static std::string trainingMode;
@@ -46,7 +48,7 @@ public:
     // The training entry is off only when its text is exactly "false".
     static bool trainingModeOn();
     // Publisher mode from the Publisher word: "NONE" 0, "QXF_NOADS" 2,
-    // "QXF_ADS" 3; any other word 0.
+    // "QXF_ADS" 3, "WEB" 4; any other word 0.
     static int publisherMode();
     // The credits panel's version line.
     static std::string versionLine();

@@ -15,7 +15,7 @@ TitleProfile makeSelvane() {
     p.saveStoreName = "Selvane_Tovrel";
     p.enableLeaderboardBtn = true;
     p.itemHuntLetter = "H";
-    p.ownInstalledFlag = &TProductCheck::caldrinInstalled;
+    p.ownInstalledFlag = &TProductCheck::caldrinInstalled;  // as shipped: Selvane marks the Caldrin key
     p.scoreFont = "Merriweather";
     p.scoreLabelTextKey = "W_score_text_only";
     p.levelScoreX = 310;
@@ -81,9 +81,21 @@ TitleProfile makeSelvane() {
     p.picturePlaceX0 = 150.f, p.picturePlaceDX = 140.f;
     p.pictureEntryMaxWidth = 140.f;
     p.nameEntryFont = "Merriweather";
+    p.reportsLevelEndOnNext = false;
+    p.timeOutSounds = false;
+    p.memorizeCountText = "";
     p.levelEndReportFirst = false;
     p.interstitialThroughAdsClass = false;
     p.interstitialPlacement = "";
+    p.hostLogsApiReady = true;
+    p.hostCopiesSwitchesOnReady = true;
+    p.hostStopsEngineOnPause = true;
+    p.hostLogsGameState = true;
+    p.hostLogsPurchasePage = false;
+    p.adsCaptionDY = -125.f;
+    p.adsCaptionText = "Like this game?\nWe have more awesome game:";
+    p.adsCaptionFont = "Merriweather";
+    p.adsReviewFont = "Merriweather";
     return p;
 }
 
@@ -161,9 +173,21 @@ TitleProfile makeOrrick() {
     p.picturePlaceX0 = 160.f, p.picturePlaceDX = 135.f;
     p.pictureEntryMaxWidth = 125.f;
     p.nameEntryFont = "mulan 30";
+    p.reportsLevelEndOnNext = true;
+    p.timeOutSounds = true;
+    p.memorizeCountText = "";
     p.levelEndReportFirst = false;
     p.interstitialThroughAdsClass = false;
     p.interstitialPlacement = "";
+    p.hostLogsApiReady = false;
+    p.hostCopiesSwitchesOnReady = true;
+    p.hostStopsEngineOnPause = false;
+    p.hostLogsGameState = true;
+    p.hostLogsPurchasePage = false;
+    p.adsCaptionDY = -125.f;
+    p.adsCaptionText = "Like this game?\nWe have more awesome game:";
+    p.adsCaptionFont = "mulan 20";
+    p.adsReviewFont = "mulan 30";
     return p;
 }
 
@@ -244,9 +268,21 @@ TitleProfile makeCaldrin() {
     p.picturePlaceX0 = 150.f, p.picturePlaceDX = 140.f;
     p.pictureEntryMaxWidth = 140.f;
     p.nameEntryFont = "mulan 30";
+    p.reportsLevelEndOnNext = false;
+    p.timeOutSounds = true;
+    p.memorizeCountText = "Game will start in ";
     p.levelEndReportFirst = true;
     p.interstitialThroughAdsClass = true;
     p.interstitialPlacement = "Game Screen";
+    p.hostLogsApiReady = true;
+    p.hostCopiesSwitchesOnReady = false;
+    p.hostStopsEngineOnPause = true;
+    p.hostLogsGameState = false;
+    p.hostLogsPurchasePage = true;
+    p.adsCaptionDY = -115.f;
+    p.adsCaptionText = "Like this game? We have more awesome game:";
+    p.adsCaptionFont = "mulan 20";
+    p.adsReviewFont = "mulan 30";
     return p;
 }
 

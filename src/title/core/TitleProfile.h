@@ -97,6 +97,12 @@ struct TitleProfile {
     bool levelSimulatesMultitouch = false;  // mouse pinch on the level screen
     bool levelInterstitial = false;        // placeholder interstitial at every level
     bool reportsLevelSelectOnLevelStart = false;
+    // Next after a level reports "level_end" once more, before the fade.
+    bool reportsLevelEndOnNext = false;
+    // A time-out plays "level_fail" or "level_complete" before its window.
+    bool timeOutSounds = false;
+    // The memorize count-down's words when there is no UI text file.
+    std::string memorizeCountText;
     std::string penaltyFont, hintFont, promptFont;
     // Fixed texts of the titles without a UI text file.
     std::string penaltyText, hintLabelText, promptText;
@@ -120,6 +126,17 @@ struct TitleProfile {
     bool levelEndReportFirst = false;
     bool interstitialThroughAdsClass = false;
     std::string interstitialPlacement;
+
+    // Host adapter (stand-alone route and log lines) and the level's
+    // advert slot.
+    bool hostLogsApiReady = false;           // "API ready" once the host is ready
+    bool hostCopiesSwitchesOnReady = false;  // the host's button switches taken at ready
+    bool hostStopsEngineOnPause = false;     // the 2D engine stops on a host pause
+    bool hostLogsGameState = false;          // "Report game state: " after each report
+    bool hostLogsPurchasePage = false;       // "Open App Purchase Page ... " after each request
+    float adsCaptionDY = -125.f;             // caption above the slot's corner
+    std::string adsCaptionText;              // the caption as first made
+    std::string adsCaptionFont, adsReviewFont;
 
     static const TitleProfile& of(TitleId id);
     static const TitleProfile& current();

@@ -10,28 +10,42 @@
 #include "fenlow/cSprite.h"
 #include "platform/gpu2d/AssetManager.h"
 #include "platform/gpu2d/Engine.h"
+#include "platform/gpu2d/EnterFrameEvent.h"
 #include "platform/gpu2d/Image.h"
 #include "platform/gpu2d/PixelMask.h"
 #include "platform/gpu2d/Quad.h"
 #include "platform/gpu2d/Sprite.h"
+#include "platform/gpu2d/Stage.h"
 #include "platform/gpu2d/TextureAtlas.h"
 #include "platform/gpu2d/TouchEvent.h"
+#include "platform/runtime/KeyboardEvent.h"
 #include "platform/runtime/Stage.h"
 #include "platform/runtime/Trace.h"
 #include "platform/tween/Animatable.h"
 #include "platform/tween/DelayedCall.h"
 #include "tamrow/QXGameLib.h"
+#include "title/ads/AdsClass.h"
 #include "title/core/ConstClass.h"
 #include "title/core/Game.h"
 #include "title/core/TGlobalClass.h"
 #include "title/core/TitleProfile.h"
 #include "title/level/LevelFileList.h"
 #include "title/level/LevelList.h"
+#include "title/match3/Match3MiniGame.h"
 #include "title/menu/MainMenuScreen.h"
 #include "title/modes/HOClass.h"
+#include "title/modes/HOClassClassic.h"
+#include "title/modes/HOClassDebug.h"
+#include "title/modes/HOClassExpress.h"
+#include "title/modes/HOClassMemory.h"
+#include "title/modes/HOClassMemoryFlash.h"
+#include "title/modes/HOClassSpecial.h"
+#include "title/modes/HOClassSurvival.h"
+#include "title/modes/HOObjects.h"
 #include "title/save/ScoreManager.h"
 #include "title/save/TSaveGame.h"
 #include "title/windows/ExtendTextField.h"
+#include "title/windows/TWindow.h"
 #include "title/windows/TWindowDisplay.h"
 #include "title/windows/TWindowState.h"
 #include "title/windows/UIText.h"
@@ -311,13 +325,19 @@ void GameScreen::enqueueFile() {
 std::shared_ptr<HOClass> GameScreen::makePlayMode() const {
     switch (TGlobalClass::gameMode) {
     case ConstClass::CLASSIC_MODE:
+        return std::make_shared<HOClassClassic>();
     case ConstClass::MEMORY_MODE:
+        return std::make_shared<HOClassMemory>();
     case ConstClass::SURVIVAL_MODE:
+        return std::make_shared<HOClassSurvival>();
     case ConstClass::DEBUG_MODE:
+        return std::make_shared<HOClassDebug>();
     case ConstClass::MEMORYFLASH_MODE:
+        return std::make_shared<HOClassMemoryFlash>();
     case ConstClass::EXPRESS_MODE:
+        return std::make_shared<HOClassExpress>();
     case ConstClass::SPECIAL_MODE:
-        return std::make_shared<HOClass>();
+        return std::make_shared<HOClassSpecial>();
     default:
         return nullptr;
     }
@@ -412,6 +432,10 @@ void GameScreen::initialize() {
 
     if (TGlobalClass::_windowDisplay) TGlobalClass::_windowDisplay->initializeWindow(fenlow::Global::GAMESCREEN_ID);
     openFirstWindow();
+
+    AdsClass::initAds(profile.levelAdsX, profile.levelAdsY);
+    if (profile.levelInterstitial) AdsClass::InitInterstitialAds();
+    attachHandlers();
 
     _HOClass->allowedMissClick = TGlobalClass::getAllowedMissClick();
     memory2ItemCount = 0;
@@ -770,6 +794,7 @@ void GameScreen::failLoad(const std::string& message) {
 }
 
 void GameScreen::clearLevel() {
+    detachHandlers();
     if (zoomContainer) zoomContainer->removeEventListener(platform::gpu2d::TouchEvent::kTouch, zoomListener_);
     zoomListener_.reset();
     if (memory2Tween) memory2Tween->kill();
@@ -816,6 +841,14 @@ void GameScreen::clearLevel() {
 }
 
 void GameScreen::Kill() {
+    const TitleProfile& profile = TitleProfile::current();
+    // A title that keeps its per-screen store disposes the level's atlases
+    // itself; they leave the store too, so it holds no disposed atlas.
+    std::vector<std::string> atlases = {"game"};
+    const size_t i = size_t(selectedDuzo);
+    if (i < fenlow::assetPath::imageAr.size()) atlases.push_back(AssetManager::assetName(fenlow::assetPath::imageAr[i]));
+    if (i < silhouetteAr.size()) atlases.push_back(AssetManager::assetName(silhouetteAr[i]));
+
     fenlow::assetPath::reset();
     // A load still running must not build its level after this.
     ++loadNumber_;
@@ -825,12 +858,22 @@ void GameScreen::Kill() {
     }
     const bool built = zoomContainer != nullptr;
     clearLevel();
-    if (built) ScoreManager::Kill();
+    if (built) {
+        ScoreManager::Kill();
+        AdsClass::kill();
+    }
     if (built && TGlobalClass::_windowDisplay) {
         TGlobalClass::_windowDisplay->hideAllWindow(fenlow::Global::GAMESCREEN_ID);
         if (_global) TGlobalClass::_windowDisplay->Kill(uint32_t(_global->currentSceneID));
     }
-    if (_global && _global->assetManager) _global->assetManager->purge();
+    if (_global && _global->assetManager) {
+        if (profile.screenAssetsOnly) {
+            if (built)
+                for (const std::string& name : atlases) _global->assetManager->removeTextureAtlas(name, true);
+        } else {
+            _global->assetManager->purge();
+        }
+    }
     ready = false;
 }
 
@@ -884,8 +927,417 @@ void GameScreen::resumeGame() {
     if (memory2Tween) memory2Tween->resume();
 }
 
-// Nothing of a level is saved here yet: the save of a running level
-// arrives with the level's end.
-void GameScreen::saveOnExit() {}
+void GameScreen::Update() {}
+
+// --- handlers -------------------------------------------------------------------
+
+void GameScreen::attachHandlers() {
+    detachHandlers();
+    std::weak_ptr<bool> alive = alive_;
+    auto touchHandler = [this, alive](void (GameScreen::*handler)(platform::gpu2d::TouchEvent&)) {
+        return platform::runtime::EventListener([this, alive, handler](platform::runtime::Event& e) {
+            if (!alive.lock()) return;
+            if (auto* touch = dynamic_cast<platform::gpu2d::TouchEvent*>(&e)) (this->*handler)(*touch);
+        });
+    };
+    backgroundListener_ = touchHandler(&GameScreen::touchBackground);
+    buttonListener_ = touchHandler(&GameScreen::touchButton);
+    cheatListener_ = touchHandler(&GameScreen::touchCheat);
+    promptListener_ = touchHandler(&GameScreen::bonusTouch);
+    if (_background) _background->addEventListener(platform::gpu2d::TouchEvent::kTouch, backgroundListener_);
+    for (auto& button : allButtonAr) button->addEventListener(platform::gpu2d::TouchEvent::kTouch, buttonListener_);
+    if (cheatQuad) cheatQuad->addEventListener(platform::gpu2d::TouchEvent::kTouch, cheatListener_);
+    if (startText) startText->addEventListener(platform::gpu2d::TouchEvent::kTouch, promptListener_);
+
+    keyListener_ = platform::runtime::EventListener([this, alive](platform::runtime::Event& e) {
+        if (alive.lock()) onKeyPressed(e);
+    });
+    keyStage_.reset();
+    if (_global && _global->_gpuDisplay) keyStage_ = _global->_gpuDisplay->stage().weak_from_this();
+    if (auto stage = keyStage_.lock()) stage->addEventListener(platform::runtime::events::kKeyDown, keyListener_);
+
+    frameListener_ = platform::runtime::EventListener([this, alive](platform::runtime::Event& e) {
+        if (alive.lock()) onUpdate(e);
+    });
+    frameLayer_ = _global ? _global->_gameS : nullptr;
+    if (frameLayer_) frameLayer_->addEventListener(platform::runtime::events::kEnterFrame, frameListener_);
+}
+
+void GameScreen::detachHandlers() {
+    if (_background && backgroundListener_)
+        _background->removeEventListener(platform::gpu2d::TouchEvent::kTouch, backgroundListener_);
+    if (buttonListener_)
+        for (auto& button : allButtonAr) button->removeEventListener(platform::gpu2d::TouchEvent::kTouch, buttonListener_);
+    if (cheatQuad && cheatListener_) cheatQuad->removeEventListener(platform::gpu2d::TouchEvent::kTouch, cheatListener_);
+    if (startText && promptListener_)
+        startText->removeEventListener(platform::gpu2d::TouchEvent::kTouch, promptListener_);
+    if (auto stage = keyStage_.lock(); stage && keyListener_)
+        stage->removeEventListener(platform::runtime::events::kKeyDown, keyListener_);
+    if (frameLayer_ && frameListener_)
+        frameLayer_->removeEventListener(platform::runtime::events::kEnterFrame, frameListener_);
+    keyStage_.reset();
+    frameLayer_.reset();
+    backgroundListener_.reset();
+    buttonListener_.reset();
+    cheatListener_.reset();
+    promptListener_.reset();
+    keyListener_.reset();
+    frameListener_.reset();
+}
+
+// --- the frame handler ---------------------------------------------------------------
+
+bool GameScreen::windowOpen() const {
+    const TWindowDisplay* windows = TGlobalClass::_windowDisplay.get();
+    return windows && windows->_blackScreen && windows->_blackScreen->visible();
+}
+
+void GameScreen::openWindow(int32_t id) {
+    if (TGlobalClass::_windowDisplay) TGlobalClass::_windowDisplay->showWindow(id);
+}
+
+void GameScreen::playSound(const std::string& name) const {
+    if (_global && _global->_soundAsset) _global->_soundAsset->playSFX(name);
+}
+
+void GameScreen::onUpdate(platform::runtime::Event& event) {
+    // Only the display engine's frame event carries the step.
+    auto* frame = dynamic_cast<platform::gpu2d::EnterFrameEvent*>(&event);
+    if (!frame) return;
+    step(frame->passedTime());
+}
+
+void GameScreen::step(double dt) {
+    if (paused) return;
+    if (ScoreManager::updatingScore) ScoreManager::updateDisplayedScore();
+    if (gameOver) return;
+    if (windowOpen() || (startText && startText->visible())) {
+        if (onMemorize && memorizeDuration >= 0) {
+            memorizeDuration -= dt;
+            showMemorizeCount();
+        } else if (onMemorize) {
+            endMemorize();
+        }
+        return;
+    }
+    AdsClass::checkTimeOut();
+
+    if (gameDuration >= 0 && clockRuns()) {
+        const bool extrasBonus = bonusLevel && !TGlobalClass::arcadeMode;
+        gameDuration -= extrasBonus ? 3 * dt : dt;
+        drawTimer();
+    }
+    if (gameDuration < 0) routeTimeOut();
+
+    if (!hasHint && TGlobalClass::gameMode != ConstClass::EXPRESS_MODE) {
+        hintTimer += dt;
+        drawHint();
+        if (hintTimer >= recoverTime) {
+            hasHint = true;
+            if (hintText) hintText->setVisible(true);
+        }
+    }
+}
+
+bool GameScreen::clockRuns() const {
+    const int32_t gameMode = TGlobalClass::gameMode;
+    const bool express = gameMode == ConstClass::EXPRESS_MODE;
+    const bool flying = _HOClass && _HOClass->itemTweening;
+    if (express && flying) return false;
+    if (TGlobalClass::relaxModeOn && TGlobalClass::arcadeMode && !express && !bonusLevel) return false;
+    if (TGlobalClass::gameDifficulty == ConstClass::CASUAL_DIFFICULTY) return false;
+    if (_HOClass && _HOClass->itemFoundCount >= _HOClass->maxItems) return false;
+    return true;
+}
+
+void GameScreen::routeTimeOut() {
+    // A found item in flight is never cut short; the test repeats next frame.
+    if (!_HOClass || _HOClass->itemTweening) return;
+    HOClass& mode = *_HOClass;
+    const int32_t gameMode = TGlobalClass::gameMode;
+    const TitleProfile& profile = TitleProfile::current();
+    if (gameMode == ConstClass::EXPRESS_MODE) {
+        auto* express = dynamic_cast<HOClassExpress*>(&mode);
+        const int32_t item = mode.currentItemIdx, entry = mode.currentItemUIIdx;
+        if (entry >= 0 && size_t(entry) < mode.itemTextUIAr.size() && mode.itemTextUIAr[size_t(entry)])
+            mode.itemTextUIAr[size_t(entry)]->itemIsFound = true;
+        if (entry >= 0 && size_t(entry) < mode.itemUIAr.size() && mode.itemUIAr[size_t(entry)])
+            mode.itemUIAr[size_t(entry)]->itemIsFound = true;
+        if (item >= 0 && size_t(item) < mode.itemHOAr.size() && mode.itemHOAr[size_t(item)])
+            mode.itemHOAr[size_t(item)]->found = true;
+        if (mode.itemFoundAr) mode.itemFoundAr->push_back(item);
+        if (express) {
+            express->removeMissedItem(item, entry);
+        } else {
+            // No express play mode to take the item out: end the level
+            // rather than count the same item down for ever.
+            gameOver = true;
+            openWindow(TWindowState::TIMES_UP);
+        }
+        return;
+    }
+    gameOver = true;
+    if (TGlobalClass::arcadeMode) {
+        if (bonusLevel || gameMode == ConstClass::MEMORYFLASH_MODE) {
+            openWindow(TWindowState::ARCADE_LEVEL_COMPLETE);
+        } else {
+            if (profile.timeOutSounds) playSound("level_fail");
+            openWindow(TWindowState::ARCADE_LEVEL_FAILED);
+        }
+        return;
+    }
+    if (bonusLevel) {
+        if (profile.timeOutSounds) playSound("level_complete");
+        const int32_t last = int32_t(fenlow::assetPath::imageAr.size()) - 1;
+        openWindow(selectedDuzo == last ? TWindowState::CONGRATULATIONS : TWindowState::BONUS_LEVEL_COMPLETE);
+        return;
+    }
+    if (profile.timeOutSounds) playSound("level_fail");
+    openWindow(TWindowState::TIMES_UP);
+}
+
+void GameScreen::showMemorizeCount() {
+    TWindowDisplay* windows = TGlobalClass::_windowDisplay.get();
+    if (!windows || !windows->widgetNotifInfo) return;
+    const TitleProfile& profile = TitleProfile::current();
+    std::string words = profile.memorizeCountText;
+    if (profile.hasLanguageXml) words = UIText(languageXML).get("W_memorize_it_info") + " ";
+    const int64_t n = int64_t(std::trunc(memorizeDuration)) + 1;
+    windows->widgetNotifInfo->setText(words + std::to_string(n) + " 's");
+}
+
+void GameScreen::endMemorize() {
+    onMemorize = false;
+    if (TWindowDisplay* windows = TGlobalClass::_windowDisplay.get()) {
+        if (windows->_blackScreen) windows->_blackScreen->setVisible(false);
+        if (windows->widgetBG) windows->widgetBG->setVisible(false);
+        if (windows->uniButton) windows->uniButton->setVisible(false);
+        if (windows->widgetNotifMenu) windows->widgetNotifMenu->setVisible(false);
+        if (windows->widgetNotifInfo) windows->widgetNotifInfo->setVisible(false);
+    }
+    if (auto* memory = dynamic_cast<HOClassMemory*>(_HOClass.get())) memory->setMemoryList(false);
+}
+
+void GameScreen::drawTimer() {
+    if (timerMask && totalTime > 0) timerMask->setX(float(gameDuration / totalTime * TIMER_WIDTH - TIMER_WIDTH));
+}
+
+void GameScreen::drawHint() {
+    if (hintMask && recoverTime > 0) hintMask->setY(float(HINT_HEIGHT - hintTimer / recoverTime * HINT_HEIGHT));
+}
+
+// --- touches and keys ------------------------------------------------------------------
+
+void GameScreen::touchBackground(platform::gpu2d::TouchEvent& event) {
+    if (!_background || !_HOClass || !event.getTouch(_background.get(), TouchPhase::ended)) return;
+    if (_HOClass->itemFoundCount >= _HOClass->maxItems || touchDragged) return;
+    if (startText && startText->visible()) return;
+    playSound("wrong_click");
+    onMissClick();
+    ++_HOClass->missClickCount;
+}
+
+void GameScreen::touchButton(platform::gpu2d::TouchEvent& event) {
+    auto* target = dynamic_cast<DisplayObject*>(event.currentTarget());
+    if (!target || !event.getTouch(target, TouchPhase::began)) return;
+    const std::string& name = target->name();
+    if (name == std::to_string(HINTBUTTON_ID)) {
+        if (cheatTouchCount == -4) {
+            cheatTouchCount = 0;
+            winLevel();
+            return;
+        }
+        cheatTouchCount = 0;
+        askHint();
+    } else if (name == std::to_string(PAUSEBUTTON_ID)) {
+        openWindow(TWindowState::PAUSE_GAME);
+        cheatTouchCount = 0;
+    } else if (name == std::to_string(MUTEBUTTON_ID)) {
+        if (_global) {
+            _global->Mute(!_global->Mute());
+            if (muteIcon) muteIcon->setVisible(_global->Mute());
+        }
+        if (cheatTouchCount == 3)
+            cheatTouchCount = -1;
+        else if (cheatTouchCount == -1)
+            cheatTouchCount = -2;
+        else
+            cheatTouchCount = 0;
+    }
+}
+
+void GameScreen::touchCheat(platform::gpu2d::TouchEvent& event) {
+    if (!cheatQuad || !event.getTouch(cheatQuad.get(), TouchPhase::began)) return;
+    switch (cheatTouchCount) {
+    case 0:
+    case 1:
+    case 2:
+        ++cheatTouchCount;
+        break;
+    case 3:
+        break;
+    case -2:
+        cheatTouchCount = -3;
+        break;
+    case -3:
+        cheatTouchCount = -4;
+        break;
+    default:  // -1, -4
+        cheatTouchCount = 1;
+        break;
+    }
+}
+
+void GameScreen::bonusTouch(platform::gpu2d::TouchEvent& event) {
+    if (!startText || !startText->visible() || !event.getTouch(startText.get(), TouchPhase::began)) return;
+    startText->setVisible(false);
+    if (auto* flash = dynamic_cast<HOClassMemoryFlash*>(_HOClass.get()); flash && flash->itemsFoundText)
+        flash->itemsFoundText->setVisible(true);
+    bonusFlash();
+}
+
+void GameScreen::bonusFlash() { HOClassMemoryFlash::bonusFlash(); }
+
+void GameScreen::onKeyPressed(platform::runtime::Event& event) {
+    auto* key = dynamic_cast<platform::runtime::KeyboardEvent*>(&event);
+    if (!key || key->keyCode != 27) return;
+    ++escPressed;
+    // A window open (a result window above all) holds the shortcut: a won
+    // level must not be routed a second time.
+    if (escPressed >= 3 && ready && !windowOpen()) {
+        escPressed = 0;
+        winLevel();
+    }
+}
+
+void GameScreen::askHint() {
+    if (!_HOClass) return;
+    if (bonusLevel && _HOClass->itemTweening) return;
+    if (_HOClass->itemFoundCount >= MAX_ITEMS) return;
+    if (!hasHint) return;
+    _HOClass->revealItem();
+}
+
+void GameScreen::winLevel() {
+    if (!_HOClass || !ready || windowOpen()) return;
+    _HOClass->totalItems = 0;
+    _HOClass->onLevelComplete();
+}
+
+// --- level end --------------------------------------------------------------------------
+
+void GameScreen::onLevelComplete() {
+    const TitleProfile& profile = TitleProfile::current();
+    if (profile.reportsLevelEndOnNext) tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_LEVEL_END);
+    ++currentLevelSurvival;
+    TPlayer& player = TSaveGame::currentPlayer;
+    const int32_t gameMode = TGlobalClass::gameMode;
+    const bool arcade = TGlobalClass::arcadeMode;
+    if (!arcade && gameMode == ConstClass::CLASSIC_MODE &&
+        TGlobalClass::gameDifficulty != ConstClass::CASUAL_DIFFICULTY)
+        bonusLevel = !bonusLevel;
+    else if (!arcade && gameMode == ConstClass::MEMORY_MODE)
+        player.scoreMemory = ScoreManager::totalScore;
+    else if (!arcade && gameMode == ConstClass::MEMORYFLASH_MODE)
+        player.scoreMemoryFlash = ScoreManager::totalScore;
+    else if (arcade)
+        player.scoreArcade = ScoreManager::totalScore;
+    if (!bonusLevel) ++selectedDuzo;
+
+    if (gameMode == ConstClass::SURVIVAL_MODE) {
+        const int32_t n = int32_t(fenlow::assetPath::imageAr.size());
+        int32_t drawn = 0;
+        // With one scene or none there is nothing else to draw.
+        if (n >= 2) {
+            do drawn = TGlobalClass::RandomRange(0, n - 1);
+            while (drawn == selectedDuzo - 1);
+        }
+        selectedDuzo = drawn;
+        if (currentLevelSurvival == 8 && !player.memoryFlashUnlock) {
+            TGlobalClass::memoryFlashJustUnlocked = true;
+            player.memoryFlashUnlock = true;
+        }
+    }
+
+    if (!_global || !_global->_game) return;
+    if (arcade && currentLevelArcade % 5 == 4 && _global->_match3Screen)
+        _global->_game->fadeToScreen(_global->_match3Screen.get());
+    else if (_global->gameScreen)
+        _global->_game->fadeToScreen(_global->gameScreen.get());
+}
+
+void GameScreen::setBonusScore() {
+    const int32_t gameMode = TGlobalClass::gameMode;
+    if (gameMode == ConstClass::EXPRESS_MODE || gameMode == ConstClass::MATCH3_MODE || TGlobalClass::relaxModeOn)
+        return;
+    bonusScore = gameDuration > 1 ? int32_t(std::floor(gameDuration * 20)) : 0;
+    ScoreManager::totalScore += bonusScore;
+    ScoreManager::updatingScore = true;
+    TSaveGame::save();
+}
+
+void GameScreen::saveOnExit() {
+    if (!ready) return;
+    // A level that failed to load has no running game to store.
+    if (!_HOClass) return;
+    TPlayer& player = TSaveGame::currentPlayer;
+    const int32_t gameMode = TGlobalClass::gameMode;
+    const HOClass& mode = *_HOClass;
+    if (TGlobalClass::arcadeMode) {
+        player.currentLevelArcade = currentLevelArcade;
+        player.bonusLevelArcade = bonusLevel;
+        player.itemFoundArArcade = mode.itemFoundAr;
+        player.listedItemArArcade = mode.listedItemAr;
+        player.selectedDuzoArcade = selectedDuzo;
+        if (gameMode != ConstClass::MEMORY_MODE && gameMode != ConstClass::MEMORYFLASH_MODE) {
+            player.gameDurationArcade = gameDuration;
+            player.hintTimerArcade = hintTimer;
+            player.scoreArcade = ScoreManager::totalScore;
+        }
+    } else if (gameMode == ConstClass::CLASSIC_MODE) {
+        player.gameDurationClassic = gameDuration;
+        player.gameDifficultyClassic = TGlobalClass::gameDifficulty;
+        player.hintTimerClassic = hintTimer;
+        player.HOModeClassic = TGlobalClass::HOMode;
+        player.scoreClassic = ScoreManager::totalScore;
+        player.selectedDuzoClassic = selectedDuzo;
+        player.itemFoundArClassic = mode.itemFoundAr;
+        player.listedItemArClassic = mode.listedItemAr;
+        player.unusedItemArClassic = TGlobalClass::unusedItemArClassic;
+        player.bonusLevelClassic = bonusLevel;
+    } else if (gameMode == ConstClass::MEMORY_MODE) {
+        player.gameDifficultyMemory = TGlobalClass::gameDifficulty;
+        player.HOModeMemory = TGlobalClass::HOMode;
+        player.selectedDuzoMemory = selectedDuzo;
+    } else if (gameMode == ConstClass::SURVIVAL_MODE) {
+        player.gameDurationSurvival = gameDuration;
+        player.hintTimerSurvival = hintTimer;
+        player.HOModeSurvival = TGlobalClass::HOMode;
+        player.scoreSurvival = ScoreManager::totalScore;
+        player.selectedDuzoSurvival = selectedDuzo;
+        player.itemFoundArSurvival = mode.itemFoundAr;
+        player.listedItemArSurvival = mode.listedItemAr;
+        player.currentLevelSurvival = currentLevelSurvival;
+        player.unusedItemAr = TGlobalClass::unusedItemAr;
+    } else if (gameMode == ConstClass::MEMORYFLASH_MODE) {
+        player.selectedDuzoMemoryFlash = selectedDuzo;
+        player.gameDifficultyMemoryFlash = TGlobalClass::gameDifficulty;
+    }
+    if (TGlobalClass::arcadeMode) {
+        if (currentLevelArcade > 50 && !player.classicUnlock) {
+            TGlobalClass::classicJustUnlocked = true;
+            player.classicUnlock = true;
+        }
+        if (currentLevelArcade > 75 && !player.memoryUnlock) {
+            TGlobalClass::memoryJustUnlocked = true;
+            player.memoryUnlock = true;
+        }
+    }
+    player.classicJustUnlocked = TGlobalClass::classicJustUnlocked;
+    player.memoryJustUnlocked = TGlobalClass::memoryJustUnlocked;
+    player.survivalJustUnlocked = TGlobalClass::survivalJustUnlocked;
+    player.memoryFlashJustUnlocked = TGlobalClass::memoryFlashJustUnlocked;
+    TSaveGame::save();
+}
 
 }  // namespace title

@@ -157,15 +157,50 @@ public:
     // Spends the hint.
     void useHint();
 
+    // Flashes the next listed item into the scene (memory flash).
+    void bonusFlash();
+
+    // The step from a finished level to the next: bookkeeping by mode, the
+    // next scene, and the fade to the match-3 screen or to this screen.
+    void onLevelComplete();
+    // Adds the time bonus of the level just ended to the running total.
+    void setBonusScore();
     // Host pause and resume, and the save of a running level.
     virtual void pauseGame();
     virtual void resumeGame();
     virtual void saveOnExit();
+    // The level's per-frame work is its frame handler; nothing here.
+    void Update() override;
 
     // Set when the level could not be built; the message names what failed.
     std::string loadError;
 
 private:
+    // Frame handler: clock, hint meter, memorize count-down, score count-up.
+    void onUpdate(platform::runtime::Event& event);
+    void step(double dt);
+    bool clockRuns() const;
+    void routeTimeOut();
+    void showMemorizeCount();
+    void endMemorize();
+    void drawTimer();
+    void drawHint();
+    bool windowOpen() const;
+    void openWindow(int32_t id);
+    void playSound(const std::string& name) const;
+
+    // Input handlers.
+    void touchBackground(platform::gpu2d::TouchEvent& event);
+    void touchButton(platform::gpu2d::TouchEvent& event);
+    void touchCheat(platform::gpu2d::TouchEvent& event);
+    void bonusTouch(platform::gpu2d::TouchEvent& event);
+    void onKeyPressed(platform::runtime::Event& event);
+    void askHint();
+    // The hidden shortcuts win the running level at once.
+    void winLevel();
+    void attachHandlers();
+    void detachHandlers();
+
     void pinch(const platform::gpu2d::Touch& a, const platform::gpu2d::Touch& b);
     void pan(const platform::gpu2d::Touch& touch);
     bool scalingBack() const;
@@ -177,6 +212,13 @@ private:
     void clearLevel();
 
     platform::runtime::EventListener zoomListener_;
+    platform::runtime::EventListener frameListener_, keyListener_, backgroundListener_, buttonListener_,
+        cheatListener_, promptListener_;
+    // Where the frame and key handlers went, to take them off the same
+    // objects. Keys come from the display engine's stage, which goes with
+    // the engine, so no handler of the title outlives it.
+    std::shared_ptr<platform::gpu2d::Sprite> frameLayer_;
+    std::weak_ptr<platform::gpu2d::DisplayObject> keyStage_;
     std::shared_ptr<platform::gpu2d::Quad> errorQuad_;
     std::shared_ptr<ExtendTextField> errorText_;
     platform::runtime::EventListener errorListener_;

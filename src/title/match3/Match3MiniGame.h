@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,9 @@ namespace platform::runtime {
 class Event;
 }
 namespace platform::tween {
+class DelayedCall;
 class Juggler;
+class Tween;
 }
 namespace pugi {
 class xml_document;
@@ -91,8 +94,20 @@ public:
                    const std::vector<Match3Scan::Offset>& movers);
     void tweenHighlighted(int32_t col, int32_t row);
 
-    // The removal pass that a settled cascade hands the board to.
+    // Swipes: every phase of a touch that began on a tile.
+    void touchTile(platform::runtime::Event& event);
+    // Exchanges two neighbours in the board and animates them; the end of
+    // the animation either spends a move or swaps back.
+    void swapTile(std::shared_ptr<Match3Object> a, std::shared_ptr<Match3Object> b);
+    // The lines through one tile, the horizontal one first.
+    Match3Scan::LineList getMatches(const Match3Object& tile);
+
+    // The removal pass that a swap or a settled cascade hands the board to.
     virtual void findAndRemoveOneMatch();
+    void addNewPieces();
+    void addScore(int32_t idx);
+    void tweenScoreText(int32_t idx, const std::string& text);
+    void tweenMoveText(int32_t moves);
     // Resumes the saved level of the current player; false (with a log line)
     // when the record holds no usable level.
     virtual bool loadGame();
@@ -159,16 +174,40 @@ public:
 
     // Moves number and gauge from the moves left.
     void updateMoveDisplay();
+    // Low-moves colours of the number and, where the title turns it, the label.
+    void applyMoveColours(bool label);
     // The board copy, column after column.
     void rebuildTileTypes();
     // Gives a target preview the picture of its slot's kind.
     void setTargetPicture(size_t slot);
+    // The look of a target counter whose amount is reached.
+    void showTargetMet(size_t slot);
 
 protected:
     // The juggler the screen's tweens run in; null without an engine.
     virtual platform::tween::Juggler* juggler() const;
+    // Asks the host for its full-screen advert after a won level.
+    virtual void askForInterstitial();
 
 private:
+    // Level end, run when a pass finds no line and no tile is pending.
+    void levelEndChecks();
+    void endGame();
+    void nextLevel();
+    void noMoveSequence();
+    void tweenAllDown();
+    void onSwapEnd(const std::shared_ptr<Match3Object>& a, const std::shared_ptr<Match3Object>& b);
+    void putBack(const std::shared_ptr<Match3Object>& tile, int32_t col, int32_t row, int32_t k);
+    void grantMoves(int32_t moves);
+    void crossing(Match3Object& tile);
+    // Slides a banner in; `arrived` runs when it stands at the centre,
+    // `parked` once it has left the screen again.
+    void bannerSweep(const std::shared_ptr<ExtendTextField>& banner, std::function<void()> arrived,
+                     std::function<void()> parked);
+    // The saved level into the current player, and the save.
+    void writeSavedLevel();
+    // Runs a tween in the screen's juggler; without one it ends at once.
+    void play(const std::shared_ptr<platform::tween::Tween>& tween);
     void enqueueFile();
     void loadOwnChain();
     bool contextDisposed() const;
@@ -180,6 +219,13 @@ private:
     void removePart(std::shared_ptr<platform::gpu2d::DisplayObject> part);
 
     platform::runtime::EventListener touchButtonListener_;
+    platform::runtime::EventListener touchTileListener_;
+    std::shared_ptr<platform::tween::DelayedCall> plusMoveHide_;
+    // The level has been won or lost: later cascades of it end nothing more.
+    bool levelEnded_ = false;
+    // The no-move banner or the sweep-down runs.
+    bool reshuffling_ = false;
+    int32_t sweptTiles_ = 0;
     // Dropped by Kill, so that a load still running when the screen is left
     // never builds a level on a screen that is no longer current.
     std::shared_ptr<bool> loadToken_;

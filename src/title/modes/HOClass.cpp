@@ -75,8 +75,9 @@ HOClass::~HOClass() {
     // Nothing that still holds a callback of this object may reach it.
     touchListener_.reset();
     if (zoomTween_) zoomTween_->kill();
-    if (platform::tween::Juggler* j = juggler())
-        for (auto& sprite : itemDisplayAr) j->killTweensOf(sprite);
+    // Through the global it was made with: it may itself be going away.
+    if (_global && _global->_gpuDisplay)
+        for (auto& sprite : itemDisplayAr) _global->_gpuDisplay->juggler().killTweensOf(sprite);
 }
 
 platform::tween::Juggler* HOClass::juggler() {
@@ -162,7 +163,8 @@ void HOClass::buildPixelHitArea(const platform::codec::Picture& picture) {
         pixelHitArea.reset();
         return;
     }
-    pixelHitArea = std::make_shared<platform::gpu2d::HitMap>(picture.width, picture.height, picture.pixels.data(), 0.5f);
+    pixelHitArea =
+        std::make_shared<platform::gpu2d::HitMap>(picture.width, picture.height, picture.pixels.data(), 0.5f);
 }
 
 // --- level set-up ----------------------------------------------------------
@@ -234,7 +236,8 @@ bool HOClass::restoreSaved() {
         const size_t before = list->size();
         if (std::all_of(list->begin(), list->end(), [this](int32_t i) { return validItem(i); })) return false;
         auto valid = std::make_shared<std::vector<int32_t>>();
-        std::copy_if(list->begin(), list->end(), std::back_inserter(*valid), [this](int32_t i) { return validItem(i); });
+        std::copy_if(list->begin(), list->end(), std::back_inserter(*valid),
+                     [this](int32_t i) { return validItem(i); });
         log(std::string("the saved ") + what + " items name " + std::to_string(before - valid->size()) +
             " items that scene " + std::to_string(loadedDuzo + 1) + " lacks; they are skipped");
         list = valid;
@@ -742,7 +745,8 @@ void HOClass::onLevelComplete() {
 
     if (TGlobalClass::arcadeMode) {
         const int32_t level = screen->currentLevelArcade;
-        const int32_t last = TGlobalClass::MAX_LEVEL_ARCADE != 0 ? TGlobalClass::MAX_LEVEL_ARCADE : profile.lastArcadeLevel;
+        const int32_t last =
+            TGlobalClass::MAX_LEVEL_ARCADE != 0 ? TGlobalClass::MAX_LEVEL_ARCADE : profile.lastArcadeLevel;
         if (level >= last) {
             show(TWindowState::ARCADE_COMPLETE_ALL);
             report(TGlobalClass::GAMESTATE_GAME_END);

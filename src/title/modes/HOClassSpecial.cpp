@@ -85,6 +85,11 @@ void HOClassSpecial::initUIObjects(std::shared_ptr<platform::gpu2d::TextureAtlas
     HOClass::initUIObjects(atlas, listMode, gameMode);
     for (auto& entry : itemUIAr) entry->image->setVisible(false);
 
+    const GameScreen* screen = gameScreen();
+    const int32_t scene = screen ? screen->selectedDuzo : loadedDuzo;
+    if (scene < 0 || size_t(scene) >= sceneCategories.size())
+        log("no category for scene " + std::to_string(scene + 1) + "; the heading names none");
+
     const Heading heading = headingOf(TitleProfile::current().id);
     itemsFoundText = std::make_shared<ExtendTextField>(500, 100, "", heading.font, 32.f, 0x000000);
     itemsFoundText->setHAlign(platform::gpu2d::HAlign::center);
@@ -102,10 +107,7 @@ std::string HOClassSpecial::headingText() const {
     const GameScreen* screen = gameScreen();
     const int32_t scene = screen ? screen->selectedDuzo : loadedDuzo;
     std::string category;
-    if (scene >= 0 && size_t(scene) < sceneCategories.size())
-        category = sceneCategories[size_t(scene)];
-    else
-        log("no category for scene " + std::to_string(scene + 1) + "; the heading names none");
+    if (scene >= 0 && size_t(scene) < sceneCategories.size()) category = sceneCategories[size_t(scene)];
     return "Find " + category + "\n" + std::to_string(maxItems - totalItems) + "  OF  " + std::to_string(maxItems);
 }
 

@@ -13,8 +13,17 @@
 #include "title/core/Game.h"
 #include "title/core/TGlobalClass.h"
 #include "title/core/TitleProfile.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/KeyboardEvent.h"
+#include "platform/runtime/Stage.h"
+#include "title/level/GameScreen.h"
 #include "title/windows/ExtendTextField.h"
+#include "title/windows/LevelWindows.h"
+#include "title/windows/NameInputField.h"
+#include "title/windows/ProfileWindows.h"
+#include "title/windows/ResultWindows.h"
 #include "title/windows/TNonStateButton.h"
+#include "title/windows/TitleScreenWindows.h"
 #include "title/windows/TWindowState.h"
 #include "title/windows/UIText.h"
 #include "title/windows/WindowStyle.h"
@@ -115,19 +124,50 @@ Anchor anchorKind(uint32_t id) {
 
 }  // namespace
 
-TWindowDisplay::TWindowDisplay() {
+TWindowDisplay::TWindowDisplay()
+    : titleWindows_(std::make_unique<TitleScreenWindows>(*this)),
+      profileWindows_(std::make_unique<ProfileWindows>(*this)),
+      levelWindows_(std::make_unique<LevelWindows>(*this)),
+      resultWindows_(std::make_unique<ResultWindows>(*this)) {
     buttonListener_ = EventListener([this](Event& e) { onButtonTouch(e); });
     slotListener_ = EventListener([this](Event& e) { onSlotTouch(e); });
+    keyDownListener_ = EventListener([this](Event& e) {
+        if (auto* key = dynamic_cast<platform::runtime::KeyboardEvent*>(&e)) onKeyDown(*key);
+    });
+    keyUpListener_ = EventListener([this](Event& e) {
+        if (auto* key = dynamic_cast<platform::runtime::KeyboardEvent*>(&e)) onKeyUp(*key);
+    });
+    listenForTyping();
     startLoad();
 }
 
 // The module's code may be unloaded after this: drop the handlers' code.
+// The display tree and the stage may be gone already; the listeners'
+// resets below leave their copies inert.
 TWindowDisplay::~TWindowDisplay() {
+    if (auto* app = platform::runtime::Application::instance()) {
+        if (textListenerId_ != 0) app->removeTextInput(textListenerId_);
+        // The stage outlives the module: its entries for our listeners were
+        // made by this module's code and must go before the code does.
+        if (keyStage_) {
+            keyStage_->removeEventListener(platform::runtime::KeyboardEvent::kKeyDown, keyDownListener_);
+            keyStage_->removeEventListener(platform::runtime::KeyboardEvent::kKeyUp, keyUpListener_);
+            keyStage_ = nullptr;
+        }
+    }
     buttonListener_.reset();
     slotListener_.reset();
+    keyDownListener_.reset();
+    keyUpListener_.reset();
+}
+
+void TWindowDisplay::listenForTyping() {
+    if (auto* app = platform::runtime::Application::instance())
+        textListenerId_ = app->onTextInput([this](const std::string& typed) { onTextInput(typed); });
 }
 
 std::shared_ptr<platform::gpu2d::Texture> TWindowDisplay::frame(const std::string& name) {
+    if (name.empty()) return nullptr;
     std::shared_ptr<platform::gpu2d::Texture> texture = windowsAtlas ? windowsAtlas->getTexture(name) : nullptr;
     if (!texture && missingFrames_.insert(name).second)
         platform::runtime::Trace::write("TWindowDisplay: the windows atlas \"" + WindowStyle::current().atlasName +
@@ -220,6 +260,7 @@ void TWindowDisplay::initializeWindow(int32_t sceneId) {
             addOnTop(w);
     }
     if (isLevelScene(sceneId)) buildLeaderboardButtons();
+    if (isTitleScreen(sceneId)) buildNameField();
 
     for (auto& button : buttonAr) button->addEventListener(kTouch, buttonListener_);
     if (isTitleScreen(sceneId))
@@ -253,8 +294,8 @@ void TWindowDisplay::buildTitleScreenWidgets() {
     auto row = [&](int k) { return chooseSlotAr[size_t(k)]->y(); };
     const float slotH = chooseSlot ? chooseSlot->height() : 0.f;
 
-    picture = std::make_shared<fenlow::cSprite>(frame("apple"));
-    silhouette = std::make_shared<fenlow::cSprite>(frame("silhouette"));
+    picture = std::make_shared<fenlow::cSprite>(frame(style.pictureFrame));
+    silhouette = std::make_shared<fenlow::cSprite>(frame(style.silhouetteFrame));
     int k = 0;
     for (auto* sample : {&picture, &silhouette}) {
         auto& s = **sample;
@@ -498,7 +539,133 @@ void TWindowDisplay::Kill(uint32_t sceneId) {
     else if (isLevelScene(sceneId)) killLevelSceneWidgets();
 }
 
+void TWindowDisplay::buildNameField() {
+    killNameField();
+    const WindowStyle& style = WindowStyle::current();
+    const float width = std::max(40.f, (smallWidgetBG ? smallWidgetBG->width() : kCanvasWidth) - 180.f);
+    inputName = std::make_shared<NameInputField>(width, 40.f, style.inputName.font, style.inputName.size);
+    inputName->setVisible(false);
+    addOnTop(inputName);
+    if (_global && _global->_stage) {
+        keyStage_ = _global->_stage;
+        keyStage_->addEventListener(platform::runtime::KeyboardEvent::kKeyDown, keyDownListener_);
+        keyStage_->addEventListener(platform::runtime::KeyboardEvent::kKeyUp, keyUpListener_);
+    }
+}
+
+void TWindowDisplay::killNameField() {
+    if (keyStage_) {
+        keyStage_->removeEventListener(platform::runtime::KeyboardEvent::kKeyDown, keyDownListener_);
+        keyStage_->removeEventListener(platform::runtime::KeyboardEvent::kKeyUp, keyUpListener_);
+        keyStage_ = nullptr;
+    }
+    dispose(inputName);
+}
+
+void TWindowDisplay::onKeyDown(platform::runtime::KeyboardEvent& event) {
+    if (activeState != TWindowState::CREATE_NEW_PLAYER || !inputName || !inputName->visible()) return;
+    if (event.keyCode == 32 && inputName->text().empty()) event.preventDefault();
+    if (event.keyCode == 8) inputName->backspace();
+}
+
+void TWindowDisplay::onKeyUp(platform::runtime::KeyboardEvent& /*event*/) {
+    if (activeState != TWindowState::CREATE_NEW_PLAYER || !inputName || !inputName->visible()) return;
+    if (smallButtonRight) smallButtonRight->enabled(inputName->hasName());
+}
+
+void TWindowDisplay::onTextInput(const std::string& typed) {
+    if (activeState != TWindowState::CREATE_NEW_PLAYER || !inputName || !inputName->visible()) return;
+    if (!inputName->focused) return;
+    inputName->type(typed);
+    // Text typed arrives apart from its key; Done follows the field at once.
+    if (smallButtonRight) smallButtonRight->enabled(inputName->hasName());
+}
+
+std::string TWindowDisplay::text(const std::string& key) const { return UIText(languageXML).get(key); }
+
+int32_t TWindowDisplay::arcadeLevelCount() const {
+    if (TGlobalClass::MAX_LEVEL_ARCADE > 0) return TGlobalClass::MAX_LEVEL_ARCADE;
+    const int32_t own = TitleProfile::current().lastArcadeLevel;
+    return own > 0 ? own : 120;
+}
+
+std::string TWindowDisplay::progressLine(int32_t level) const {
+    const int64_t done = std::max<int64_t>(0, int64_t(level) - 1);
+    const int64_t percent = done * 100 / arcadeLevelCount();
+    return text("W_current_progress") + "\n" + std::to_string(percent) + text("percent");
+}
+
+void TWindowDisplay::hideDim() { hide(_blackScreen); }
+
+void TWindowDisplay::hideSmallFrame() {
+    for (auto& w : std::initializer_list<std::shared_ptr<DisplayObject>>{
+             smallWidgetBG, smallWidgetNotifMenu, smallWidgetNotifInfo, smallButtonLeft, smallButtonRight,
+             smallUniButton, smallCloseButton})
+        hide(w);
+}
+
+void TWindowDisplay::hideLargeFrame() {
+    for (auto& w : std::initializer_list<std::shared_ptr<DisplayObject>>{
+             widgetBG, widgetNotifMenu, widgetNotifInfo, buttonLeft, buttonRight, closeButton, arcadePercentageText,
+             arcadeScoreText, redText, arcadeBonusScoreText, arcadeBonusScoreTextSmall, smallCloseButton, notifMenu})
+        hide(w);
+}
+
+void TWindowDisplay::hideChoiceWidgets() {
+    hide(notifMenu);
+    hide(notifInfo);
+    if (uniButton) {
+        uniButton->setVisible(false);
+        uniButton->setScaleX(0.9f);
+        uniButton->setScaleY(0.9f);
+    }
+    hide(buttonLeft);
+    hide(buttonRight);
+    for (auto& slot : chooseSlotAr) {
+        slot->setVisible(false);
+        slot->selected = false;
+        slot->setScaleX(1.f);
+        slot->setScaleY(1.f);
+        slot->setX((kCanvasWidth - slot->width()) / 2);
+    }
+    for (auto* list : {&playerNameAr, &modeTextAr, &difficultyTextAr, &difficultyInfoAr})
+        for (auto& field : *list) field->setVisible(false);
+    hide(picture);
+    hide(silhouette);
+    hide(word);
+}
+
+void TWindowDisplay::closeShownFrame() {
+    hideDim();
+    if (widgetBG && widgetBG->visible()) hideLargeFrame();
+    else if (smallWidgetBG && smallWidgetBG->visible()) hideSmallFrame();
+    else if (!chooseSlotAr.empty() && chooseSlotAr.front()->visible()) hideChoiceWidgets();
+}
+
+void TWindowDisplay::setButton(const std::shared_ptr<TNonStateButton>& button, const std::string& labelKey,
+                               uint32_t id) {
+    if (!button) return;
+    if (button->_text) button->_text->setText(text(labelKey));
+    button->idx = id;
+    button->setVisible(true);
+}
+
+void TWindowDisplay::showText(const std::shared_ptr<ExtendTextField>& field, const std::string& value) {
+    if (!field) return;
+    field->setText(value);
+    field->setVisible(true);
+}
+
+void TWindowDisplay::fadeTo(fenlow::screen::Screen* screen) {
+    if (screen && _global && _global->_game) _global->_game->fadeToScreen(screen);
+}
+
+void TWindowDisplay::advanceLevel() {
+    if (_global && _global->gameScreen) _global->gameScreen->onLevelComplete();
+}
+
 void TWindowDisplay::killTitleScreenWidgets() {
+    killNameField();
     for (auto& slot : chooseSlotAr) {
         slot->removeEventListener(kTouch, slotListener_);
         slot->removeFromParent(true);
@@ -584,13 +751,29 @@ void TWindowDisplay::showWindow(int32_t id) {
 
 // The windows' own contents (title screen, profile, pause, help and result
 // windows) are drawn here, by id.
-void TWindowDisplay::showWindowStep(uint32_t /*id*/) {}
+void TWindowDisplay::showWindowStep(uint32_t id) {
+    levelWindows_->placeSmallUniButton(id >= uint32_t(TWindowState::CLASSIC_HELP) &&
+                                       id <= uint32_t(TWindowState::WORD_HELP));
+    if (titleWindows_->show(id) || profileWindows_->show(id) || levelWindows_->show(id)) return;
+    resultWindows_->show(id);
+}
 
 // The windows' own branches act here, by button id and activeState.
-void TWindowDisplay::actOnButton(uint32_t /*buttonId*/) {}
+void TWindowDisplay::actOnButton(uint32_t buttonId) {
+    if (resultWindows_->actAnywhere(buttonId)) return;
+    if (titleWindows_->act(buttonId) || profileWindows_->act(buttonId) || levelWindows_->act(buttonId)) return;
+    resultWindows_->act(buttonId);
+}
 
 // The slot taps of the choice windows act here.
-void TWindowDisplay::chooseGameSetting(Event& /*event*/) {}
+void TWindowDisplay::chooseGameSetting(Event& event) {
+    auto* touch = dynamic_cast<platform::gpu2d::TouchEvent*>(&event);
+    auto* slot = dynamic_cast<fenlow::cSprite*>(event.currentTarget());
+    if (!touch || !slot || !_global) return;
+    if (!touch->getTouch(_global->_game.get(), platform::gpu2d::TouchPhase::began)) return;
+    if (activeState == TWindowState::CHANGE_PLAYER) profileWindows_->chooseSlot(slot->idx);
+    else titleWindows_->chooseSlot(slot->idx);
+}
 
 void TWindowDisplay::onButtonTouch(Event& event) {
     auto* touch = dynamic_cast<platform::gpu2d::TouchEvent*>(&event);

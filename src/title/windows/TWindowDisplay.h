@@ -20,6 +20,12 @@ class Texture;
 namespace pugi {
 class xml_document;
 }
+namespace fenlow::screen {
+class Screen;
+}
+namespace platform::runtime {
+class KeyboardEvent;
+}
 
 namespace title {
 
@@ -29,6 +35,12 @@ namespace title {
 // window is an id that showWindow draws by re-texting, placing and showing
 // some of them over the dim layer, and one touch handler acts on every
 // window button by its id and the id of the window shown last.
+class LevelWindows;
+class NameInputField;
+class ProfileWindows;
+class ResultWindows;
+class TitleScreenWindows;
+
 class TWindowDisplay : public TWindow {
 public:
     // Starts the load and makes the empty widget lists.
@@ -92,6 +104,38 @@ public:
     // with no window or when that widget does not exist.
     platform::gpu2d::DisplayObject* anchorOf(uint32_t windowId) const;
 
+    // The name field of the name window: on the title screen only, shown
+    // while that window is open.
+    std::shared_ptr<NameInputField> inputName;
+    // Key guards of the name window (the stage's key events).
+    void onKeyDown(platform::runtime::KeyboardEvent& event);
+    void onKeyUp(platform::runtime::KeyboardEvent& event);
+    // Typed text for the name field; ignored unless the name window is open.
+    void onTextInput(const std::string& text);
+
+    // Shared steps of the windows.
+    std::string text(const std::string& key) const;
+    // The arcade level count of texts and progress figures.
+    int32_t arcadeLevelCount() const;
+    // W_current_progress, a line break, (level - 1) * 100 / count and percent.
+    std::string progressLine(int32_t level) const;
+    void hideDim();
+    // Hides the small frame: background, title, body and its four buttons.
+    void hideSmallFrame();
+    // Hides the large frame with its buttons, result lines and headline.
+    void hideLargeFrame();
+    // Hides the choice widgets (slots back to full size, deselected).
+    void hideChoiceWidgets();
+    // The close step shared by the menu windows: the frame that shows.
+    void closeShownFrame();
+    void setButton(const std::shared_ptr<TNonStateButton>& button, const std::string& labelKey, uint32_t id);
+    void showText(const std::shared_ptr<ExtendTextField>& field, const std::string& value);
+
+    // Leaves the screen; tests replace it to watch the route.
+    virtual void fadeTo(fenlow::screen::Screen* screen);
+    // The level screen's own advance (next level or the mini-game).
+    virtual void advanceLevel();
+
 protected:
     // A window's own step, after the common frame has placed the dim layer.
     virtual void showWindowStep(uint32_t id);
@@ -101,7 +145,15 @@ protected:
     virtual void chooseGameSetting(platform::runtime::Event& event);
 
 private:
+    friend class LevelWindows;
+    friend class ProfileWindows;
+    friend class ResultWindows;
+    friend class TitleScreenWindows;
+
     void onButtonTouch(platform::runtime::Event& event);
+    void buildNameField();
+    void killNameField();
+    void listenForTyping();
     void onSlotTouch(platform::runtime::Event& event);
 
     std::shared_ptr<platform::gpu2d::Texture> frame(const std::string& name);
@@ -125,6 +177,13 @@ private:
 
     platform::runtime::EventListener buttonListener_;
     platform::runtime::EventListener slotListener_;
+    platform::runtime::EventListener keyDownListener_, keyUpListener_;
+    platform::runtime::EventDispatcher* keyStage_ = nullptr;
+    uint64_t textListenerId_ = 0;
+    std::unique_ptr<TitleScreenWindows> titleWindows_;
+    std::unique_ptr<ProfileWindows> profileWindows_;
+    std::unique_ptr<LevelWindows> levelWindows_;
+    std::unique_ptr<ResultWindows> resultWindows_;
     std::set<std::string> missingFrames_;
 };
 

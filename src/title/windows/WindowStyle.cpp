@@ -71,6 +71,16 @@ WindowStyle makeOrrick() {
     s.slotTop = 210;
     s.slotStep = 135;
     s.smallInfoSizeOnShow = 30;
+    s.builtInArcadeTexts = false;
+    s.trivia = true;
+    s.resultScoreLine = true;
+    s.levelCompleteSound = true;
+    s.reportsGameEnd = true;
+    s.reportsAfterFade = true;
+    s.arcadeBoard = "ArcadeHighscore_Orrick";
+    s.extrasBoard = "ExtrasHighscore_Orrick";
+    s.chosenNameColor = 0x000000;
+    s.infoLineColor = 0x000000;
     return s;
 }
 
@@ -81,7 +91,10 @@ WindowStyle makeCaldrin() {
     s.atlasName = "windows_widget";
     s.atlasInScreenAssets = true;
     s.buttonImage = "button";
+    s.pictureFrame.clear();
+    s.silhouetteFrame.clear();
     s.smallInfoSizeOnShow = 0;
+    s.newProfileGetsModes = false;
     return s;
 }
 

@@ -19,6 +19,9 @@ struct WindowStyle {
     std::string atlasName;             // asset name of the windows atlas
     bool atlasInScreenAssets = false;  // held by the per-screen asset manager
     std::string buttonImage;
+    // Samples beside the picture and silhouette choices; empty: the set has none.
+    std::string pictureFrame = "apple";
+    std::string silhouetteFrame = "silhouette";
     std::string buttonFont;
     uint32_t buttonSize = 35;
     uint32_t smallUniButtonSize = 27;
@@ -44,6 +47,21 @@ struct WindowStyle {
     // Each shown window starts with both frame titles at full width and the
     // small frame's body at this size (0: left as the last window set it).
     float smallInfoSizeOnShow = 0;
+
+    // What the windows say and do differently.
+    // The arcade windows' body, the first how-to-play page and the arcade
+    // tip's level count are written by the code, not taken from the texts.
+    bool builtInArcadeTexts = true;
+    bool trivia = false;               // trivia lines beside tips and fun facts
+    bool resultScoreLine = false;      // "Score : " in the small result windows
+    bool levelCompleteSound = false;   // "level_complete" as result windows open
+    bool reportsGameEnd = false;       // "game_end" as the congratulations open
+    bool reportsAfterFade = false;     // level starts report after the fade begins
+    std::string arcadeBoard = "ArcadeHighscore";
+    std::string extrasBoard = "ExtrasHighscore";
+    uint32_t chosenNameColor = 0xFF0000;
+    uint32_t infoLineColor = 0xFFFF00;  // pause and summary body
+    bool newProfileGetsModes = true;    // a new profile has the four extra modes
 
     static const WindowStyle& of(TitleId id);
     static const WindowStyle& current();

@@ -1,6 +1,8 @@
 #include "platform/render/Renderer.h"
 
 #include <SDL_image.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -155,7 +157,7 @@ TEST_F(RendererTest, TexturesOutlivingTheRendererAreSafe) {
 
 TEST_F(RendererTest, SavePngWritesAReadablePicture) {
     r->clear(Color::fromRgb(0x336699));
-    auto path = std::filesystem::temp_directory_path() / "qx_renderer_test.png";
+    auto path = std::filesystem::temp_directory_path() / ("qx_renderer_test_" + std::to_string(::getpid()) + ".png");
     std::string err;
     ASSERT_TRUE(r->savePng(path.string(), &err)) << err;
     SDL_Surface* s = IMG_Load(path.string().c_str());

@@ -1,6 +1,8 @@
 #include "platform/runtime/ModuleLoader.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -408,7 +410,7 @@ struct NotAModule {
 class ModuleLoaderNotAModuleTest : public ModuleLoaderTest, public ::testing::WithParamInterface<NotAModule> {};
 
 TEST_P(ModuleLoaderNotAModuleTest, GivesIoErrorNamingTheModule) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "qx-not-a-module";
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("qx-not-a-module-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "notes.so") << "this is not a shared library\n";
     ModuleLoader loader;

@@ -1,0 +1,165 @@
+// A title module run headless plays its first arcade level as a player
+// would: PLAY on the title screen, the help page, the clock running on the
+// manual clock, wrong taps up to the penalty, the hint, the pause window,
+// and the host's pause saving the running level.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "TestDriver.h"
+#include "platform/runtime/Dynamic.h"
+#include "platform/runtime/LocalStore.h"
+#include "platform/runtime/ModuleLoader.h"
+
+namespace {
+
+using platform::runtime::LocalStore;
+using platform::runtime::ModuleLoader;
+using platform::runtime::Value;
+
+constexpr const char* kStore = "Selvane_Tovrel";
+constexpr double kFullClock = 120;  // an ordinary arcade level
+
+class LevelE2E : public testing::Test {
+protected:
+    void SetUp() override {
+        TestDriver::Options o;
+        o.appDir = QX_APP_DIR;
+        driver_ = std::make_unique<TestDriver>(o);
+        // One profile, slot 1, active: PLAY leads straight to the arcade.
+        auto store = LocalStore::getLocal(kStore);
+        Value used = Value::array(), names = Value::array();
+        for (int i = 0; i < 5; ++i) {
+            used.push(Value(i == 0));
+            names.push(Value(std::string(i == 0 ? "Tess" : "")));
+        }
+        store->data()["usedSlot"] = used;
+        store->data()["playerName"] = names;
+        store->data()["lastPlayer"] = Value(1);
+        ASSERT_TRUE(store->flush());
+
+        loader_ = std::make_unique<ModuleLoader>(&driver_->app().mainLoop());
+        loader_->load(std::string(QX_APP_DIR) + "/gameselvane.so");
+        driver_->app().mainLoop().runPending();
+        ASSERT_TRUE(loader_->loaded());
+        driver_->stage().setFrameRate(loader_->frameRate());
+        driver_->stage().addChild(loader_->content());
+    }
+    void TearDown() override {
+        if (loader_ && loader_->loaded()) {
+            if (auto hooks = loader_->getDefinition("tamrow.Main")) hooks->call("onGameQuitting", {});
+            if (auto content = loader_->content(); content && content->parent()) driver_->stage().removeChild(content);
+            loader_->unloadAndStop();
+        }
+        loader_.reset();
+        driver_.reset();
+    }
+
+    Value node(const std::string& name) {
+        auto n = driver_->findNode(name);
+        return n ? *n : Value();
+    }
+    bool shown(const std::string& name) {
+        const Value n = node(name);
+        return n.isObject() && n.get("visible").toBool();
+    }
+    // Frames of play, counted towards the clock.
+    void play(int n) {
+        ASSERT_TRUE(driver_->frames(n));
+        played_ += n;
+    }
+    void hostPause() {
+        auto hooks = loader_->getDefinition("tamrow.Main");
+        ASSERT_TRUE(hooks);
+        hooks->call("onGamePausing", {});
+    }
+    double savedClock() { return driver_->store(kStore).get("gameDurationArcade").at(0).toNumber(); }
+
+    std::unique_ptr<TestDriver> driver_;
+    std::unique_ptr<ModuleLoader> loader_;
+    int played_ = 0;
+};
+
+TEST_F(LevelE2E, AnArcadeLevelRunsItsClockPenaltyHintAndPauseAndSavesOnTheHostPause) {
+    ASSERT_TRUE(driver_->waitText("PLAY!", 900)) << driver_->lastError();
+    ASSERT_TRUE(driver_->frames(60));
+    ASSERT_TRUE(driver_->tapText("PLAY!")) << driver_->lastError();
+    ASSERT_TRUE(driver_->frames(30));
+    ASSERT_TRUE(driver_->tapText("PLAY!")) << "the arcade window's button: " << driver_->lastError();
+
+    // The level loads behind the fade and opens its help page.
+    ASSERT_TRUE(driver_->waitText("Got it!", 900)) << driver_->lastError();
+    ASSERT_TRUE(node("zoomContainer").isObject());
+    ASSERT_TRUE(driver_->frames(30));
+    const Value fullMask = node("time_fill");
+    ASSERT_TRUE(fullMask.isObject());
+    ASSERT_TRUE(driver_->tapText("Got it!")) << driver_->lastError();
+    ASSERT_TRUE(driver_->frames(2));
+    ASSERT_FALSE(shown("_blackScreen")) << "the help page has closed";
+    ASSERT_TRUE(driver_->findText("HINT!")) << "a new game starts with the hint ready";
+
+    // The clock runs: ten seconds.
+    play(600);
+
+    // Wrong taps on an empty stretch of the scene; the penalty veil comes
+    // at the fifth miss in a row (the first tap may find an item there).
+    bool penalty = false;
+    for (int tap = 0; tap < 8 && !penalty; ++tap) {
+        ASSERT_TRUE(driver_->tap(40.f, 40.f));
+        played_ += 2;  // a tap is a down frame and an up frame
+        play(20);
+        penalty = shown("penaltyQuad");
+    }
+    EXPECT_TRUE(penalty) << "no penalty after eight misses";
+    EXPECT_TRUE(driver_->findText("Please be careful when tapping!"));
+    play(240);  // the penalty (3 s) ends on time
+    EXPECT_FALSE(shown("penaltyQuad"));
+
+    // The hint glass spends the hint: its label goes.
+    ASSERT_TRUE(driver_->tap(467.f + 30.f, 855.f + 30.f));
+    played_ += 2;
+    play(2);
+    EXPECT_FALSE(driver_->findText("HINT!"));
+
+    // The pause area opens the pause window; the clock stands behind it.
+    ASSERT_TRUE(driver_->tap(15.f + 30.f, 857.f + 30.f));
+    played_ += 1;  // the down frame still ran
+    ASSERT_TRUE(driver_->waitText("Resume", 30)) << driver_->lastError();
+    ASSERT_TRUE(driver_->frames(600));
+
+    // The host pauses the title: the running level is saved as it stands.
+    hostPause();
+    ASSERT_TRUE(driver_->frames(2));
+    const Value saved = driver_->store(kStore);
+    EXPECT_EQ(saved.get("currentLevelArcade").at(0).toInt(), 1);
+    const double clock = savedClock();
+    EXPECT_NEAR(clock, kFullClock - played_ / 60.0, 0.1) << "ran " << played_ << " frames";
+    EXPECT_TRUE(shown("_blackScreen")) << "the pause window stays";
+
+    // Back from the host's pause the level still waits behind its window,
+    // and the key shortcut does nothing while a window is open.
+    auto hooks = loader_->getDefinition("tamrow.Main");
+    hooks->call("onGameResumed", {});
+    ASSERT_TRUE(driver_->frames(2));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_->key("Escape")) << driver_->lastError();
+    ASSERT_TRUE(driver_->frames(10));
+    EXPECT_FALSE(driver_->findText("Next Level"));
+    EXPECT_EQ(driver_->store(kStore).get("currentLevelArcade").at(0).toInt(), 1);
+    EXPECT_NEAR(savedClock(), clock, 1e-9);
+
+    // Resumed, three Escapes win the level: the result window opens, the
+    // time bonus is added and the next level is recorded.
+    ASSERT_TRUE(driver_->tapText("Resume")) << driver_->lastError();
+    ASSERT_TRUE(driver_->frames(2));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_->key("Escape")) << driver_->lastError();
+    ASSERT_TRUE(driver_->waitText("Next Level", 60)) << driver_->lastError();
+    const Value won = driver_->store(kStore);
+    EXPECT_EQ(won.get("currentLevelArcade").at(0).toInt(), 2);
+    EXPECT_GE(won.get("scoreArcade").at(0).toInt(), int64_t(std::floor((clock - 0.2) * 20)))
+        << "twenty points a second left";
+    EXPECT_TRUE(driver_->app().errors().empty()) << driver_->app().errors().front();
+}
+
+}  // namespace

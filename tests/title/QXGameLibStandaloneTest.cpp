@@ -1,0 +1,291 @@
+#include "TitleEngineFixture.h"
+#include "TitleTestHost.h"
+
+#include "platform/gpu2d/Engine.h"
+#include "platform/gpu2d/Quad.h"
+#include "platform/runtime/Trace.h"
+#include "qxgameapi/QXGameAPI.h"
+#include "tamrow/Main.h"
+#include "title/level/GameScreen.h"
+#include "title/match3/Match3MiniGame.h"
+#include "title/windows/TWindowState.h"
+
+using title::TitleId;
+using tamrow::QXGameLib;
+
+namespace {
+
+class RecordingLevel : public title::GameScreen {
+public:
+    int pauses = 0, resumes = 0, saves = 0;
+    void pauseGame() override { ++pauses; }
+    void resumeGame() override { ++resumes; }
+    void saveOnExit() override { ++saves; }
+};
+
+class RecordingMatch3 : public title::Match3MiniGame {
+public:
+    int saves = 0;
+    void saveGame() override { ++saves; }
+};
+
+class RecordingWindows : public title::TWindowDisplay {
+public:
+    std::vector<int32_t> shown;
+    void showWindow(int32_t id) override { shown.push_back(id); }
+};
+
+// A title module that the host loads directly: the document on the host's
+// stage, the title's own game API talking to a test host.
+class StandAloneTest : public TitleEngineFixture {
+protected:
+    void SetUp() override {
+        TitleEngineFixture::SetUp();
+        platform::runtime::Trace::setEcho(false);
+        qxgameapi::QXGameAPI::resetLoadedState();
+    }
+    void TearDown() override {
+        if (main_ && main_->parent()) nativeStage_->removeChild(main_);
+        main_.reset();
+        host_.reset();
+        // The window layer goes while the layer it is on still exists.
+        title::TGlobalClass::_windowDisplay.reset();
+        TitleEngineFixture::TearDown();
+        qxgameapi::QXGameAPI::resetLoadedState();
+        title::TGlobalClass::IsDadarGame = true;
+        platform::runtime::Trace::setEcho(true);
+    }
+
+    // The document placed on the stage; the host has not handed over yet.
+    void place(TitleId id) {
+        selectTitle(id);
+        title::TGlobalClass::IsDadarGame = false;
+        host_ = std::make_unique<TitleTestHost>();
+        main_ = std::make_shared<tamrow::Main>();
+        nativeStage_->addChild(main_);
+    }
+    // Placed, handed over and run to the title screen.
+    void start(TitleId id) {
+        place(id);
+        host_->handOver(false, true, false);
+        frame();
+        loop_.runPending();  // the engine makes its root
+        ASSERT_TRUE(global()._gpuDisplay);
+        sound_ = std::make_shared<RecordingSound>();
+        global()._soundAsset = sound_;
+        frames(40);
+        host_->calls.clear();
+    }
+    void install() {
+        level_ = std::make_shared<RecordingLevel>();
+        global().gameScreen = level_;
+        match3_ = std::make_shared<RecordingMatch3>();
+        global()._match3Screen = match3_;
+        windows_ = std::make_shared<RecordingWindows>();
+        windows_->_blackScreen = std::make_shared<platform::gpu2d::Quad>(600.f, 1024.f, 0);
+        windows_->_blackScreen->setVisible(false);
+        title::TGlobalClass::_windowDisplay = windows_;
+    }
+    platform::gpu2d::Engine& engine() { return *global()._gpuDisplay; }
+
+    std::unique_ptr<TitleTestHost> host_;
+    std::shared_ptr<tamrow::Main> main_;
+    std::shared_ptr<RecordingLevel> level_;
+    std::shared_ptr<RecordingMatch3> match3_;
+    std::shared_ptr<RecordingWindows> windows_;
+};
+
+struct ReadyCase {
+    TitleId title;
+    std::vector<std::string> commands;  // what the hand-over brings to the host
+    bool copiesSwitches;
+};
+
+class StandAloneReadyTest : public StandAloneTest, public testing::WithParamInterface<ReadyCase> {};
+
+TEST_P(StandAloneReadyTest, TheTitleWaitsHiddenForTheHandshakeAndStartsOnTheNextFrame) {
+    const ReadyCase& c = GetParam();
+    place(c.title);
+    EXPECT_FALSE(main_->visible());
+    frames(5);
+    EXPECT_FALSE(QXGameLib::GameIsReady);
+    EXPECT_FALSE(global()._gpuDisplay) << "no engine before the host is there";
+    EXPECT_EQ(QXGameLib::packageName, title::Settings::packageName);
+    EXPECT_TRUE(host_->calls.empty());
+
+    host_->handOver(false, true, false);
+    EXPECT_TRUE(QXGameLib::GameIsReady);
+    EXPECT_EQ(host_->calls, c.commands);
+    EXPECT_EQ(host_->tags.back(), title::Settings::packageName) << "the game id travels as the tag";
+    EXPECT_EQ(title::TGlobalClass::EnableLeaderboardBtn, c.copiesSwitches ? false : true);
+    EXPECT_TRUE(title::TGlobalClass::EnableMoregamesBtn);
+    EXPECT_EQ(title::TGlobalClass::EnableQuitBtn, c.copiesSwitches ? false : true);
+    EXPECT_FALSE(global()._gpuDisplay) << "the engine starts on a frame";
+
+    frame();
+    EXPECT_TRUE(main_->visible());
+    ASSERT_TRUE(global()._gpuDisplay);
+    EXPECT_TRUE(engine().isStarted());
+    EXPECT_FALSE(QXGameLib::hasLauncher()) << "the stand-alone route takes no relay target";
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, StandAloneReadyTest,
+                         testing::Values(ReadyCase{TitleId::Selvane, {"qxLog [API ready]", "qxGameReady"}, true},
+                                         ReadyCase{TitleId::Orrick, {"qxGameReady"}, true},
+                                         ReadyCase{TitleId::Caldrin, {"qxLog [API ready]", "qxGameReady"}, false}));
+
+TEST_F(StandAloneTest, OutsideTheHostModesTheTitleStartsAtOnceAndCreatesNoApi) {
+    selectTitle(TitleId::Selvane, "<Publisher>QXF_ADS</Publisher>", "<Publisher>NONE</Publisher>");
+    title::TGlobalClass::IsDadarGame = false;
+    main_ = std::make_shared<tamrow::Main>();
+    nativeStage_->addChild(main_);
+    ASSERT_TRUE(global()._gpuDisplay);
+    EXPECT_TRUE(main_->visible());
+    EXPECT_THROW(qxgameapi::QXGameAPI::getInstance(), std::runtime_error);
+}
+
+struct HostPauseCase {
+    TitleId title;
+    bool stopsEngine;
+};
+
+class StandAlonePauseTest : public StandAloneTest, public testing::WithParamInterface<HostPauseCase> {};
+
+TEST_P(StandAlonePauseTest, TheHostsPauseOnTheTitleScreenOnlySilencesAndPausesSound) {
+    const HostPauseCase& c = GetParam();
+    start(c.title);
+    install();
+    global().currentSceneID = fenlow::Global::MAINMENU_ID;
+    host_->notify("qxwGamePausing");
+    EXPECT_DOUBLE_EQ(sound_->music, 0.0);
+    EXPECT_DOUBLE_EQ(sound_->sfx, 0.0);
+    EXPECT_FALSE(global().Mute()) << "the player's choice is untouched";
+    EXPECT_EQ(sound_->musicPauses, 1);
+    EXPECT_EQ(sound_->sfxPauses, 1);
+    EXPECT_EQ(level_->pauses + level_->saves + match3_->saves, 0);
+    EXPECT_TRUE(windows_->shown.empty());
+    EXPECT_EQ(engine().isStarted(), !c.stopsEngine);
+
+    host_->notify("qxwGameResumed");
+    EXPECT_DOUBLE_EQ(sound_->music, 1.0);
+    EXPECT_EQ(sound_->musicResumes, 1);
+    EXPECT_TRUE(engine().isStarted());
+}
+
+TEST_P(StandAlonePauseTest, AHostPauseOverAnOpenWindowSavesTheLevelWithoutAPauseWindow) {
+    start(GetParam().title);
+    install();
+    global().currentSceneID = fenlow::Global::GAMESCREEN_ID;
+    level_->ready = true;
+    windows_->_blackScreen->setVisible(true);
+    host_->notify("qxwGamePausing");
+    EXPECT_EQ(level_->pauses, 1);
+    EXPECT_EQ(level_->saves, 1);
+    EXPECT_TRUE(windows_->shown.empty());
+
+    windows_->_blackScreen->setVisible(false);
+    host_->notify("qxwGamePausing");
+    EXPECT_EQ(windows_->shown, std::vector<int32_t>{title::TWindowState::PAUSE_GAME});
+    EXPECT_EQ(level_->saves, 2);
+}
+
+TEST_P(StandAlonePauseTest, TheHostsQuitSilencesAndDisposesTheEngine) {
+    start(GetParam().title);
+    host_->notify("qxwGameQuitting");
+    EXPECT_DOUBLE_EQ(sound_->music, 0.0);
+    EXPECT_TRUE(engine().isDisposed());
+    host_->notify("qxwGameResumed");
+    EXPECT_FALSE(engine().isStarted()) << "nothing brings a disposed engine back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, StandAlonePauseTest,
+                         testing::Values(HostPauseCase{TitleId::Selvane, true}, HostPauseCase{TitleId::Orrick, false},
+                                         HostPauseCase{TitleId::Caldrin, true}));
+
+struct ResumeCase {
+    TitleId title;
+    bool windowOpen;
+    bool soundLabelHidden;
+    bool memorize;
+    bool resumes;
+};
+
+class StandAloneResumeTest : public StandAloneTest, public testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(StandAloneResumeTest, TheLevelResumesByTheTitlesRule) {
+    const ResumeCase& c = GetParam();
+    start(c.title);
+    install();
+    global().currentSceneID = fenlow::Global::GAMESCREEN_ID;
+    level_->ready = true;
+    level_->onMemorize = c.memorize;
+    windows_->soundText = std::make_shared<title::ExtendTextField>(10, 10, "sound");
+    windows_->soundText->setVisible(!c.soundLabelHidden);
+    windows_->_blackScreen->setVisible(c.windowOpen);
+    host_->notify("qxwGameResumed");
+    EXPECT_EQ(level_->resumes, c.resumes ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, StandAloneResumeTest,
+                         testing::Values(ResumeCase{TitleId::Selvane, false, true, false, true},
+                                         ResumeCase{TitleId::Selvane, true, false, false, false},
+                                         ResumeCase{TitleId::Orrick, true, false, true, true},
+                                         ResumeCase{TitleId::Caldrin, false, false, false, true},
+                                         ResumeCase{TitleId::Caldrin, true, true, false, false}));
+
+TEST_F(StandAloneTest, TheMatch3BoardIsSavedOnAPauseWhenItsScreenIsReady) {
+    start(TitleId::Caldrin);
+    install();
+    global().currentSceneID = fenlow::Global::MATCH3SCREEN_ID;
+    host_->notify("qxwGamePausing");
+    EXPECT_EQ(match3_->saves, 0);
+    match3_->ready = true;
+    host_->notify("qxwGamePausing");
+    EXPECT_EQ(match3_->saves, 1);
+}
+
+TEST_F(StandAloneTest, AFadeHoldsStillWhileTheHostHasTheTitlePaused) {
+    start(TitleId::Orrick);  // Orrick's engine runs on through the pause
+    TestScreen target;
+    target.ready = true;
+    global()._game->fadeToScreen(&target);
+    frames(3);
+    host_->notify("qxwGamePausing");
+    frames(40);
+    EXPECT_DOUBLE_EQ(sound_->music, 0.0) << "the fade must not undo the pause's silence";
+    EXPECT_EQ(target.starts, 0);
+    host_->notify("qxwGameResumed");
+    frames(8);
+    EXPECT_EQ(target.starts, 1);
+}
+
+TEST_F(StandAloneTest, ASecondMoreGamesRequestWaitsForTheDismissal) {
+    start(TitleId::Orrick);
+    QXGameLib::ShowMoreGames();
+    QXGameLib::ShowMoreGames();
+    EXPECT_EQ(host_->calls, std::vector<std::string>{"qxRequestShowMoreGames"});
+    EXPECT_TRUE(QXGameLib::MoreGamesShowing);
+
+    host_->notify("qxwGamePausing");  // the host silences the title while its page shows
+    host_->notify("qxwMoreGamesShowing");
+    host_->notify("qxwMoreGamesDismissed");
+    EXPECT_FALSE(QXGameLib::MoreGamesShowing);
+    EXPECT_DOUBLE_EQ(sound_->music, 1.0) << "the volume comes back with the dismissal";
+
+    QXGameLib::ShowMoreGames();
+    EXPECT_EQ(host_->calls.size(), 2u);
+
+    global().Mute(true);
+    host_->notify("qxwMoreGamesDismissed");
+    EXPECT_DOUBLE_EQ(sound_->music, 0.0) << "a muted title stays silent";
+}
+
+TEST_F(StandAloneTest, AdvertBoxRequestsGoToTheHostAsCommands) {
+    start(TitleId::Selvane);
+    QXGameLib::ShowAd(150, 345);
+    QXGameLib::RemoveAd();
+    QXGameLib::RemoveAd();
+    EXPECT_EQ(host_->calls, (std::vector<std::string>{"qxShowAd [150] [345]", "qxRemoveAd"}));
+}
+
+}  // namespace
