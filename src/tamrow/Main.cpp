@@ -150,40 +150,44 @@ void Main::TransferQXSettings(bool leaderboard, bool moreGames, bool quit) {
     title::TGlobalClass::EnableQuitBtn = quit;
 }
 
-void Main::onGamePausing() {
-    if (!_global) return;
-    _global->SetMute(true, false);
-    _global->hostPaused = true;
-    if (_global->_soundAsset) {
-        _global->_soundAsset->PauseMusic();
-        _global->_soundAsset->PauseSFX();
+void Main::onGamePausing() { pauseTitle(_global, true); }
+
+void Main::onGameResumed() { resumeTitle(_global, true); }
+
+void Main::pauseTitle(fenlow::Global* global, bool stopEngine) {
+    if (!global) return;
+    global->SetMute(true, false);
+    global->hostPaused = true;
+    if (global->_soundAsset) {
+        global->_soundAsset->PauseMusic();
+        global->_soundAsset->PauseSFX();
     }
-    title::GameScreen* level = _global->gameScreen.get();
-    if (_global->currentSceneID == fenlow::Global::GAMESCREEN_ID && level && level->ready) {
+    title::GameScreen* level = global->gameScreen.get();
+    if (global->currentSceneID == fenlow::Global::GAMESCREEN_ID && level && level->ready) {
         level->pauseGame();
         if (title::TGlobalClass::_windowDisplay && !windowOpen())
             title::TGlobalClass::_windowDisplay->showWindow(title::TWindowState::PAUSE_GAME);
         level->saveOnExit();
     }
-    title::Match3MiniGame* match3 = _global->_match3Screen.get();
-    if (_global->currentSceneID == fenlow::Global::MATCH3SCREEN_ID && match3 && match3->ready) match3->saveGame();
-    if (engineRuns(_global)) _global->_gpuDisplay->stop();
+    title::Match3MiniGame* match3 = global->_match3Screen.get();
+    if (global->currentSceneID == fenlow::Global::MATCH3SCREEN_ID && match3 && match3->ready) match3->saveGame();
+    if (stopEngine && engineRuns(global)) global->_gpuDisplay->stop();
 }
 
-void Main::onGameResumed() {
-    if (!_global) return;
-    if (!_global->Mute()) _global->SetMute(false, false);
-    _global->hostPaused = false;
-    if (_global->_soundAsset) _global->_soundAsset->ResumeMusic();
-    title::GameScreen* level = _global->gameScreen.get();
-    const bool onLevel = level && _global->currentSceneID == fenlow::Global::GAMESCREEN_ID;
+void Main::resumeTitle(fenlow::Global* global, bool startEngine) {
+    if (!global) return;
+    if (!global->Mute()) global->SetMute(false, false);
+    global->hostPaused = false;
+    if (global->_soundAsset) global->_soundAsset->ResumeMusic();
+    title::GameScreen* level = global->gameScreen.get();
+    const bool onLevel = level && global->currentSceneID == fenlow::Global::GAMESCREEN_ID;
     bool resume = false;
     if (title::TitleProfile::current().resumeNeedsReadyLevel)
         resume = onLevel && level->ready && (soundLabelHidden() || level->onMemorize);
     else
         resume = onLevel && !windowOpen();
     if (resume) level->resumeGame();
-    if (engineRuns(_global)) _global->_gpuDisplay->start();
+    if (startEngine && engineRuns(global)) global->_gpuDisplay->start();
 }
 
 void Main::onGameQuitting() {

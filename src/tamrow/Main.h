@@ -31,6 +31,10 @@ public:
     // The host's three button switches, once, from the launcher.
     void TransferQXSettings(bool leaderboard, bool moreGames, bool quit);
     void onGamePausing();
+    // The pause and resume steps both host routes share (the launcher's
+    // relay and a host that loaded the title directly).
+    static void pauseTitle(fenlow::Global* global, bool stopEngine);
+    static void resumeTitle(fenlow::Global* global, bool startEngine);
     void onGameResumed();
     void onGameQuitting();
 

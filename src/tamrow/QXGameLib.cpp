@@ -51,16 +51,6 @@ Listeners& listeners() {
 
 void trace(const std::string& line) { platform::runtime::Trace::write("QXGameLib: " + line); }
 
-bool windowOpen() {
-    auto& windows = title::TGlobalClass::_windowDisplay;
-    return windows && windows->_blackScreen && windows->_blackScreen->visible();
-}
-
-bool soundLabelHidden() {
-    auto& windows = title::TGlobalClass::_windowDisplay;
-    return windows && windows->soundText && !windows->soundText->visible();
-}
-
 platform::gpu2d::Engine* liveEngine(fenlow::Global* global) {
     if (!global || !global->_gpuDisplay || global->_gpuDisplay->isDisposed()) return nullptr;
     return global->_gpuDisplay.get();
@@ -167,43 +157,12 @@ void QXGameLib::onContainerReady() {
 }
 
 void QXGameLib::onGamePausing() {
-    fenlow::Global* global = _global;
-    if (!global) return;
-    global->SetMute(true, false);
     // The fade holds still while paused, as under the launcher.
-    global->hostPaused = true;
-    if (global->_soundAsset) {
-        global->_soundAsset->PauseMusic();
-        global->_soundAsset->PauseSFX();
-    }
-    title::GameScreen* level = global->gameScreen.get();
-    if (global->currentSceneID == fenlow::Global::GAMESCREEN_ID && level && level->ready) {
-        level->pauseGame();
-        if (title::TGlobalClass::_windowDisplay && !windowOpen())
-            title::TGlobalClass::_windowDisplay->showWindow(title::TWindowState::PAUSE_GAME);
-        level->saveOnExit();
-    }
-    title::Match3MiniGame* match3 = global->_match3Screen.get();
-    if (global->currentSceneID == fenlow::Global::MATCH3SCREEN_ID && match3 && match3->ready) match3->saveGame();
-    if (title::TitleProfile::current().hostStopsEngineOnPause)
-        if (auto* engine = liveEngine(global)) engine->stop();
+    Main::pauseTitle(_global, title::TitleProfile::current().hostStopsEngineOnPause);
 }
 
 void QXGameLib::onGameResumed() {
-    fenlow::Global* global = _global;
-    if (!global) return;
-    if (!global->Mute()) global->SetMute(false, false);
-    global->hostPaused = false;
-    if (global->_soundAsset) global->_soundAsset->ResumeMusic();
-    const title::TitleProfile& profile = title::TitleProfile::current();
-    title::GameScreen* level = global->gameScreen.get();
-    const bool onLevel = level && global->currentSceneID == fenlow::Global::GAMESCREEN_ID;
-    const bool resume = profile.resumeNeedsReadyLevel
-                            ? onLevel && level->ready && (soundLabelHidden() || level->onMemorize)
-                            : onLevel && !windowOpen();
-    if (resume) level->resumeGame();
-    if (profile.hostStopsEngineOnPause)
-        if (auto* engine = liveEngine(global)) engine->start();
+    Main::resumeTitle(_global, title::TitleProfile::current().hostStopsEngineOnPause);
 }
 
 void QXGameLib::onGameQuitting() {
