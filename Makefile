@@ -2,6 +2,8 @@
 PRESET ?= default
 BUILD_DIR := $(if $(filter asan,$(PRESET)),build-asan,build)
 JOBS ?= $(shell nproc)
+# `make run TITLE=gameorrick` starts another title (default: Selvane).
+TITLE ?=
 
 .PHONY: deps configure build run test bench clean
 
@@ -15,7 +17,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@scripts/run-game $(BUILD_DIR) $(ARGS)
+	@scripts/run-game $(BUILD_DIR) $(ARGS) $(TITLE)
 
 test: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
