@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DumpTree.h"
 #include "TestDriver.h"
 #include "platform/runtime/Dynamic.h"
 #include "platform/runtime/LocalStore.h"
@@ -22,35 +23,11 @@ using platform::runtime::Value;
 
 constexpr const char* kStore = "Selvane_Tovrel";
 
-bool numeric(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-const Value* findIn(const Value& node, const std::string& name) {
-    if (!node.isObject()) return nullptr;
-    if (node.get("name").toText() == name) return &node;
-    const Value& children = node.get("children");
-    for (size_t i = 0; i < children.size(); ++i)
-        if (const Value* hit = findIn(children.at(i), name)) return hit;
-    return nullptr;
-}
-
-const Value* parentOf(const Value& node, const Value* child) {
-    const Value& children = node.get("children");
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (&children.at(i) == child) return &node;
-        if (const Value* hit = parentOf(children.at(i), child)) return hit;
-    }
-    return nullptr;
-}
-
-struct Box {
-    double x, y, w, h;
-};
-Box boxOf(const Value& node) {
-    const Value& b = node.get("bounds");
-    return {b.at(0).toNumber(), b.at(1).toNumber(), b.at(2).toNumber(), b.at(3).toNumber()};
-}
+using dumptree::Box;
+using dumptree::boxOf;
+using dumptree::findIn;
+using dumptree::numeric;
+using dumptree::parentOf;
 
 class ModesE2E : public testing::Test {
 protected:

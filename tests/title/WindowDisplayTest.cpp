@@ -18,6 +18,7 @@
 #include "title/windows/NameInputField.h"
 #include "title/windows/TNonStateButton.h"
 #include "title/windows/TWindowState.h"
+#include "title/windows/WindowStyle.h"
 #include "title/windows/UIText.h"
 
 namespace {
@@ -100,8 +101,12 @@ protected:
             s.push_back(w().playerNameAr[k].get());
         }
         s.insert(s.end(), {w().picture.get(), w().silhouette.get(), w().word.get()});
-        for (size_t c = 0; c < 3; ++c)
-            s.insert(s.end(), {w().modeTextAr[c].get(), w().difficultyTextAr[c].get(), w().difficultyInfoAr[c].get()});
+        for (size_t c = 0; c < 3; ++c) {
+            s.push_back(w().modeTextAr[c].get());
+            // The circular sample frames go in right after their mode labels.
+            if (c < w().bubbleAr.size()) s.push_back(w().bubbleAr[c].get());
+            s.insert(s.end(), {w().difficultyTextAr[c].get(), w().difficultyInfoAr[c].get()});
+        }
         appendLargeFrame(s);
         s.insert(s.end(), {w().closeButton.get(), w().redText.get()});
         appendSmallFrame(s);
@@ -114,7 +119,7 @@ protected:
         s.insert(s.end(), {w().soundText.get(), w().soundButton.get(), w().relaxText.get(), w().relaxButton.get(),
                            w().closeButton.get()});
         appendSmallFrame(s);
-        s.insert(s.end(), {w().leaderBoardBtn.get(), w().submitScoreBtn.get()});
+        if (w().leaderBoardBtn) s.insert(s.end(), {w().leaderBoardBtn.get(), w().submitScoreBtn.get()});
         return s;
     }
     void appendLargeFrame(std::vector<const DisplayObject*>& s) {
@@ -178,8 +183,8 @@ TEST_P(WindowDisplayTest, StackingOrderAfterRepeatedInitializeWindow) {
         const std::string when = "level " + std::to_string(level);
         expectStack(levelSceneStack(), scene, when.c_str());
         std::vector<const DisplayObject*> buttons = frameButtons();
-        buttons.insert(buttons.end(), {w().soundButton.get(), w().relaxButton.get(), w().leaderBoardBtn.get(),
-                                       w().submitScoreBtn.get()});
+        buttons.insert(buttons.end(), {w().soundButton.get(), w().relaxButton.get()});
+        if (w().leaderBoardBtn) buttons.insert(buttons.end(), {w().leaderBoardBtn.get(), w().submitScoreBtn.get()});
         EXPECT_EQ(buttonList(), buttons) << when;
         EXPECT_TRUE(w().chooseSlotAr.empty()) << when;
         EXPECT_FALSE(w().redText) << when;
@@ -204,7 +209,8 @@ TEST_P(WindowDisplayTest, InitializeWindowTwiceWithoutKillBuildsTheSceneOnce) {
     const int children = layer().numChildren();
     w().initializeWindow(Global::GAMESCREEN_ID);
     EXPECT_EQ(layer().numChildren(), children);
-    EXPECT_EQ(w().buttonAr.size(), 12u);
+    // Frame buttons and the two toggles, and the leaderboard pair where the title has it.
+    EXPECT_EQ(w().buttonAr.size(), title::WindowStyle::current().leaderboards ? 12u : 10u);
     w().initializeWindow(Global::MAINMENU_ID);
     w().initializeWindow(Global::MAINMENU_ID);
     EXPECT_EQ(w().chooseSlotAr.size(), 5u);
@@ -223,8 +229,13 @@ TEST_P(WindowDisplayTest, EveryWidgetIsBuiltHiddenFromTheWindowsAtlas) {
     EXPECT_GT(w().widgetBG->width(), 0.f);
     EXPECT_GT(w().smallWidgetBG->width(), 0.f);
     EXPECT_GT(w().buttonLeft->_image->width(), 0.f);
-    EXPECT_EQ(w().leaderBoardBtn->idx, TNonStateButton::LEADERBOARD_BUTTON);
-    EXPECT_EQ(w().submitScoreBtn->idx, TNonStateButton::SUBMIT_SCORE_BUTTON);
+    if (title::WindowStyle::current().leaderboards) {
+        ASSERT_TRUE(w().leaderBoardBtn && w().submitScoreBtn);
+        EXPECT_EQ(w().leaderBoardBtn->idx, TNonStateButton::LEADERBOARD_BUTTON);
+        EXPECT_EQ(w().submitScoreBtn->idx, TNonStateButton::SUBMIT_SCORE_BUTTON);
+    } else {
+        EXPECT_FALSE(w().leaderBoardBtn || w().submitScoreBtn);
+    }
     // Every frame the layer asks for is in the generated atlas.
     EXPECT_EQ(capture.count("has no frame"), 0u);
 }
@@ -310,7 +321,11 @@ TEST_P(WindowDisplayTest, AChoiceWindowWithoutItsSlotsShowsNoDimLayer) {
 TEST_P(WindowDisplayTest, ButtonsActAtTouchDownByIdAndWindow) {
     w().initializeWindow(Global::GAMESCREEN_ID);
     w().showWindow(TWindowState::ARCADE_LEVEL_COMPLETE);
-    for (auto* b : {&w().buttonLeft, &w().buttonRight, &w().leaderBoardBtn}) (*b)->setVisible(true);
+    // A third button of the level scene: the leaderboard where the title has it.
+    const auto third = w().leaderBoardBtn ? w().leaderBoardBtn : w().soundButton;
+    for (auto* b : {&w().buttonLeft, &w().buttonRight}) (*b)->setVisible(true);
+    third->setVisible(true);
+    if (!w().leaderBoardBtn) third->idx = TNonStateButton::SOUND_BUTTON;
     w().buttonLeft->idx = TNonStateButton::MAINMENU_BUTTON;
     w().buttonRight->idx = TNonStateButton::NEXT_LEVEL;
 
@@ -321,11 +336,12 @@ TEST_P(WindowDisplayTest, ButtonsActAtTouchDownByIdAndWindow) {
 
     touch(*w().buttonRight, TouchPhase::began);
     touch(*w().buttonLeft, TouchPhase::began);
-    touch(*w().leaderBoardBtn, TouchPhase::began);
+    touch(*third, TouchPhase::began);
     using P = std::vector<std::pair<uint32_t, uint32_t>>;
+    const uint32_t thirdId = w().leaderBoardBtn ? TNonStateButton::LEADERBOARD_BUTTON : TNonStateButton::SOUND_BUTTON;
     EXPECT_EQ(w().presses, (P{{TNonStateButton::NEXT_LEVEL, 36u},
                               {TNonStateButton::MAINMENU_BUTTON, 36u},
-                              {TNonStateButton::LEADERBOARD_BUTTON, 36u}}));
+                              {thirdId, 36u}}));
 
     // A touch on the label acts for its button.
     w().presses.clear();
@@ -439,6 +455,7 @@ TEST_P(WindowDisplayTest, ReloadTextKeepsTheText) {
 }
 
 TEST_P(WindowDisplayTest, FirstTextsAndListsComeFromTheTextFile) {
+    if (!title::TitleProfile::current().hasLanguageXml) GTEST_SKIP() << "Caldrin's texts are its own";
     w().initializeWindow(Global::MAINMENU_ID);
     w().Kill(Global::MAINMENU_ID);
     w().initializeWindow(Global::GAMESCREEN_ID);

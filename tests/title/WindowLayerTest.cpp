@@ -209,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingFile{TitleId::Selvane, "data_selvane/graphic/sd/windows.xml", false, true, true, false},
                     MissingFile{TitleId::Orrick, "data_orrick/English.xml", false, true, false, true},
                     MissingFile{TitleId::Orrick, "data_orrick/graphic/sd/windows.ean", true, true, true, false},
-                    MissingFile{TitleId::Caldrin, "data_caldrin/graphic/sd/windows_widget.ean", false, false, false,
+                    // Caldrin's texts are in its code: a missing atlas costs no label.
+                    MissingFile{TitleId::Caldrin, "data_caldrin/graphic/sd/windows_widget.ean", false, false, true,
                                 false}));
 
 }  // namespace

@@ -176,7 +176,9 @@ TEST_F(WindowLevelFlowTest, TheEndWindowsUnlockTheNextMode) {
         w().showWindow(int32_t(c.window));
         EXPECT_EQ(TGlobalClass::memoryJustUnlocked, c.memoryJust) << c.window << " " << c.mode;
         EXPECT_EQ(TGlobalClass::survivalJustUnlocked, c.survivalJust) << c.window << " " << c.mode;
-        if (c.window == S::CONGRATULATIONS) EXPECT_EQ(p.memoryUnlock, c.memoryJust);
+        if (c.window == S::CONGRATULATIONS) {
+            EXPECT_EQ(p.memoryUnlock, c.memoryJust);
+        }
         EXPECT_FALSE(c.window == S::ARCADE_COMPLETE_ALL && p.survivalUnlock) << "41 leaves the unlock to the notice";
         w().closeShownFrame();
     }

@@ -43,6 +43,7 @@ std::string Settings::trainingMode;
 std::string Settings::devName;
 std::string Settings::devWeb;
 std::string Settings::devSupport;
+std::string Settings::hiddenProfileName;
 pugi::xml_document Settings::settingXML;
 
 void Settings::setEmbeddedFile(std::string bytes) { embedded() = std::move(bytes); }
@@ -57,6 +58,7 @@ void Settings::initSetting() {
     const size_t counts[4] = {7, 5, 2, 3};
     for (size_t s = 0; s < 4; ++s)
         for (size_t c = 0; c < counts[s]; ++c) sections[s][c]->clear();
+    hiddenProfileName.clear();
 
     settingXML.reset();
     const std::string& bytes = embedded();
@@ -77,6 +79,12 @@ void Settings::initSetting() {
         }
         const std::vector<pugi::xml_node> values = elements(sectionNodes[s]);
         for (size_t c = 0; c < counts[s] && c < values.size(); ++c) *sections[s][c] = values[c].text().get();
+    }
+    // The sixth section, after the assets, holds the profile switches.
+    constexpr size_t kProfilesSection = 5;
+    if (sectionNodes.size() > kProfilesSection) {
+        const std::vector<pugi::xml_node> values = elements(sectionNodes[kProfilesSection]);
+        if (!values.empty()) hiddenProfileName = values[0].text().get();
     }
 }
 

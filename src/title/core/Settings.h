@@ -34,6 +34,10 @@ public:
     static std::string devWeb;
     static std::string devSupport;
 
+    // Profiles: a new profile of exactly this name starts with every extra
+    // mode open (empty: no such name). Never logged.
+    static std::string hiddenProfileName;
+
     static pugi::xml_document settingXML;
 
     // The module entry hands over the settings file it carries, before

@@ -17,6 +17,7 @@
 #include "title/save/TSaveGame.h"
 #include "title/windows/DistinctDraw.h"
 #include "title/windows/ExtendTextField.h"
+#include "title/windows/CaldrinTexts.h"
 #include "title/windows/TNonStateButton.h"
 #include "title/windows/TWindowDisplay.h"
 #include "title/windows/TWindowState.h"
@@ -147,7 +148,29 @@ int32_t LevelWindows::drawTrivia() {
     return t;
 }
 
+// Fixed tables: the memory tip alone, else a fun fact is drawn (and
+// remembered) before a coin picks the tip or that fact.
+std::string LevelWindows::ownPauseText() {
+    if (TGlobalClass::gameMode == ConstClass::MEMORY_MODE) return w_.text("W_tips_memory");
+    const std::string fact = drawOwnFunFact();
+    if (TGlobalClass::RandomRange(0, 1) == 0) {
+        const auto& tips = TGlobalClass::arcadeMode ? CaldrinTexts::tipsListArcade() : CaldrinTexts::tipsListExtras();
+        const int32_t tip = DistinctDraw::any(int32_t(tips.size()));
+        return w_.text("W_tips_text_only") + " " + (tip >= 0 ? tips[size_t(tip)] : std::string());
+    }
+    return w_.text("W_funfacts_text_only") + " " + fact;
+}
+
+std::string LevelWindows::drawOwnFunFact() {
+    const auto& facts = CaldrinTexts::funFactsList();
+    const int32_t f = DistinctDraw::other(int32_t(facts.size()), w_.lastFunFact);
+    if (f < 0) return std::string();
+    w_.lastFunFact = f;
+    return facts[size_t(f)];
+}
+
 std::string LevelWindows::pauseText() {
+    if (w_.ownTexts()) return ownPauseText();
     UIText texts(w_.languageXML);
     const WindowStyle& style = WindowStyle::current();
     const int32_t facts = int32_t(texts.count("Fun_facts_text"));
@@ -183,6 +206,7 @@ std::string LevelWindows::pauseText() {
 }
 
 std::string LevelWindows::summaryText() {
+    if (w_.ownTexts()) return w_.text("W_funfacts_text_only") + " " + drawOwnFunFact();
     UIText texts(w_.languageXML);
     if (WindowStyle::current().trivia && TGlobalClass::RandomRange(0, 1) == 1) {
         const int32_t t = drawTrivia();

@@ -18,6 +18,10 @@ public:
 
     // The pause window's body; draws the fun fact, tip and trivia.
     std::string pauseText();
+    // The pause text from the title's fixed tables.
+    std::string ownPauseText();
+    // A fun fact other than the last one drawn, remembered as the last.
+    std::string drawOwnFunFact();
     // A fun fact (or, where the title has them, a trivia line) for the
     // arcade level summary.
     std::string summaryText();

@@ -5,6 +5,7 @@
 #include "platform/gpu2d/Quad.h"
 #include "platform/runtime/LocalStore.h"
 #include "platform/runtime/Value.h"
+#include "title/core/Settings.h"
 #include "title/core/TGlobalClass.h"
 #include "title/menu/MainMenuScreen.h"
 #include "title/save/TSaveGame.h"
@@ -25,7 +26,6 @@ using B = TNonStateButton;
 using S = TWindowState;
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kRed = 0xFF0000;
 constexpr float kListScale = 0.8f;
 constexpr float kCanvasWidth = 600.f, kCanvasHeight = 1024.f;
 
@@ -104,7 +104,7 @@ void ProfileWindows::highlight(int32_t slot) {
 
 void ProfileWindows::layOutList() {
     w_.showText(w_.notifMenu, w_.text("W_select_profile_title"));
-    if (w_.notifInfo) w_.notifInfo->setColor(kRed);
+    if (w_.notifInfo) w_.notifInfo->setColor(WindowStyle::current().profileHintColor);
     w_.showText(w_.notifInfo, w_.text("W_select_profile_info"));
     clearHighlight();
     for (size_t k = 0; k < w_.chooseSlotAr.size() && k < size_t(TSaveGame::kSlots); ++k) {
@@ -226,7 +226,10 @@ void ProfileWindows::createProfileNamed(const std::string& typed) {
         TSaveGame::lastPlayer = slot + 1;
         TSaveGame::store().data()["lastPlayer"] = platform::runtime::Value(slot + 1);
         TSaveGame::loadPlayer(slot);
-        if (WindowStyle::current().newProfileGetsModes) {
+        // Otherwise only the hidden profile name opens the extra modes, with
+        // no notice.
+        if (WindowStyle::current().newProfileGetsModes ||
+            (!Settings::hiddenProfileName.empty() && name == Settings::hiddenProfileName)) {
             TPlayer& player = TSaveGame::currentPlayer;
             player.classicUnlock = player.memoryUnlock = player.survivalUnlock = player.memoryFlashUnlock = true;
             TSaveGame::save();
@@ -237,7 +240,7 @@ void ProfileWindows::createProfileNamed(const std::string& typed) {
 
 void ProfileWindows::chooseSlot(int32_t slot) {
     if (!validSlot(slot)) return;
-    if (slot == w_.choosenPlayerSlot) {
+    if (slot == w_.choosenPlayerSlot && WindowStyle::current().secondTapSelects) {
         if (highlighted() >= 0) select();
         return;
     }
@@ -282,11 +285,10 @@ void ProfileWindows::select() {
     }
     TSaveGame::loadPlayer(slot);
     if (menu) {
-        UIText texts(w_.languageXML);
         if (menu->currentPlayerText)
-            menu->currentPlayerText->setText(texts.get("T_welcome1_text") + " " + TSaveGame::currentPlayer.name +
-                                             texts.get("T_tanda_seru"));
-        if (menu->changePlayerText) menu->changePlayerText->setText(texts.get("T_change_player1_text"));
+            menu->currentPlayerText->setText(w_.text("T_welcome1_text") + " " + TSaveGame::currentPlayer.name +
+                                             w_.text("T_tanda_seru"));
+        if (menu->changePlayerText) menu->changePlayerText->setText(w_.text("T_change_player1_text"));
     }
     closeList();
     if (rebuild) rebuildMenu();

@@ -45,6 +45,10 @@ std::string amount(const std::vector<int32_t>& totals, size_t goal) {
 
 }  // namespace
 
+const char* ResultWindows::arcadeNextKey() const {
+    return w_.ownTexts() ? "W_arcade_next_level_button" : "W_next_level_button";
+}
+
 bool ResultWindows::onMatch3Screen() const {
     return w_._global && w_._global->currentSceneID == Global::MATCH3SCREEN_ID;
 }
@@ -101,8 +105,9 @@ bool ResultWindows::show(uint32_t id) {
         w_.showText(w_.widgetNotifMenu, "MINI GAME");
         if (w_.widgetNotifInfo) w_.widgetNotifInfo->setVAlign(platform::gpu2d::VAlign::center);
         w_.showText(w_.widgetNotifInfo, goalText());
-        w_.setButton(w_.buttonLeft, "W_skip_button", B::SKIP_BUTTON);
-        w_.setButton(w_.buttonRight, "W_start_button", B::START_BUTTON);
+        // Titles with their own texts label the goal window's buttons apart.
+        w_.setButton(w_.buttonLeft, w_.ownTexts() ? "W_minigame_skip_button" : "W_skip_button", B::SKIP_BUTTON);
+        w_.setButton(w_.buttonRight, w_.ownTexts() ? "W_minigame_start_button" : "W_start_button", B::START_BUTTON);
         return true;
     case uint32_t(S::CONFIRM_SKIP):
         if (w_.smallWidgetBG) w_.smallWidgetBG->setVisible(true);
@@ -197,7 +202,7 @@ void ResultWindows::showSummary() {
     else
         hide(w_.arcadeBonusScoreText);
     w_.setButton(w_.buttonLeft, "W_main_menu_button", B::MAINMENU_BUTTON);
-    w_.setButton(w_.buttonRight, "W_next_level_button", B::NEXT_LEVEL);
+    w_.setButton(w_.buttonRight, arcadeNextKey(), B::NEXT_LEVEL);
     showLeaderboards();
     if (level) level->bonusLevel = false;
 }
@@ -209,7 +214,7 @@ void ResultWindows::showSummaryWithAds() {
     if (w_.widgetBG) w_.widgetBG->setVisible(true);
     w_.showText(w_.widgetNotifMenu, w_.text("W_summary_title"));
     w_.setButton(w_.buttonLeft, "W_main_menu_button", B::MAINMENU_BUTTON);
-    w_.setButton(w_.buttonRight, "W_next_level_button", B::NEXT_LEVEL);
+    w_.setButton(w_.buttonRight, arcadeNextKey(), B::NEXT_LEVEL);
     w_.showText(w_.arcadeBonusScoreTextSmall,
                 w_.text("W_current_score") + " " + TGlobalClass::addCommas(ScoreManager::totalScore));
     AdsClass::checkConnection();
@@ -256,6 +261,7 @@ std::string ResultWindows::goalText() const {
 bool ResultWindows::actAnywhere(uint32_t buttonId) {
     if (buttonId != B::LEADERBOARD_BUTTON && buttonId != B::SUBMIT_SCORE_BUTTON) return false;
     const WindowStyle& style = WindowStyle::current();
+    if (!style.leaderboards) return true;
     const bool arcade = TGlobalClass::arcadeMode;
     const std::string& board = arcade ? style.arcadeBoard : style.extrasBoard;
     if (buttonId == B::SUBMIT_SCORE_BUTTON)

@@ -36,6 +36,8 @@ private:
     void tryAgain();
     void skipMiniGame();
     bool onMatch3Screen() const;
+    // The key of the arcade summaries' Next Level label.
+    const char* arcadeNextKey() const;
     std::string scoreLine() const;
 
     TWindowDisplay& w_;

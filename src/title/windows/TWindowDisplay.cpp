@@ -5,6 +5,8 @@
 #include "fenlow/Global.h"
 #include "fenlow/cSprite.h"
 #include "platform/gpu2d/AssetManager.h"
+#include "platform/gpu2d/ColorMatrixFilter.h"
+#include "platform/gpu2d/Engine.h"
 #include "platform/gpu2d/Quad.h"
 #include "platform/gpu2d/Sprite.h"
 #include "platform/gpu2d/TextureAtlas.h"
@@ -17,6 +19,7 @@
 #include "platform/runtime/KeyboardEvent.h"
 #include "platform/runtime/Stage.h"
 #include "title/level/GameScreen.h"
+#include "title/windows/CaldrinTexts.h"
 #include "title/windows/ExtendTextField.h"
 #include "title/windows/LevelWindows.h"
 #include "title/windows/NameInputField.h"
@@ -203,15 +206,20 @@ void TWindowDisplay::addOnTop(const std::shared_ptr<DisplayObject>& object) {
 float TWindowDisplay::frameWidth() const { return widgetBG ? widgetBG->width() : 0.f; }
 
 void TWindowDisplay::readTexts() {
-    UIText texts(languageXML);
+    if (ownTexts()) {
+        helpTitle = CaldrinTexts::helpTitle();
+        helpInfo = CaldrinTexts::helpInfo();
+        match3ItemType = CaldrinTexts::match3ItemType();
+        return;
+    }
     helpTitle.clear();
     helpInfo.clear();
     for (int n = 1; n <= kHelpEntries; ++n) {
-        helpTitle.push_back(texts.get("Help_Title_" + std::to_string(n)));
-        helpInfo.push_back(texts.get("Help_Text_" + std::to_string(n)));
+        helpTitle.push_back(text("Help_Title_" + std::to_string(n)));
+        helpInfo.push_back(text("Help_Text_" + std::to_string(n)));
     }
     match3ItemType.assign(1, std::string());
-    for (int k = 1; k <= kTileKinds; ++k) match3ItemType.push_back(texts.get("Match3_Items_" + std::to_string(k)));
+    for (int k = 1; k <= kTileKinds; ++k) match3ItemType.push_back(text("Match3_Items_" + std::to_string(k)));
 }
 
 void TWindowDisplay::initializeWindow(int32_t sceneId) {
@@ -270,7 +278,6 @@ void TWindowDisplay::initializeWindow(int32_t sceneId) {
 
 void TWindowDisplay::buildTitleScreenWidgets() {
     const WindowStyle& style = WindowStyle::current();
-    UIText texts(languageXML);
     for (int k = 0; k < kSlots; ++k) {
         auto slot = std::make_shared<fenlow::cSprite>(frame("slot"));
         slot->setName("chooseSlotAr" + std::to_string(k));
@@ -296,19 +303,34 @@ void TWindowDisplay::buildTitleScreenWidgets() {
 
     picture = std::make_shared<fenlow::cSprite>(frame(style.pictureFrame));
     silhouette = std::make_shared<fenlow::cSprite>(frame(style.silhouetteFrame));
+    const bool bubbles = !style.sampleBubbleFrame.empty();
+    if (bubbles) {
+        // Only a live graphics context takes a filter; without one the
+        // silhouette sample shows the plain picture.
+        auto* engine = platform::gpu2d::Engine::current();
+        if (!engine || !engine->contextLost()) {
+            silhouetteFilter = std::make_shared<platform::gpu2d::ColorMatrixFilter>();
+            silhouetteFilter->adjustBrightness(-1.f);
+            silhouette->setFilter(silhouetteFilter);
+        }
+    }
     int k = 0;
     for (auto* sample : {&picture, &silhouette}) {
         auto& s = **sample;
         s.setName(sample == &picture ? "picture" : "silhouette");
         s.setScaleX(0.7f);
         s.setScaleY(0.7f);
+        if (style.sampleMiddle > 0) {
+            s.setPivotX(style.sampleMiddle);
+            s.setPivotY(style.sampleMiddle);
+        }
         s.setX(slotX + 20);
         s.setY(row(k++) + (slotH - s.height()) / 2);
         s.setTouchable(false);
         s.setVisible(false);
         addOnTop(*sample);
     }
-    word = makeText(style.wordWidth, style.wordHeight, texts.get("W_apple_word"), style.word.size, style.word.font,
+    word = makeText(style.wordWidth, style.wordHeight, text("W_apple_word"), style.word.size, style.word.font,
                     "word");
     word->setX(slotX + 10);
     word->setY(row(2) + (slotH - style.wordHeight) / 2);
@@ -319,14 +341,26 @@ void TWindowDisplay::buildTitleScreenWidgets() {
     const char* infoKeys[kChoices] = {"W_casual_info", "W_normal_info", "W_challenging_info"};
     const float rowW = chooseSlot ? chooseSlot->width() : 0.f;
     for (int c = 0; c < kChoices; ++c) {
-        modeText = makeText(200, 40, texts.get(modeKeys[c]), style.modeText.size, style.modeText.font,
+        modeText = makeText(200, 40, text(modeKeys[c]), style.modeText.size, style.modeText.font,
                             "modeTextAr" + std::to_string(c));
         modeText->setX(slotX + rowW - 220);
         modeText->setY(row(c) + (slotH - 40) / 2);
         addOnTop(modeText);
         modeTextAr.push_back(modeText);
+        if (bubbles) {
+            bubble = std::make_shared<fenlow::cSprite>(frame(style.sampleBubbleFrame));
+            bubble->setName("bubbleAr" + std::to_string(c));
+            bubble->setPivotX(bubble->width() / 2);
+            bubble->setPivotY(bubble->height() / 2);
+            bubble->setX(slotX - 80);
+            bubble->setY(chooseSlot ? chooseSlot->y() : 0.f);
+            bubble->setTouchable(false);
+            bubble->setVisible(false);
+            addOnTop(bubble);
+            bubbleAr.push_back(bubble);
+        }
 
-        difficultyText = makeText(style.difficultyTextWidth, style.difficultyTextHeight, texts.get(difficultyKeys[c]),
+        difficultyText = makeText(style.difficultyTextWidth, style.difficultyTextHeight, text(difficultyKeys[c]),
                                   style.difficultyText.size, style.difficultyText.font,
                                   "difficultyTextAr" + std::to_string(c));
         difficultyText->setHAlign(HAlign::left);
@@ -335,7 +369,7 @@ void TWindowDisplay::buildTitleScreenWidgets() {
         addOnTop(difficultyText);
         difficultyTextAr.push_back(difficultyText);
 
-        difficultyInfo = makeText(350, 150, texts.get(infoKeys[c]), style.difficultyInfo.size,
+        difficultyInfo = makeText(350, 150, text(infoKeys[c]), style.difficultyInfo.size,
                                   style.difficultyInfo.font, "difficultyInfoAr" + std::to_string(c));
         difficultyInfo->setHAlign(HAlign::left);
         difficultyInfo->setX(slotX + 20);
@@ -347,7 +381,6 @@ void TWindowDisplay::buildTitleScreenWidgets() {
 
 void TWindowDisplay::buildLargeFrame() {
     const WindowStyle& style = WindowStyle::current();
-    UIText texts(languageXML);
     widgetBG = std::make_shared<fenlow::cSprite>(frame("widget_BG"));
     widgetBG->setName("widgetBG");
     const float w = widgetBG->width(), h = widgetBG->height();
@@ -357,9 +390,9 @@ void TWindowDisplay::buildLargeFrame() {
     widgetBG->setVisible(false);
     addOnTop(widgetBG);
 
-    buttonLeft = makeButton(texts.get("W_yes_button"), style.buttonSize, 0.7f, "buttonLeft");
-    buttonRight = makeButton(texts.get("W_no_button"), style.buttonSize, 0.7f, "buttonRight");
-    uniButton = makeButton(texts.get("W_moregames_button"), style.buttonSize, 0.9f, "uniButton");
+    buttonLeft = makeButton(text("W_yes_button"), style.buttonSize, 0.7f, "buttonLeft");
+    buttonRight = makeButton(text("W_no_button"), style.buttonSize, 0.7f, "buttonRight");
+    uniButton = makeButton(text("W_moregames_button"), style.buttonSize, 0.9f, "uniButton");
     buttonLeft->setX(x + 40);
     buttonLeft->setY(y + h - 40 - buttonLeft->height());
     buttonRight->setX(x + w - 40 - buttonRight->width());
@@ -368,7 +401,7 @@ void TWindowDisplay::buildLargeFrame() {
     uniButton->setY(buttonLeft->y() - 20 - uniButton->height());
     for (auto& b : {buttonLeft, buttonRight, uniButton}) addOnTop(b);
 
-    widgetNotifMenu = makeText(w, 50, texts.get("W_exit_title"), style.widgetNotifMenu.size,
+    widgetNotifMenu = makeText(w, 50, text("W_exit_title"), style.widgetNotifMenu.size,
                                style.widgetNotifMenu.font, "widgetNotifMenu");
     widgetNotifMenu->setX(x);
     widgetNotifMenu->setY(y + 30);
@@ -376,7 +409,7 @@ void TWindowDisplay::buildLargeFrame() {
                                style.widgetNotifInfo.size, style.widgetNotifInfo.font, "widgetNotifInfo");
     widgetNotifInfo->setX(x + style.widgetNotifInfoInset / 2);
     widgetNotifInfo->setY(y + 100);
-    notifMenu = makeText(w, 70, texts.get("W_exit_title"), style.notifMenu.size, style.notifMenu.font, "notifMenu");
+    notifMenu = makeText(w, 70, text("W_exit_title"), style.notifMenu.size, style.notifMenu.font, "notifMenu");
     notifMenu->setX(x);
     notifMenu->setY(20);
     notifInfo = makeText(w, 150, "", style.notifInfo.size, style.notifInfo.font, "notifInfo");
@@ -391,24 +424,24 @@ void TWindowDisplay::buildLargeFrame() {
 
 void TWindowDisplay::buildSwitches() {
     const WindowStyle& style = WindowStyle::current();
-    UIText texts(languageXML);
     const float half = frameWidth() / 2;
     const float x = widgetBG ? widgetBG->x() : 0.f, y = widgetBG ? widgetBG->y() : 0.f;
-    soundText = makeText(half, 40, texts.get("W_sound_text_only"), style.switchLabel.size, style.switchLabel.font,
+    soundText = makeText(half, 40, text("W_sound_text_only"), style.switchLabel.size, style.switchLabel.font,
                          "soundText");
     soundText->setHAlign(HAlign::right);
     soundText->setX(x);
     soundText->setY(y + 430);
-    soundButton = makeButton(texts.get("W_on_button"), style.buttonSize, 0.6f, "soundButton");
+    soundButton = makeButton(text("W_on_button"), style.buttonSize, 0.6f, "soundButton");
     soundButton->setX(x + half + 20);
     soundButton->setY(soundText->y() + 20 - soundButton->height() / 2);
-    relaxText = makeText(half, 40, texts.get("W_relax_text_only"), style.switchLabel.size, style.switchLabel.font,
+    relaxText = makeText(half, 40, text("W_relax_text_only"), style.switchLabel.size, style.switchLabel.font,
                          "relaxText");
     relaxText->setHAlign(HAlign::right);
     relaxText->setX(x);
     relaxText->setY(y + 500);
-    relaxButton = makeButton(texts.get(TGlobalClass::relaxModeOn ? "W_on_button" : "W_off_button"),
+    relaxButton = makeButton(text(TGlobalClass::relaxModeOn ? "W_on_button" : "W_off_button"),
                              style.buttonSize, 0.6f, "relaxButton");
+    if (style.switchButtonX > 0) soundButton->setX(style.switchButtonX);
     relaxButton->setX(soundButton->x());
     relaxButton->setY(relaxText->y() + 20 - relaxButton->height() / 2);
     addOnTop(soundText);
@@ -419,11 +452,28 @@ void TWindowDisplay::buildSwitches() {
     buttonAr.push_back(relaxButton);
 }
 
+std::shared_ptr<TNonStateButton> TWindowDisplay::makeCloseButton(const std::shared_ptr<fenlow::cSprite>& panel,
+                                                                 const std::string& name) {
+    const WindowStyle& style = WindowStyle::current();
+    if (style.closeButtonFrame.empty()) return makeButton(text("W_cancel_button"), style.buttonSize, 1.f, name);
+    // An unlabelled picture centred on the panel's top-right corner.
+    auto button = std::make_shared<TNonStateButton>(frame(style.closeButtonFrame), "", style.buttonFont,
+                                                    style.buttonSize, kWhite);
+    button->setName(name);
+    button->setVisible(false);
+    if (panel) {
+        button->setX(panel->x() + panel->width() - button->width() / 2);
+        button->setY(panel->y() - button->height() / 2);
+    }
+    return button;
+}
+
 void TWindowDisplay::buildCloseButton() {
-    UIText texts(languageXML);
-    closeButton = makeButton(texts.get("W_cancel_button"), WindowStyle::current().buttonSize, 1.f, "closeButton");
-    closeButton->setX((kCanvasWidth - closeButton->width()) / 2);
-    closeButton->setY(widgetBG ? widgetBG->y() + widgetBG->height() + 10 : 0.f);
+    closeButton = makeCloseButton(widgetBG, "closeButton");
+    if (WindowStyle::current().closeButtonFrame.empty()) {
+        closeButton->setX((kCanvasWidth - closeButton->width()) / 2);
+        closeButton->setY(widgetBG ? widgetBG->y() + widgetBG->height() + 10 : 0.f);
+    }
     addOnTop(closeButton);
     buttonAr.push_back(closeButton);
 }
@@ -439,7 +489,6 @@ void TWindowDisplay::buildRedText() {
 
 void TWindowDisplay::buildSmallFrame() {
     const WindowStyle& style = WindowStyle::current();
-    UIText texts(languageXML);
     const float fw = frameWidth(), half = fw / 2;
     const float bx = widgetBG ? widgetBG->x() : 0.f, by = widgetBG ? widgetBG->y() : 0.f;
     arcadePercentageText = makeText(half - 10, 100, "", style.arcadeText.size, style.arcadeText.font,
@@ -452,7 +501,7 @@ void TWindowDisplay::buildSmallFrame() {
     arcadeBonusScoreText = makeText(half, 100, "", style.arcadeText.size, style.arcadeText.font,
                                     "arcadeBonusScoreText");
     arcadeBonusScoreText->setX(bx);
-    arcadeBonusScoreText->setY(by + 420);
+    arcadeBonusScoreText->setY(by + style.bonusLineDY);
     arcadeBonusScoreTextSmall = makeText(half, 100, "", style.arcadeText.size, style.arcadeText.font,
                                          "arcadeBonusScoreTextSmall");
     arcadeBonusScoreTextSmall->setX(bx + half);
@@ -469,7 +518,7 @@ void TWindowDisplay::buildSmallFrame() {
     smallWidgetBG->setVisible(false);
     addOnTop(smallWidgetBG);
 
-    smallWidgetNotifMenu = makeText(w, 50, texts.get("W_exit_title"), style.smallWidgetNotifMenu.size,
+    smallWidgetNotifMenu = makeText(w, 50, text("W_exit_title"), style.smallWidgetNotifMenu.size,
                                     style.smallWidgetNotifMenu.font, "smallWidgetNotifMenu");
     smallWidgetNotifMenu->setX(x);
     smallWidgetNotifMenu->setY(y + 25);
@@ -481,19 +530,21 @@ void TWindowDisplay::buildSmallFrame() {
     addOnTop(smallWidgetNotifMenu);
     addOnTop(smallWidgetNotifInfo);
 
-    smallButtonLeft = makeButton(texts.get("W_yes_button"), style.buttonSize, 0.7f, "smallButtonLeft");
-    smallButtonRight = makeButton(texts.get("W_no_button"), style.buttonSize, 0.7f, "smallButtonRight");
-    smallUniButton = makeButton(texts.get("W_moregames_button"), style.smallUniButtonSize, style.smallUniButtonScale,
+    smallButtonLeft = makeButton(text("W_yes_button"), style.buttonSize, 0.7f, "smallButtonLeft");
+    smallButtonRight = makeButton(text("W_no_button"), style.buttonSize, 0.7f, "smallButtonRight");
+    smallUniButton = makeButton(text("W_moregames_button"), style.smallUniButtonSize, style.smallUniButtonScale,
                                 "smallUniButton");
-    smallCloseButton = makeButton(texts.get("W_cancel_button"), style.buttonSize, 1.f, "smallCloseButton");
+    smallCloseButton = makeCloseButton(smallWidgetBG, "smallCloseButton");
     smallButtonLeft->setX(x + 40);
     smallButtonLeft->setY(y + h - 30 - smallButtonLeft->height());
     smallButtonRight->setX(x + w - 40 - smallButtonRight->width());
     smallButtonRight->setY(smallButtonLeft->y());
     smallUniButton->setX((kCanvasWidth - smallUniButton->width()) / 2);
     smallUniButton->setY(y + h - 30 - smallUniButton->height());
-    smallCloseButton->setX((kCanvasWidth - smallCloseButton->width()) / 2);
-    smallCloseButton->setY(y + h + 10);
+    if (style.closeButtonFrame.empty()) {
+        smallCloseButton->setX((kCanvasWidth - smallCloseButton->width()) / 2);
+        smallCloseButton->setY(y + h + 10);
+    }
     for (auto& b : {smallButtonLeft, smallButtonRight, smallUniButton, smallCloseButton}) {
         addOnTop(b);
         buttonAr.push_back(b);
@@ -502,6 +553,7 @@ void TWindowDisplay::buildSmallFrame() {
 
 void TWindowDisplay::buildLeaderboardButtons() {
     const WindowStyle& style = WindowStyle::current();
+    if (!style.leaderboards) return;
     leaderBoardBtn = makeButton("Leaderboard", style.leaderboardSize, 0.7f, "leaderBoardBtn");
     leaderBoardBtn->idx = TNonStateButton::LEADERBOARD_BUTTON;
     submitScoreBtn = makeButton("Submit Score", style.submitScoreSize, 0.7f, "submitScoreBtn");
@@ -542,7 +594,7 @@ void TWindowDisplay::Kill(uint32_t sceneId) {
 void TWindowDisplay::buildNameField() {
     killNameField();
     const WindowStyle& style = WindowStyle::current();
-    const float width = std::max(40.f, (smallWidgetBG ? smallWidgetBG->width() : kCanvasWidth) - 180.f);
+    const float width = std::max(40.f, (smallWidgetBG ? smallWidgetBG->width() : kCanvasWidth) - style.inputNameInset);
     inputName = std::make_shared<NameInputField>(width, 40.f, style.inputName.font, style.inputName.size);
     inputName->setVisible(false);
     addOnTop(inputName);
@@ -581,7 +633,12 @@ void TWindowDisplay::onTextInput(const std::string& typed) {
     if (smallButtonRight) smallButtonRight->enabled(inputName->hasName());
 }
 
-std::string TWindowDisplay::text(const std::string& key) const { return UIText(languageXML).get(key); }
+std::string TWindowDisplay::text(const std::string& key) const {
+    if (ownTexts()) return CaldrinTexts::get(key);
+    return UIText(languageXML).get(key);
+}
+
+bool TWindowDisplay::ownTexts() { return !TitleProfile::current().hasLanguageXml; }
 
 int32_t TWindowDisplay::arcadeLevelCount() const {
     if (TGlobalClass::MAX_LEVEL_ARCADE > 0) return TGlobalClass::MAX_LEVEL_ARCADE;
@@ -591,7 +648,8 @@ int32_t TWindowDisplay::arcadeLevelCount() const {
 
 std::string TWindowDisplay::progressLine(int32_t level) const {
     const int64_t done = std::max<int64_t>(0, int64_t(level) - 1);
-    const int64_t percent = done * 100 / arcadeLevelCount();
+    // Texts of their own go with the title's hundred levels: one level, one percent.
+    const int64_t percent = ownTexts() ? done : done * 100 / arcadeLevelCount();
     return text("W_current_progress") + "\n" + std::to_string(percent) + text("percent");
 }
 
@@ -630,6 +688,7 @@ void TWindowDisplay::hideChoiceWidgets() {
     }
     for (auto* list : {&playerNameAr, &modeTextAr, &difficultyTextAr, &difficultyInfoAr})
         for (auto& field : *list) field->setVisible(false);
+    for (auto& frame : bubbleAr) frame->setVisible(false);
     hide(picture);
     hide(silhouette);
     hide(word);
@@ -645,7 +704,9 @@ void TWindowDisplay::closeShownFrame() {
 void TWindowDisplay::setButton(const std::shared_ptr<TNonStateButton>& button, const std::string& labelKey,
                                uint32_t id) {
     if (!button) return;
-    if (button->_text) button->_text->setText(text(labelKey));
+    const bool unlabelled = !WindowStyle::current().closeButtonFrame.empty() &&
+                            (button == closeButton || button == smallCloseButton);
+    if (button->_text && !unlabelled) button->_text->setText(text(labelKey));
     button->idx = id;
     button->setVisible(true);
 }
@@ -680,6 +741,11 @@ void TWindowDisplay::killTitleScreenWidgets() {
     modeText.reset();
     difficultyText.reset();
     difficultyInfo.reset();
+    for (auto& frame : bubbleAr) frame->removeFromParent(true);
+    bubbleAr.clear();
+    dispose(bubble);
+    if (silhouetteFilter) silhouetteFilter->dispose();
+    silhouetteFilter.reset();
     dispose(redText);
     dispose(picture);
     dispose(silhouette);

@@ -14,6 +14,7 @@
 #include "title/windows/TWindowState.h"
 
 namespace platform::gpu2d {
+class ColorMatrixFilter;
 class DisplayObject;
 class Texture;
 }  // namespace platform::gpu2d
@@ -65,6 +66,11 @@ public:
     std::shared_ptr<ExtendTextField> playerName, modeText, difficultyText, difficultyInfo;
     std::shared_ptr<fenlow::cSprite> picture, silhouette;
     std::shared_ptr<ExtendTextField> word, redText;
+    // Circular frames over the list-mode samples (titles that have them),
+    // the last one made, and the filter that draws the silhouette sample.
+    std::vector<std::shared_ptr<fenlow::cSprite>> bubbleAr;
+    std::shared_ptr<fenlow::cSprite> bubble;
+    std::shared_ptr<platform::gpu2d::ColorMatrixFilter> silhouetteFilter;
 
     // Level-scene widgets: built by initializeWindow(GAMESCREEN_ID), ended by Kill.
     std::shared_ptr<ExtendTextField> soundText, relaxText;
@@ -115,6 +121,8 @@ public:
 
     // Shared steps of the windows.
     std::string text(const std::string& key) const;
+    // The title keeps its texts in its code instead of a UI text file.
+    static bool ownTexts();
     // The arcade level count of texts and progress figures.
     int32_t arcadeLevelCount() const;
     // W_current_progress, a line break, (level - 1) * 100 / count and percent.
@@ -167,6 +175,8 @@ private:
     void buildLargeFrame();
     void buildSwitches();
     void buildCloseButton();
+    std::shared_ptr<TNonStateButton> makeCloseButton(const std::shared_ptr<fenlow::cSprite>& panel,
+                                                     const std::string& name);
     void buildRedText();
     void buildSmallFrame();
     void buildLeaderboardButtons();

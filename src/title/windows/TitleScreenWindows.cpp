@@ -152,7 +152,8 @@ bool TitleScreenWindows::show(uint32_t id) {
         showSmall(mode->title, w_.text(mode->info));
         if (id == S::FLASH_PLAY && WindowStyle::current().smallInfoSizeOnShow > 0 && w_.smallWidgetNotifMenu)
             w_.smallWidgetNotifMenu->setScaleX(0.8f);
-        w_.setButton(w_.smallUniButton, "T_play_text", B::PLAY_BUTTON);
+        // Titles with their own texts label the extra modes' start apart.
+        w_.setButton(w_.smallUniButton, w_.ownTexts() ? "W_play_button" : "T_play_text", B::PLAY_BUTTON);
         w_.setButton(w_.smallCloseButton, "W_cancel_button", B::CANCEL_BUTTON);
         return true;
     }
@@ -202,7 +203,23 @@ void TitleScreenWindows::showModeChoice(bool withSilhouette) {
         slot->setVisible(true);
         w_.showText(w_.modeTextAr[k], w_.text(rows[k].label));
         const float slotY = slot->y(), slotH = slot->height();
-        if (rows[k].sample) {
+        if (k < w_.bubbleAr.size()) {
+            // The sample sits centred under its circular frame.
+            auto& frame = w_.bubbleAr[k];
+            const float cx = slot->x() + 20 + frame->width() / 2, cy = slotY + slotH / 2;
+            frame->setX(cx);
+            frame->setY(cy);
+            frame->setVisible(true);
+            if (rows[k].sample) {
+                rows[k].sample->setX(cx);
+                rows[k].sample->setY(cy);
+                rows[k].sample->setVisible(true);
+            } else if (w_.word) {
+                w_.word->setX(cx - w_.word->width() / 2);
+                w_.word->setY(cy - w_.word->height() / 2);
+                w_.word->setVisible(true);
+            }
+        } else if (rows[k].sample) {
             rows[k].sample->setY(slotY + (slotH - rows[k].sample->height()) / 2);
             rows[k].sample->setVisible(true);
         } else if (w_.word) {
@@ -368,6 +385,7 @@ void TitleScreenWindows::chooseSlot(int32_t value) {
         hide(w_.notifInfo);
         for (size_t k = 0; k < 3 && k < w_.chooseSlotAr.size(); ++k) hide(w_.chooseSlotAr[k]);
         for (auto& label : w_.modeTextAr) hide(label);
+        for (auto& frame : w_.bubbleAr) hide(frame);
         hide(w_.picture);
         hide(w_.silhouette);
         hide(w_.word);
@@ -409,6 +427,7 @@ void TitleScreenWindows::retireNextNotice() {
 }
 
 void TitleScreenWindows::reportLevelSelect() {
+    if (!WindowStyle::current().reportsLevelSelect) return;
     tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_LEVEL_SELECT);
 }
 

@@ -84,17 +84,39 @@ WindowStyle makeOrrick() {
     return s;
 }
 
-// Caldrin draws the common set from its own atlas, with Orrick's faces,
-// until its own widget set takes over.
+// Caldrin: Orrick's bitmap faces with its own atlas, sizes and switches.
 WindowStyle makeCaldrin() {
     WindowStyle s = makeOrrick();
     s.atlasName = "windows_widget";
     s.atlasInScreenAssets = true;
     s.buttonImage = "button";
-    s.pictureFrame.clear();
-    s.silhouetteFrame.clear();
     s.smallInfoSizeOnShow = 0;
     s.newProfileGetsModes = false;
+    s.pictureFrame = "pearl";
+    s.silhouetteFrame = "pearl";
+    s.sampleBubbleFrame = "round_bubble";
+    s.sampleMiddle = 49;
+    s.closeButtonFrame = "exit_button";
+    s.notifMenu = {"mulan 60", 50};
+    s.modeText = {"mulan 30", 26};
+    s.difficultyText = {"mulan 30", 28};
+    s.widgetNotifInfoInset = 50;
+    s.widgetNotifInfoHeight = 300;
+    s.smallWidgetNotifInfoInset = 50;
+    s.smallWidgetNotifInfoHeight = 150;
+    s.redTextInset = 60;
+    s.switchButtonX = 450;
+    s.bonusLineDY = 440;
+    s.inputNameInset = 100;
+    s.trivia = false;
+    s.resultScoreLine = false;
+    s.reportsGameEnd = false;
+    s.reportsLevelSelect = false;
+    s.leaderboards = false;
+    s.chosenNameColor = 0xFFFF00;
+    s.profileHintColor = 0xFFFF00;
+    s.infoLineColor = 0xFFFF00;
+    s.secondTapSelects = false;
     return s;
 }
 

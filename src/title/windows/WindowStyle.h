@@ -62,6 +62,22 @@ struct WindowStyle {
     uint32_t chosenNameColor = 0xFF0000;
     uint32_t infoLineColor = 0xFFFF00;  // pause and summary body
     bool newProfileGetsModes = true;    // a new profile has the four extra modes
+    uint32_t profileHintColor = 0xFF0000;  // the profile list's hint line
+    // A second tap on the chosen profile acts as Select; else it only chooses it again.
+    bool secondTapSelects = true;
+    bool reportsLevelSelect = true;     // "level_select" as a window starts a level
+    bool leaderboards = true;           // the level scene's leaderboard buttons
+    // Close buttons: this frame, unlabelled, on their panels' top-right
+    // corners; empty: a labelled button under the panel.
+    std::string closeButtonFrame;
+    // Circular frames over the list-mode samples; the silhouette sample is
+    // the picture sample drawn black by a filter. Empty: neither.
+    std::string sampleBubbleFrame;
+    float sampleScale = 0.7f;
+    float sampleMiddle = 0;             // pivot at this point of the sample (0: its corner)
+    float switchButtonX = 0;            // x of the pause toggles (0: beside their labels)
+    float bonusLineDY = 420;            // the bonus line under the large frame's top
+    float inputNameInset = 180;         // taken off the small frame's width
 
     static const WindowStyle& of(TitleId id);
     static const WindowStyle& current();

@@ -1,0 +1,86 @@
+// Caldrin run headless from its title screen through its own windows: the
+// exit question, a profile under the hidden name, and a classic game
+// started through the extra modes' windows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "TestDriver.h"
+#include "platform/runtime/Dynamic.h"
+#include "platform/runtime/ModuleLoader.h"
+
+namespace {
+
+using platform::runtime::ModuleLoader;
+
+class CaldrinWindowsE2E : public testing::Test {
+protected:
+    void SetUp() override {
+        TestDriver::Options o;
+        o.appDir = QX_APP_DIR;
+        driver_ = std::make_unique<TestDriver>(o);
+        loader_ = std::make_unique<ModuleLoader>(&driver_->app().mainLoop());
+        loader_->load(std::string(QX_APP_DIR) + "/gamecaldrin.so");
+        driver_->app().mainLoop().runPending();
+        ASSERT_TRUE(loader_->loaded());
+        driver_->stage().setFrameRate(loader_->frameRate());
+        driver_->stage().addChild(loader_->content());
+        ASSERT_TRUE(driver_->waitText("PLAY", 900)) << driver_->lastError();
+        driver_->frames(60);
+    }
+    void TearDown() override {
+        if (loader_ && loader_->loaded()) {
+            if (auto hooks = loader_->getDefinition("tamrow.Main")) hooks->call("onGameQuitting", {});
+            if (auto content = loader_->content(); content && content->parent()) driver_->stage().removeChild(content);
+            loader_->unloadAndStop();
+        }
+        loader_.reset();
+        driver_.reset();
+    }
+    // Taps a text once it shows, after the window's tweens have settled.
+    void tapWhenShown(const std::string& text, int frames = 300) {
+        ASSERT_TRUE(driver_->waitText(text, frames)) << driver_->lastError();
+        driver_->frames(30);
+        ASSERT_TRUE(driver_->tapText(text)) << driver_->lastError();
+    }
+
+    std::unique_ptr<TestDriver> driver_;
+    std::unique_ptr<ModuleLoader> loader_;
+};
+
+TEST_F(CaldrinWindowsE2E, ExitQuestionOffersMoreGamesAndNoClosesIt) {
+    tapWhenShown("QUIT");
+    ASSERT_TRUE(driver_->waitText("EXIT?")) << driver_->lastError();
+    EXPECT_TRUE(driver_->waitText("More Games!", 1)) << driver_->lastError();
+    tapWhenShown("No");
+    driver_->frames(5);
+    EXPECT_FALSE(driver_->waitText("EXIT?", 5)) << "the question closes";
+}
+
+TEST_F(CaldrinWindowsE2E, HiddenProfileNamePlaysAClassicGameThroughTheExtraWindows) {
+    tapWhenShown("PLAY");
+    ASSERT_TRUE(driver_->waitText("CREATE NEW PLAYER?")) << driver_->lastError();
+    driver_->text("PwEnUtRoKaBe");
+    driver_->frames(2);
+    tapWhenShown("Done");
+    tapWhenShown("Select");
+    ASSERT_TRUE(driver_->waitText("Welcome, PwEnUtRoKaBe!")) << driver_->lastError();
+    driver_->frames(120);
+    // The extra modes are open for this profile.
+    tapWhenShown("EXTRAS");
+    // The rows take touches again once they have slid in.
+    driver_->frames(120);
+    tapWhenShown("CLASSIC");
+    ASSERT_TRUE(driver_->waitText("CLASSIC MODE")) << driver_->lastError();
+    tapWhenShown("PLAY!");
+    ASSERT_TRUE(driver_->waitText("GAME MODE")) << driver_->lastError();
+    tapWhenShown("By Picture");
+    ASSERT_TRUE(driver_->waitText("GAME DIFFICULTY")) << driver_->lastError();
+    tapWhenShown("CASUAL");
+    // The level screen takes over: its score line shows and the choice is gone.
+    EXPECT_TRUE(driver_->waitText("SCORE: ", 900)) << driver_->lastError();
+    EXPECT_FALSE(driver_->waitText("GAME DIFFICULTY", 1));
+}
+
+}  // namespace

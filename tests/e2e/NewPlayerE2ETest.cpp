@@ -1,0 +1,277 @@
+// A new player, with nothing saved, runs a title headless from its title
+// screen: PLAY, a profile named on the keyboard, the arcade, levels 1 to 3
+// played to their ends and the result windows. The input script is the
+// title's file under scripts/; where it says so, the test taps the scene
+// items the find list shows and writes those taps into its own copy of the
+// script. Afterwards the save store on disk holds the profile and its
+// progress. The same whole script then runs through qxrun.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/DumpTree.h"
+#include "TestDriver.h"
+#include "platform/runtime/Dynamic.h"
+#include "platform/runtime/ModuleLoader.h"
+#include "platform/runtime/Value.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::runtime::ModuleLoader;
+using platform::runtime::Value;
+
+constexpr const char* kPlayMarker = "# find every listed item";
+constexpr int kLevels = 3;
+constexpr const char* kName = "Tess";
+
+struct Title {
+    const char* module;
+    const char* script;     // under tests/e2e/scripts
+    const char* storeFile;  // under <storage>/stores
+    const char* nextLevel;  // the level summary's button
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+using dumptree::Box;
+using dumptree::boxOf;
+using dumptree::findIn;
+using dumptree::numeric;
+using dumptree::parentOf;
+
+// The script's text split at its play markers: one section more than levels.
+std::vector<std::string> sectionsOf(const std::string& script) {
+    std::vector<std::string> sections(1);
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) {
+        if (line == kPlayMarker) sections.emplace_back();
+        else sections.back() += line + "\n";
+    }
+    return sections;
+}
+
+struct RunResult {
+    int status = -1;
+    std::string err;
+};
+
+// qxrun with `args`, no shell involved; stderr goes to `errFile`.
+RunResult runQxrun(std::vector<std::string> args, const fs::path& errFile) {
+    const std::string exe = std::string(QX_APP_DIR) + "/qxrun";
+    args.insert(args.begin(), exe);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int o = open("/dev/null", O_WRONLY);
+        dup2(o, 1);
+        dup2(e, 2);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    RunResult r;
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.err = readAll(errFile);
+    return r;
+}
+
+class NewPlayerE2E : public testing::TestWithParam<Title> {
+protected:
+    void SetUp() override {
+        TestDriver::Options o;
+        o.appDir = QX_APP_DIR;
+        driver_ = std::make_unique<TestDriver>(o);
+        loader_ = std::make_unique<ModuleLoader>(&driver_->app().mainLoop());
+        loader_->load(std::string(QX_APP_DIR) + "/" + GetParam().module + ".so");
+        driver_->app().mainLoop().runPending();
+        ASSERT_TRUE(loader_->loaded()) << GetParam().module;
+        driver_->stage().setFrameRate(loader_->frameRate());
+        driver_->stage().addChild(loader_->content());
+    }
+    void TearDown() override {
+        if (loader_ && loader_->loaded()) {
+            if (auto hooks = loader_->getDefinition("tamrow.Main")) hooks->call("onGameQuitting", {});
+            if (auto content = loader_->content(); content && content->parent()) driver_->stage().removeChild(content);
+            loader_->unloadAndStop();
+        }
+        loader_.reset();
+        driver_.reset();
+        std::error_code ec;
+        if (!qxrunDir_.empty()) fs::remove_all(qxrunDir_, ec);
+    }
+
+    // Runs script lines and keeps them for the whole script.
+    bool run(const std::string& lines) {
+        full_ += lines;
+        return driver_->runScript(lines);
+    }
+
+    // Scene items (inside the zoom container) whose entries stand visible
+    // in the find-list row, with the points to tap on them.
+    std::vector<Box> itemsOnShow() {
+        const Value tree = driver_->dumpValue();
+        const Value& engine = tree.get("engine");
+        std::vector<Box> out;
+        const Value* zoom = findIn(engine, "zoomContainer");
+        if (!zoom || !zoom->get("visible").toBool()) return out;
+        const Value* layer = parentOf(engine, zoom);
+        if (!layer) return out;
+        const Value& entries = layer->get("children");
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Value& e = entries.at(i);
+            const std::string name = e.get("name").toText();
+            // Picture and silhouette entries are sprites named by their
+            // item; the HUD buttons are named by their button ids.
+            if (!numeric(name) || e.get("type").toText() != "Sprite" || !e.get("visible").toBool()) continue;
+            const Box b = boxOf(e);
+            if (b.y + b.h / 2 < 850 || b.y + b.h / 2 > 980 || b.x < 0) continue;
+            if (const Value* item = findIn(*zoom, name); item && item->get("visible").toBool()) out.push_back(boxOf(*item));
+        }
+        return out;
+    }
+
+    // The generated lines of the script: waits for the level's find list,
+    // then taps a listed item until the list is empty. The point on the
+    // item moves from the centre round four others from tap to tap, so an
+    // item whose centre lies under a cover is hit on a later tap.
+    void playLevel(int level) {
+        int waited = 0;
+        while (itemsOnShow().empty() && waited < 900) {
+            ASSERT_TRUE(run("frames 10\n")) << driver_->lastError();
+            waited += 10;
+        }
+        ASSERT_LT(waited, 900) << "level " << level << ": no find list on show";
+        const double offsets[][2] = {{0.5, 0.5}, {0.3, 0.3}, {0.7, 0.7}, {0.3, 0.7}, {0.7, 0.3}};
+        int rounds = 0;
+        for (; rounds < 80; ++rounds) {
+            const std::vector<Box> shown = itemsOnShow();
+            if (shown.empty()) break;
+            const Box& b = shown.front();
+            const auto& o = offsets[size_t(rounds) % 5];
+            const long x = std::lround(b.x + b.w * o[0]), y = std::lround(b.y + b.h * o[1]);
+            // A flight and the removal, or a penalty veil, are over by then.
+            ASSERT_TRUE(run("tap " + std::to_string(x) + " " + std::to_string(y) + "\nframes 240\n"))
+                << driver_->lastError();
+        }
+        ASSERT_LT(rounds, 80) << "level " << level << ": the find list never emptied";
+        taps_ += rounds;
+    }
+
+    // The save store as written to disk under `storage`.
+    Value storeOnDisk(const fs::path& storage) {
+        const fs::path file = storage / "stores" / GetParam().storeFile;
+        EXPECT_TRUE(fs::exists(file)) << file;
+        return Value::parseJson(readAll(file));
+    }
+
+    // What the new player's run leaves in the store: one profile, slot 1,
+    // the last player, levels 1 to 3 behind it and the score it made.
+    static void checkStore(const Value& store, int64_t score) {
+        ASSERT_TRUE(store.isObject());
+        EXPECT_EQ(store.get("lastPlayer").toInt(), 1);
+        ASSERT_EQ(store.get("playerName").size(), 5u);
+        EXPECT_EQ(store.get("playerName").at(0).toText(), kName);
+        for (size_t slot = 0; slot < 5; ++slot) {
+            EXPECT_EQ(store.get("usedSlot").at(slot).toBool(), slot == 0) << "slot " << slot;
+            if (slot > 0) {
+                EXPECT_EQ(store.get("playerName").at(slot).toText(), "") << "slot " << slot;
+            }
+        }
+        EXPECT_TRUE(store.get("startedArcade").at(0).toBool());
+        EXPECT_EQ(store.get("currentLevelArcade").at(0).toInt(), kLevels + 1);
+        EXPECT_GT(store.get("scoreArcade").at(0).toInt(), 0);
+        EXPECT_EQ(store.get("scoreArcade").at(0).toInt(), score);
+    }
+
+    // The score the level summary showed last ("...\n1,234").
+    static int64_t scoreOf(const std::string& line) {
+        std::string digits;
+        for (char c : line.substr(line.find('\n') == std::string::npos ? 0 : line.find('\n')))
+            if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+        return digits.empty() ? -1 : std::stoll(digits);
+    }
+
+    std::unique_ptr<TestDriver> driver_;
+    std::unique_ptr<ModuleLoader> loader_;
+    std::string full_;
+    int taps_ = 0;
+    fs::path qxrunDir_;
+};
+
+TEST_P(NewPlayerE2E, CreatesAProfileAndPlaysTheFirstThreeArcadeLevels) {
+    const fs::path scriptFile = fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / GetParam().script;
+    const std::vector<std::string> sections = sectionsOf(readAll(scriptFile));
+    ASSERT_EQ(sections.size(), size_t(kLevels + 1)) << scriptFile << ": one play marker a level";
+    EXPECT_FALSE(fs::exists(fs::path(driver_->storageDir()) / "stores" / GetParam().storeFile)) << "nothing saved yet";
+
+    int64_t summaryScore = -1;
+    for (int level = 1; level <= kLevels; ++level) {
+        ASSERT_TRUE(run(sections[size_t(level - 1)])) << driver_->lastError();
+        playLevel(level);
+        if (HasFatalFailure()) return;
+        // The level's summary shows the score the store must hold.
+        ASSERT_TRUE(run("wait-text \"" + std::string(GetParam().nextLevel) + "\" 600\n"))
+            << "level " << level << ": " << driver_->lastError();
+        if (auto line = driver_->findNode("arcadeScoreText")) summaryScore = scoreOf(line->get("text").toText());
+    }
+    ASSERT_TRUE(run(sections.back())) << driver_->lastError();
+    // Back on the title screen, with no level left running.
+    const auto background = driver_->findNode("titleBackground");
+    ASSERT_TRUE(background.has_value()) << "the title screen did not come back";
+    EXPECT_TRUE(background->get("visible").toBool());
+    const auto zoom = driver_->findNode("zoomContainer");
+    EXPECT_FALSE(zoom && zoom->get("visible").toBool()) << "the level's scene is still on show";
+    EXPECT_GE(taps_, 3 * 12) << "at least one tap an item";
+    EXPECT_TRUE(driver_->app().errors().empty()) << driver_->app().errors().front();
+    ASSERT_GT(summaryScore, 0) << "the level summary showed no score";
+
+    const Value store = storeOnDisk(driver_->storageDir());
+    checkStore(store, summaryScore);
+
+    // The same whole script from the command line, on fresh storage.
+    qxrunDir_ = fs::temp_directory_path() / ("newplayer-" + std::to_string(::getpid()) + "-" + GetParam().module);
+    fs::remove_all(qxrunDir_);
+    fs::create_directories(qxrunDir_);
+    const fs::path whole = qxrunDir_ / GetParam().script;
+    std::ofstream(whole) << full_;
+    const RunResult r = runQxrun({GetParam().module, "--headless", "--app-dir", QX_APP_DIR, "--seed", "0",
+                                  "--storage", (qxrunDir_ / "storage").string(), "--documents",
+                                  (qxrunDir_ / "docs").string(), "--script", whole.string()},
+                                 qxrunDir_ / "stderr.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Value again = storeOnDisk(qxrunDir_ / "storage");
+    checkStore(again, summaryScore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, NewPlayerE2E,
+    testing::Values(Title{"gameselvane", "new_player_selvane.txt", "Selvane_Tovrel.json", "Next Level"},
+                    Title{"gameorrick", "new_player_orrick.txt", "Orrick_Tovrels_v1.json", "Next Level"},
+                    Title{"gamecaldrin", "new_player_caldrin.txt", "Caldrin_Tovrel.json", "Next Level!"}),
+    [](const testing::TestParamInfo<Title>& info) { return std::string(info.param.module); });
+
+}  // namespace
