@@ -35,6 +35,7 @@ class CaldrinWindows : public WindowFlowFixture {
 protected:
     void begin(int32_t sceneId) {
         start(title::TitleId::Caldrin, sceneId);
+        if (HasFatalFailure()) return;
         effects_ = std::make_shared<Effects>();
         global()._soundAsset = effects_;
         // The greeting lines the profile windows rewrite.
