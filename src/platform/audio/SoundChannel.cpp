@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/MainLoop.h"
 
 namespace platform::audio {
 
@@ -15,7 +16,8 @@ double SoundChannel::position() const {
     if (stopped_ || ended_) return frozenMs_;
     const double len = lengthMs();
     if (output_.mode() == AudioOutput::Mode::Virtual) {
-        if (!clock_) return startMs_;
+        // The loop (and its clock) may be gone already, at the process's exit.
+        if (!clock_ || runtime::MainLoop::current() != loop_) return startMs_;
         return std::clamp((clock_->now() - originSeconds_) * 1000.0, 0.0, len);
     }
     return buffer_ ? std::min(len, double(frame_) * 1000.0 / buffer_->frequency) : 0.0;
