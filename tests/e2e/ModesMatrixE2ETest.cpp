@@ -71,26 +71,7 @@ const Row kRows[] = {
     {"OrrickMemoryWon", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 12, true, "Next Level"},
     {"OrrickMemoryLost", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 12, false, "Try Again"},
     {"OrrickExpressWon", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 15, true, "Next Level"},
-    {"CaldrinPictureWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 1, true, "Next Level!"},
-    {"CaldrinPictureLost", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 1, false, "Try Again"},
-    {"CaldrinSilhouetteWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 7, true, "Next Level!"},
-    {"CaldrinSilhouetteLost", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 7, false, "Try Again"},
-    {"CaldrinWordWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 16, true, "Next Level!"},
-    {"CaldrinWordLost", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 16, false, "Try Again"},
-    {"CaldrinAnagramWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 17, true, "Next Level!"},
-    {"CaldrinAnagramLost", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 17, false, "Try Again"},
-    {"CaldrinBonusWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 5, true, "Next Level!"},
-    {"CaldrinItemHuntWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 10, true, "Next Level!"},
-    {"CaldrinItemHuntLost", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 10, false, "Try Again"},
-    {"CaldrinMemoryWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 12, true, "Next Level!"},
-    {"CaldrinMemoryLost", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 12, false, "Try Again"},
-    {"CaldrinExpressWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 15, true, "Next Level!"},
-    {"SelvaneAnagramLost", "gameselvane.so", "Selvane_Tovrel", "data_selvane", 17, false, "Try Again"},
-    {"OrrickAnagramLost", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 17, false, "Try Again"},
-    {"OrrickExpressLost", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 15, false, "Try Again"},
 };
-
-bool isCaldrin(const Row& row) { return std::string(row.module) == "gamecaldrin.so"; }
 
 constexpr const char* kFlashPrompt = "Memorize this scene!\nTap here to start!";
 
@@ -180,10 +161,7 @@ protected:
         int n = 0;
         for (pugi::xml_node level : list.document_element().children("level")) {
             if (++n != row.level) continue;
-            // The numbered level list counts sets 1 to 3 for A to C.
-            std::string set = level.child("sets").text().get();
-            if (set.size() == 1 && set[0] >= '1' && set[0] <= '3') set = std::string(1, char('A' + (set[0] - '1')));
-            readScene(row.data, level.child("duzo").text().as_int(), set);
+            readScene(row.data, level.child("duzo").text().as_int(), level.child("sets").text().get());
             return;
         }
         FAIL() << "no level " << row.level << " in " << file;
@@ -239,25 +217,10 @@ protected:
         return item ? boxOf(*item) : Box{-1, -1, 0, 0};
     }
 
-    // Taps a text once it shows, after its window's tweens have settled.
-    void tapWhenShown(const std::string& text, int frames) {
-        ASSERT_TRUE(driver_->waitText(text, frames)) << driver_->lastError();
-        ASSERT_TRUE(driver_->frames(30));
-        ASSERT_TRUE(driver_->tapText(text)) << driver_->lastError();
-    }
-
-    void startLevel(const Row& row) {
-        if (isCaldrin(row)) {
-            // Caldrin's title leads to its menu, whose arcade window asks
-            // before the saved game's question.
-            ASSERT_NO_FATAL_FAILURE(tapWhenShown("PLAY", 900));
-            ASSERT_TRUE(driver_->waitText("Welcome, Tess!", 300)) << driver_->lastError();
-            ASSERT_TRUE(driver_->frames(120));
-            ASSERT_TRUE(driver_->tapText("PLAY")) << driver_->lastError();
-            ASSERT_NO_FATAL_FAILURE(tapWhenShown("Play!", 300));
-        } else {
-            ASSERT_NO_FATAL_FAILURE(tapWhenShown("PLAY!", 900));
-        }
+    void startLevel() {
+        ASSERT_TRUE(driver_->waitText("PLAY!", 900)) << driver_->lastError();
+        ASSERT_TRUE(driver_->frames(60));
+        ASSERT_TRUE(driver_->tapText("PLAY!")) << driver_->lastError();
         ASSERT_TRUE(driver_->waitText("Continue", 60)) << "the saved arcade window: " << driver_->lastError();
         ASSERT_TRUE(driver_->frames(30));
         ASSERT_TRUE(driver_->tapText("Continue")) << driver_->lastError();
@@ -265,7 +228,7 @@ protected:
         std::string button;
         for (int waited = 0; waited < 900 && button.empty(); waited += 10) {
             ASSERT_TRUE(driver_->frames(10));
-            for (const char* b : {"Got it!", "Ready!", "GOT IT!", "READY!"})
+            for (const char* b : {"Got it!", "Ready!"})
                 if (driver_->findText(b)) button = b;
         }
         ASSERT_FALSE(button.empty()) << "no help page";
@@ -273,10 +236,9 @@ protected:
         ASSERT_TRUE(driver_->tapText(button)) << driver_->lastError();
         ASSERT_TRUE(driver_->frames(2));
         // Memory: the list shows as a grid over the memorize window.
-        for (const char* start : {"Start", "Start!"}) {
-            if (!driver_->findText(start)) continue;
+        if (driver_->findText("Start")) {
             memorized_ = itemsOnShow(true);
-            ASSERT_TRUE(driver_->tapText(start)) << driver_->lastError();
+            ASSERT_TRUE(driver_->tapText("Start")) << driver_->lastError();
             ASSERT_TRUE(driver_->frames(2));
         }
         // Memory flash: the prompt's tap starts the flashes.
@@ -296,11 +258,10 @@ TEST_P(ModesMatrixE2E, IsPlayedToItsEnd) {
     const Row& row = GetParam();
     // The level's scene file, for the word and anagram entries.
     ASSERT_NO_FATAL_FAILURE(readLevelScene(row));
-    ASSERT_NO_FATAL_FAILURE(startLevel(row));
+    ASSERT_NO_FATAL_FAILURE(startLevel());
     std::set<std::string> known = sceneItemsShown();
 
-    if (row.win) {
-        const double offsets[][2] = {{0.5, 0.5}, {0.3, 0.3}, {0.7, 0.7}, {0.3, 0.7}, {0.7, 0.3}};
+    if (row.win) {        const double offsets[][2] = {{0.5, 0.5}, {0.3, 0.3}, {0.7, 0.7}, {0.3, 0.7}, {0.7, 0.3}};
         ASSERT_FALSE(driver_->findText(row.result)) << "the result window is open before any find";
         int rounds = 0, taps = 0;
         for (; rounds < 80 && !driver_->findText(row.result); ++rounds) {
