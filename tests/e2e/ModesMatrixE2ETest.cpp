@@ -1,8 +1,7 @@
-// Every play mode an arcade level list holds, in each title whose result
-// windows carry texts, is played headless to its end through the real
-// module: won by tapping the items the find list names, lost by letting a
-// saved level's last seconds run out. The result window's texts and the
-// saved game are checked.
+// Every play mode an arcade level list holds, in each title, is played
+// headless to its end through the real module: won by tapping the items the
+// find list names, lost by letting a saved level's last seconds run out. The
+// result window's texts and the saved game are checked.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -38,22 +37,23 @@ struct Row {
 };
 
 // Arcade levels of the generated level lists: 1 classic picture, 7 classic
-// word, 17 classic anagram, 5 bonus, 10 item hunt, 12 memory, 15 express,
-// 20 memory flash. Left out:
+// word (Caldrin: silhouette), 16 word (Caldrin), 17 classic anagram, 5 bonus,
+// 10 item hunt, 12 memory, 15 express, 20 memory flash. Left out, in every
+// title:
 // - lost bonus and memory-flash levels: in the arcade their time-out
 //   completes the level, so they cannot be lost there;
 // - lost express: each item's clock drops only that item, and the level
 //   ran past 9000 frames without a failed window;
 // - won memory flash: the newcomer of a flash was not found from the dump
 //   within 80 rounds;
-// - survival and training: no arcade entry starts them;
-// - Caldrin: its windows have no UI text file, so no result text to read.
+// - survival and training: no arcade entry starts them.
 const Row kRows[] = {
     {"SelvanePictureWon", "gameselvane.so", "Selvane_Tovrel", "data_selvane", 1, true, "Next Level"},
     {"SelvanePictureLost", "gameselvane.so", "Selvane_Tovrel", "data_selvane", 1, false, "Try Again"},
     {"SelvaneWordWon", "gameselvane.so", "Selvane_Tovrel", "data_selvane", 7, true, "Next Level"},
     {"SelvaneWordLost", "gameselvane.so", "Selvane_Tovrel", "data_selvane", 7, false, "Try Again"},
     {"SelvaneAnagramWon", "gameselvane.so", "Selvane_Tovrel", "data_selvane", 17, true, "Next Level"},
+    {"SelvaneAnagramLost", "gameselvane.so", "Selvane_Tovrel", "data_selvane", 17, false, "Try Again"},
     {"SelvaneBonusWon", "gameselvane.so", "Selvane_Tovrel", "data_selvane", 5, true, "Next Level"},
     {"SelvaneItemHuntWon", "gameselvane.so", "Selvane_Tovrel", "data_selvane", 10, true, "Next Level"},
     {"SelvaneItemHuntLost", "gameselvane.so", "Selvane_Tovrel", "data_selvane", 10, false, "Try Again"},
@@ -65,13 +65,30 @@ const Row kRows[] = {
     {"OrrickWordWon", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 7, true, "Next Level"},
     {"OrrickWordLost", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 7, false, "Try Again"},
     {"OrrickAnagramWon", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 17, true, "Next Level"},
+    {"OrrickAnagramLost", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 17, false, "Try Again"},
     {"OrrickBonusWon", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 5, true, "Next Level"},
     {"OrrickItemHuntWon", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 10, true, "Next Level"},
     {"OrrickItemHuntLost", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 10, false, "Try Again"},
     {"OrrickMemoryWon", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 12, true, "Next Level"},
     {"OrrickMemoryLost", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 12, false, "Try Again"},
     {"OrrickExpressWon", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", 15, true, "Next Level"},
+    {"CaldrinPictureWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 1, true, "Next Level!"},
+    {"CaldrinPictureLost", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 1, false, "Try Again"},
+    {"CaldrinSilhouetteWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 7, true, "Next Level!"},
+    {"CaldrinSilhouetteLost", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 7, false, "Try Again"},
+    {"CaldrinWordWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 16, true, "Next Level!"},
+    {"CaldrinWordLost", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 16, false, "Try Again"},
+    {"CaldrinAnagramWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 17, true, "Next Level!"},
+    {"CaldrinAnagramLost", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 17, false, "Try Again"},
+    {"CaldrinBonusWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 5, true, "Next Level!"},
+    {"CaldrinItemHuntWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 10, true, "Next Level!"},
+    {"CaldrinItemHuntLost", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 10, false, "Try Again"},
+    {"CaldrinMemoryWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 12, true, "Next Level!"},
+    {"CaldrinMemoryLost", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 12, false, "Try Again"},
+    {"CaldrinExpressWon", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", 15, true, "Next Level!"},
 };
+
+bool isCaldrin(const Row& row) { return std::string(row.module) == "gamecaldrin.so"; }
 
 constexpr const char* kFlashPrompt = "Memorize this scene!\nTap here to start!";
 
@@ -161,7 +178,10 @@ protected:
         int n = 0;
         for (pugi::xml_node level : list.document_element().children("level")) {
             if (++n != row.level) continue;
-            readScene(row.data, level.child("duzo").text().as_int(), level.child("sets").text().get());
+            // The numbered level list counts sets 1 to 3 for A to C.
+            std::string set = level.child("sets").text().get();
+            if (set.size() == 1 && set[0] >= '1' && set[0] <= '3') set = std::string(1, char('A' + (set[0] - '1')));
+            readScene(row.data, level.child("duzo").text().as_int(), set);
             return;
         }
         FAIL() << "no level " << row.level << " in " << file;
@@ -217,10 +237,24 @@ protected:
         return item ? boxOf(*item) : Box{-1, -1, 0, 0};
     }
 
-    void startLevel() {
-        ASSERT_TRUE(driver_->waitText("PLAY!", 900)) << driver_->lastError();
-        ASSERT_TRUE(driver_->frames(60));
-        ASSERT_TRUE(driver_->tapText("PLAY!")) << driver_->lastError();
+    // Taps a text once it shows, after its screen's tweens have settled.
+    void tapWhenShown(const std::string& text, int frames, int settle) {
+        ASSERT_TRUE(driver_->waitText(text, frames)) << driver_->lastError();
+        ASSERT_TRUE(driver_->frames(settle));
+        ASSERT_TRUE(driver_->tapText(text)) << driver_->lastError();
+    }
+
+    void startLevel(const Row& row) {
+        if (isCaldrin(row)) {
+            // Caldrin's title leads to its menu, whose PLAY asks the saved
+            // game's question.
+            ASSERT_NO_FATAL_FAILURE(tapWhenShown("PLAY", 900, 60));
+            ASSERT_TRUE(driver_->waitText("Welcome, Tess!", 300)) << driver_->lastError();
+            ASSERT_TRUE(driver_->frames(120));
+            ASSERT_TRUE(driver_->tapText("PLAY")) << driver_->lastError();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(tapWhenShown("PLAY!", 900, 60));
+        }
         ASSERT_TRUE(driver_->waitText("Continue", 60)) << "the saved arcade window: " << driver_->lastError();
         ASSERT_TRUE(driver_->frames(30));
         ASSERT_TRUE(driver_->tapText("Continue")) << driver_->lastError();
@@ -228,7 +262,7 @@ protected:
         std::string button;
         for (int waited = 0; waited < 900 && button.empty(); waited += 10) {
             ASSERT_TRUE(driver_->frames(10));
-            for (const char* b : {"Got it!", "Ready!"})
+            for (const char* b : {"Got it!", "Ready!", "GOT IT!", "READY!"})
                 if (driver_->findText(b)) button = b;
         }
         ASSERT_FALSE(button.empty()) << "no help page";
@@ -236,9 +270,10 @@ protected:
         ASSERT_TRUE(driver_->tapText(button)) << driver_->lastError();
         ASSERT_TRUE(driver_->frames(2));
         // Memory: the list shows as a grid over the memorize window.
-        if (driver_->findText("Start")) {
+        for (const char* start : {"Start", "Start!"}) {
+            if (!driver_->findText(start)) continue;
             memorized_ = itemsOnShow(true);
-            ASSERT_TRUE(driver_->tapText("Start")) << driver_->lastError();
+            ASSERT_TRUE(driver_->tapText(start)) << driver_->lastError();
             ASSERT_TRUE(driver_->frames(2));
         }
         // Memory flash: the prompt's tap starts the flashes.
@@ -258,10 +293,11 @@ TEST_P(ModesMatrixE2E, IsPlayedToItsEnd) {
     const Row& row = GetParam();
     // The level's scene file, for the word and anagram entries.
     ASSERT_NO_FATAL_FAILURE(readLevelScene(row));
-    ASSERT_NO_FATAL_FAILURE(startLevel());
+    ASSERT_NO_FATAL_FAILURE(startLevel(row));
     std::set<std::string> known = sceneItemsShown();
 
-    if (row.win) {        const double offsets[][2] = {{0.5, 0.5}, {0.3, 0.3}, {0.7, 0.7}, {0.3, 0.7}, {0.7, 0.3}};
+    if (row.win) {
+        const double offsets[][2] = {{0.5, 0.5}, {0.3, 0.3}, {0.7, 0.7}, {0.3, 0.7}, {0.7, 0.3}};
         ASSERT_FALSE(driver_->findText(row.result)) << "the result window is open before any find";
         int rounds = 0, taps = 0;
         for (; rounds < 80 && !driver_->findText(row.result); ++rounds) {
