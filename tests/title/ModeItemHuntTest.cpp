@@ -1,7 +1,7 @@
 #include "ModeTestFixture.h"
 
 using title::ConstClass;
-using title::HOClassSpecial;
+using title::HOClassItemHunt;
 using title::TGlobalClass;
 using title::TitleId;
 
@@ -20,14 +20,14 @@ protected:
                                              "</G_HO_Special_" + std::to_string(n) + ">";
         TGlobalClass::LanguageXMLList = parse(xml + "</texts>");
     }
-    HOClassSpecial& hunt() { return static_cast<HOClassSpecial&>(*mode_); }
+    HOClassItemHunt& hunt() { return static_cast<HOClassItemHunt&>(*mode_); }
     // 20 category items first, then 4 other findable items and 2 covers.
     std::vector<SceneItem> scene_ = gridScene(24, 2);
 };
 
 TEST_F(ItemHuntTest, ListsTheFirstTwentyFindableItemsAllOnShowAndHidden) {
     screen_->selectedDuzo = 2;
-    start<HOClassSpecial>(scene_, 20);
+    start<HOClassItemHunt>(scene_, 20);
     std::vector<int32_t> first20(20);
     std::iota(first20.begin(), first20.end(), 0);
     EXPECT_EQ(listed(), first20);
@@ -46,7 +46,7 @@ TEST_F(ItemHuntTest, ListsTheFirstTwentyFindableItemsAllOnShowAndHidden) {
 
 TEST_F(ItemHuntTest, TheHeadingCountsEveryFindUpToTheLast) {
     windowLayer();
-    start<HOClassSpecial>(scene_, 20);
+    start<HOClassItemHunt>(scene_, 20);
     // In any order: all twenty are on show.
     for (int32_t idx : {19, 4, 11}) {
         tapItem(idx);
@@ -60,7 +60,7 @@ TEST_F(ItemHuntTest, TheHeadingCountsEveryFindUpToTheLast) {
 }
 
 TEST_F(ItemHuntTest, AFindableItemBeyondTheTwentyIsAMiss) {
-    start<HOClassSpecial>(scene_, 20);
+    start<HOClassItemHunt>(scene_, 20);
     tapItem(21);
     EXPECT_EQ(mode_->missClickCount, 1);
     EXPECT_EQ(mode_->itemFoundCount, 0);
@@ -71,7 +71,7 @@ TEST_F(ItemHuntTest, AContinuedLevelCountsItsRestoredFinds) {
     std::vector<int32_t> first20(20);
     std::iota(first20.begin(), first20.end(), 0);
     saveLists(first20, {0, 1, 2, 3, 4, 5, 6});
-    start<HOClassSpecial>(scene_, 20);
+    start<HOClassItemHunt>(scene_, 20);
     EXPECT_EQ(hunt().itemsFoundText->text(), "Find Kind 1\n7  OF  20");
     EXPECT_EQ(onShow().size(), 13u);
 }
@@ -80,7 +80,7 @@ TEST_F(ItemHuntTest, CaldrinNamesItsCategoriesItself) {
     selectTitle(TitleId::Caldrin);
     TGlobalClass::gameMode = ConstClass::SPECIAL_MODE;
     screen_->selectedDuzo = 6;
-    start<HOClassSpecial>(gridScene(24, 2), 20);
+    start<HOClassItemHunt>(gridScene(24, 2), 20);
     EXPECT_EQ(hunt().itemsFoundText->text(), "Find Human Belongings\n0  OF  20");
     EXPECT_FLOAT_EQ(hunt().itemsFoundText->y(), 900.f);
 }
@@ -88,7 +88,7 @@ TEST_F(ItemHuntTest, CaldrinNamesItsCategoriesItself) {
 TEST_F(ItemHuntTest, ASceneWithFewerItemsListsWhatItHasAndASceneWithoutCategoryStillPlays) {
     windowLayer();
     screen_->selectedDuzo = 40;
-    start<HOClassSpecial>(gridScene(6), 20);
+    start<HOClassItemHunt>(gridScene(6), 20);
     EXPECT_EQ(mode_->maxItems, 6);
     EXPECT_EQ(hunt().itemsFoundText->text(), "Find \n0  OF  6");
     EXPECT_EQ(findAll(), 6);
@@ -96,7 +96,7 @@ TEST_F(ItemHuntTest, ASceneWithFewerItemsListsWhatItHasAndASceneWithoutCategoryS
 }
 
 TEST_F(ItemHuntTest, KillTakesTheHeadingOffTheMainLayer) {
-    start<HOClassSpecial>(scene_, 20);
+    start<HOClassItemHunt>(scene_, 20);
     auto heading = hunt().itemsFoundText;
     ASSERT_EQ(heading->parent(), fenlow::Global::getInstance()._gameS.get());
     mode_->Kill();

@@ -10,7 +10,7 @@
 #include "title/modes/HOClassExpress.h"
 #include "title/modes/HOClassMemory.h"
 #include "title/modes/HOClassMemoryFlash.h"
-#include "title/modes/HOClassSpecial.h"
+#include "title/modes/HOClassItemHunt.h"
 #include "title/modes/HOClassSurvival.h"
 #include "title/modes/PixelPerfectObject.h"
 #include "title/windows/TWindowState.h"

@@ -39,7 +39,7 @@
 #include "title/modes/HOClassExpress.h"
 #include "title/modes/HOClassMemory.h"
 #include "title/modes/HOClassMemoryFlash.h"
-#include "title/modes/HOClassSpecial.h"
+#include "title/modes/HOClassItemHunt.h"
 #include "title/modes/HOClassSurvival.h"
 #include "title/modes/HOObjects.h"
 #include "title/save/ScoreManager.h"
@@ -337,7 +337,7 @@ std::shared_ptr<HOClass> GameScreen::makePlayMode() const {
     case ConstClass::EXPRESS_MODE:
         return std::make_shared<HOClassExpress>();
     case ConstClass::SPECIAL_MODE:
-        return std::make_shared<HOClassSpecial>();
+        return std::make_shared<HOClassItemHunt>();
     default:
         return nullptr;
     }

@@ -1,4 +1,4 @@
-#include "title/modes/HOClassSpecial.h"
+#include "title/modes/HOClassItemHunt.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kCategoryKeys = 13;
 constexpr float kSpotX = 300.f;
 
-void log(const std::string& line) { platform::runtime::Trace::write("HOClassSpecial: " + line); }
+void log(const std::string& line) { platform::runtime::Trace::write("HOClassItemHunt: " + line); }
 
 struct Heading {
     std::string font;
@@ -44,7 +44,7 @@ const std::vector<std::string> kCaldrinCategories = {
 
 }  // namespace
 
-void HOClassSpecial::loadCategories() {
+void HOClassItemHunt::loadCategories() {
     sceneCategories.clear();
     if (!TitleProfile::current().hasLanguageXml) {
         sceneCategories = kCaldrinCategories;
@@ -55,7 +55,7 @@ void HOClassSpecial::loadCategories() {
     for (int32_t n = 1; n <= kCategoryKeys; ++n) sceneCategories.push_back(texts.get("G_HO_Special_" + std::to_string(n)));
 }
 
-void HOClassSpecial::initHOItems(int32_t selectedDuzo, int32_t itemCount,
+void HOClassItemHunt::initHOItems(int32_t selectedDuzo, int32_t itemCount,
                                  std::shared_ptr<platform::gpu2d::TextureAtlas> atlas) {
     loadCategories();
     listedItemAr = std::make_shared<std::vector<int32_t>>();
@@ -80,7 +80,7 @@ void HOClassSpecial::initHOItems(int32_t selectedDuzo, int32_t itemCount,
     setHitRules();
 }
 
-void HOClassSpecial::initUIObjects(std::shared_ptr<platform::gpu2d::TextureAtlas> atlas, int32_t listMode,
+void HOClassItemHunt::initUIObjects(std::shared_ptr<platform::gpu2d::TextureAtlas> atlas, int32_t listMode,
                                    int32_t gameMode) {
     HOClass::initUIObjects(atlas, listMode, gameMode);
     for (auto& entry : itemUIAr) entry->image->setVisible(false);
@@ -103,7 +103,7 @@ void HOClassSpecial::initUIObjects(std::shared_ptr<platform::gpu2d::TextureAtlas
     if (_global && _global->_gameS) _global->_gameS->addChild(itemsFoundText);
 }
 
-std::string HOClassSpecial::headingText() const {
+std::string HOClassItemHunt::headingText() const {
     const GameScreen* screen = gameScreen();
     const int32_t scene = screen ? screen->selectedDuzo : loadedDuzo;
     std::string category;
@@ -111,7 +111,7 @@ std::string HOClassSpecial::headingText() const {
     return "Find " + category + "\n" + std::to_string(maxItems - totalItems) + "  OF  " + std::to_string(maxItems);
 }
 
-void HOClassSpecial::setListedItems() {
+void HOClassItemHunt::setListedItems() {
     const float top = listedItemsPlace ? listedItemsPlace->y() : TitleProfile::current().findListY;
     for (size_t k = 0; k < itemUIAr.size(); ++k) {
         HOObjects& entry = *itemUIAr[k];
@@ -123,17 +123,17 @@ void HOClassSpecial::setListedItems() {
     }
 }
 
-void HOClassSpecial::setDisplayedItems() {
+void HOClassItemHunt::setDisplayedItems() {
     if (itemsFoundText) itemsFoundText->setText(headingText());
 }
 
-void HOClassSpecial::reload() {
+void HOClassItemHunt::reload() {
     if (!itemsFoundText) return;
     itemsFoundText->setText("");
     itemsFoundText->setText(headingText());
 }
 
-void HOClassSpecial::Kill() {
+void HOClassItemHunt::Kill() {
     HOClass::Kill();
     if (itemsFoundText) itemsFoundText->removeFromParent(true);
     itemsFoundText.reset();

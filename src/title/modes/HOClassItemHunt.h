@@ -12,7 +12,7 @@ namespace title {
 // The item hunt: the first findable items of a scene share a category and
 // are all on show at once; the find-list area shows a heading with the
 // category and the count found so far in place of the entries.
-class HOClassSpecial : public HOClass {
+class HOClassItemHunt : public HOClass {
 public:
     std::vector<std::string> sceneCategories;
     std::shared_ptr<ExtendTextField> itemsFoundText;
