@@ -579,17 +579,12 @@ double HOClass::flightDuration(double distance) {
 }
 
 void HOClass::tweenFoundItem(int32_t targetIdx, int32_t UIidx, int32_t step) {
-    platform::tween::Juggler* j = juggler();
-    if (!validItem(targetIdx) || !j) return;
-    HOObjects& item = *itemHOAr[size_t(targetIdx)];
-    const std::shared_ptr<Sprite> sprite = item.display;
-    item.onTween = true;
-    itemTweening = true;
-    // Also ends a hint wobble, leaving the tilt where it was.
-    j->killTweensOf(sprite);
+    HOObjects* item = startItemTween(targetIdx);
+    if (!item) return;
+    const std::shared_ptr<Sprite> sprite = item->display;
 
     if (step < 1) {
-        auto pop = j->tween(sprite, 0.4, "easeOutElastic");
+        auto pop = juggler()->tween(sprite, 0.4, "easeOutElastic");
         pop->animate("scaleX", sprite->scaleX() + 0.4);
         pop->animate("scaleY", sprite->scaleY() + 0.4);
         pop->onComplete = [this, targetIdx, UIidx] { tweenFoundItem(targetIdx, UIidx, 1); };
@@ -599,9 +594,26 @@ void HOClass::tweenFoundItem(int32_t targetIdx, int32_t UIidx, int32_t step) {
     const double side = TGlobalClass::RandomRange(1, 2) == 1 ? -100 : 100;
     const double swing = TGlobalClass::RandomRange(30, 80) * (side < 0 ? -1 : 1);
     const std::shared_ptr<DisplayObject> entry = entryDisplay(UIidx, namesListed());
+    const double tx = entry ? entry->x() : sprite->x(), ty = entry ? entry->y() : sprite->y();
+    flyFoundItem(*item, targetIdx, UIidx, side, swing, entry, tx, ty, ty);
+}
+
+HOObjects* HOClass::startItemTween(int32_t targetIdx) {
+    platform::tween::Juggler* j = juggler();
+    if (!validItem(targetIdx) || !j) return nullptr;
+    HOObjects& item = *itemHOAr[size_t(targetIdx)];
+    item.onTween = true;
+    itemTweening = true;
+    // Also ends a hint wobble, leaving the tilt where it was.
+    j->killTweensOf(item.display);
+    return &item;
+}
+
+void HOClass::flyFoundItem(HOObjects& item, int32_t targetIdx, int32_t UIidx, double side, double swing,
+                           const std::shared_ptr<DisplayObject>& entry, double tx, double ty, double curveY) {
+    const std::shared_ptr<Sprite> sprite = item.display;
     const double x = sprite->x(), y = sprite->y();
-    const double tx = entry ? entry->x() : x, ty = entry ? entry->y() : y;
-    const double dy = y - ty;
+    const double dy = y - curveY;
     const std::vector<Point> points{{float(x), float(y)},
                                     {float(x + side), float(y + dy / 3)},
                                     {float(x + swing), float(y - 4 * dy / 3)},
@@ -612,7 +624,7 @@ void HOClass::tweenFoundItem(int32_t targetIdx, int32_t UIidx, int32_t step) {
     item.path->init(points);
     item.path->start(duration, targetIdx, UIidx, platform::tween::Transitions::kLinear);
 
-    auto turn = j->tween(sprite, duration, platform::tween::Transitions::kLinear);
+    auto turn = juggler()->tween(sprite, duration, platform::tween::Transitions::kLinear);
     turn->animate("scaleX", entry ? entry->scaleX() : 1.0);
     turn->animate("scaleY", entry ? entry->scaleY() : 1.0);
     turn->animate("rotation", 2 * kPi);

@@ -145,6 +145,14 @@ public:
     static std::string findSound(int32_t soundDadar);
 
 protected:
+    // The start of a found item's tweens: marks it and stops what moved it.
+    // Null when there is no such item or no juggler.
+    HOObjects* startItemTween(int32_t targetIdx);
+    // The flight along the curve onto (tx, ty); the curve's height follows
+    // curveY and the entry (if any) gives the landing scale.
+    void flyFoundItem(HOObjects& item, int32_t targetIdx, int32_t UIidx, double side, double swing,
+                      const std::shared_ptr<platform::gpu2d::DisplayObject>& entry, double tx, double ty,
+                      double curveY);
     int32_t targetIDBegan = 0;
     static constexpr uint32_t MAX_DISPLAYED_ITEMS = 3;
     static constexpr uint32_t AS_HO_OBJECT_ID = 1;

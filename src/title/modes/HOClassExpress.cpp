@@ -201,13 +201,8 @@ void HOClassExpress::tweenFoundItem(int32_t targetIdx, int32_t UIidx, int32_t st
         HOClass::tweenFoundItem(targetIdx, UIidx, step);
         return;
     }
-    platform::tween::Juggler* j = juggler();
-    if (!validItem(targetIdx) || !j) return;
-    HOObjects& item = *itemHOAr[size_t(targetIdx)];
-    const std::shared_ptr<Sprite> sprite = item.display;
-    item.onTween = true;
-    itemTweening = true;
-    j->killTweensOf(sprite);
+    HOObjects* item = startItemTween(targetIdx);
+    if (!item) return;
 
     // Whatever the presentation, the item lands on the one place; the
     // curve takes its height from where the picture entry stands.
@@ -215,22 +210,7 @@ void HOClassExpress::tweenFoundItem(int32_t targetIdx, int32_t UIidx, int32_t st
     const double swing = TGlobalClass::RandomRange(30, 80) * (side < 0 ? -1 : 1);
     const std::shared_ptr<platform::gpu2d::DisplayObject> entry =
         UIidx >= 0 && size_t(UIidx) < itemDisplayUIAr.size() ? itemDisplayUIAr[size_t(UIidx)] : nullptr;
-    const double x = sprite->x(), y = sprite->y();
-    const double tx = kPlaceX, ty = kPlaceY;
-    const double dy = y - (entry ? entry->y() : ty);
-    const std::vector<Point> points{{float(x), float(y)},
-                                    {float(x + side), float(y + dy / 3)},
-                                    {float(x + swing), float(y - 4 * dy / 3)},
-                                    {float(tx), float(ty)}};
-    const double duration = flightDuration(std::hypot(x - tx, y - ty));
-    item.path->setFollower(sprite);
-    item.path->init(points);
-    item.path->start(duration, targetIdx, UIidx, platform::tween::Transitions::kLinear);
-
-    auto turn = j->tween(sprite, duration, platform::tween::Transitions::kLinear);
-    turn->animate("scaleX", entry ? entry->scaleX() : 1.0);
-    turn->animate("scaleY", entry ? entry->scaleY() : 1.0);
-    turn->animate("rotation", 2 * kPi);
+    flyFoundItem(*item, targetIdx, UIidx, side, swing, entry, kPlaceX, kPlaceY, entry ? entry->y() : kPlaceY);
 }
 
 // --- the end of an item ----------------------------------------------------------------
