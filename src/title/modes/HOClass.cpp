@@ -1,5 +1,7 @@
 #include "title/modes/HOClass.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -596,6 +598,29 @@ void HOClass::tweenFoundItem(int32_t targetIdx, int32_t UIidx, int32_t step) {
     const std::shared_ptr<DisplayObject> entry = entryDisplay(UIidx, namesListed());
     const double tx = entry ? entry->x() : sprite->x(), ty = entry ? entry->y() : sprite->y();
     flyFoundItem(*item, targetIdx, UIidx, side, swing, entry, tx, ty, ty);
+}
+
+void HOClass::drawFromPool(std::vector<int32_t>& pool, int32_t itemCount, const std::function<void()>& refill) {
+    // A stored pool may name items that this scene file lacks.
+    std::erase_if(pool, [this](int32_t i) {
+        return !validItem(i) || std::find(itemAsNormal.begin(), itemAsNormal.end(), i) == itemAsNormal.end();
+    });
+    for (int32_t n = 0; n < std::max(itemCount, 0); ++n) {
+        refill();
+        if (pool.empty()) {
+            log("scene " + std::to_string(loadedDuzo + 1) + " has only " + std::to_string(n) +
+                " findable items for the " + std::to_string(itemCount) + " to find; the level lists those");
+            maxItems = n;
+            totalItems = n;
+            break;
+        }
+        const int32_t last = int32_t(pool.size()) - 1;
+        const int32_t k = std::clamp(TGlobalClass::RandomRange(0, last), 0, last);
+        const int32_t idx = pool[size_t(k)];
+        pool.erase(pool.begin() + k);
+        listedItemAr->push_back(idx);
+        itemHOAr[size_t(idx)]->listed = true;
+    }
 }
 
 HOObjects* HOClass::startItemTween(int32_t targetIdx) {

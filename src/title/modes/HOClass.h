@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,10 @@ public:
     static std::string findSound(int32_t soundDadar);
 
 protected:
+    // Lists itemCount items drawn at random from `pool`, after dropping what
+    // this scene lacks; `refill` runs before each draw. An exhausted pool
+    // ends the draw and lowers maxItems and totalItems to what was listed.
+    void drawFromPool(std::vector<int32_t>& pool, int32_t itemCount, const std::function<void()>& refill);
     // The start of a found item's tweens: marks it and stops what moved it.
     // Null when there is no such item or no juggler.
     HOObjects* startItemTween(int32_t targetIdx);

@@ -23,7 +23,6 @@ constexpr float kBonusSpotX = 300.f;
 // differs when not every character is alike.
 constexpr int kMaxRedraws = 1000;
 
-void log(const std::string& line) { platform::runtime::Trace::write("HOClassClassic: " + line); }
 
 bool allAlike(const std::string& word) {
     return std::all_of(word.begin(), word.end(), [&word](char c) { return c == word.front(); });
@@ -62,25 +61,7 @@ void HOClassClassic::initHOItems(int32_t selectedDuzo, int32_t itemCount,
 
     if (!TGlobalClass::loadGame || !restoreSaved()) {
         // A pool from a save may name items this scene does not have.
-        std::erase_if(*pool, [this](int32_t i) {
-            return !validItem(i) || std::find(itemAsNormal.begin(), itemAsNormal.end(), i) == itemAsNormal.end();
-        });
-        for (int32_t n = 0; n < std::max(itemCount, 0); ++n) {
-            setUnusedIfEmpty();
-            if (pool->empty()) {
-                log("scene " + std::to_string(loadedDuzo + 1) + " has only " + std::to_string(n) +
-                    " findable items for the " + std::to_string(itemCount) + " to find; the level lists those");
-                maxItems = n;
-                totalItems = n;
-                break;
-            }
-            const int32_t last = int32_t(pool->size()) - 1;
-            const int32_t k = std::clamp(TGlobalClass::RandomRange(0, last), 0, last);
-            const int32_t idx = (*pool)[size_t(k)];
-            pool->erase(pool->begin() + k);
-            listedItemAr->push_back(idx);
-            itemHOAr[size_t(idx)]->listed = true;
-        }
+        drawFromPool(*pool, itemCount, [this] { setUnusedIfEmpty(); });
     }
     setHitRules();
 }

@@ -45,25 +45,7 @@ void HOClassSurvival::initHOItems(int32_t selectedDuzo, int32_t itemCount,
     if (!TGlobalClass::loadGame || !restoreSaved()) {
         IntList& pool = scenePool();
         // A stored pool may name items that this scene file lacks.
-        std::erase_if(*pool, [this](int32_t i) {
-            return !validItem(i) || std::find(itemAsNormal.begin(), itemAsNormal.end(), i) == itemAsNormal.end();
-        });
-        for (int32_t n = 0; n < std::max(itemCount, 0); ++n) {
-            setUnusedIfEmpty();
-            if (pool->empty()) {
-                log("scene " + std::to_string(loadedDuzo + 1) + " has only " + std::to_string(n) +
-                    " findable items for the " + std::to_string(itemCount) + " to find; the level lists those");
-                maxItems = n;
-                totalItems = n;
-                break;
-            }
-            const int32_t last = int32_t(pool->size()) - 1;
-            const int32_t k = std::clamp(TGlobalClass::RandomRange(0, last), 0, last);
-            const int32_t idx = (*pool)[size_t(k)];
-            pool->erase(pool->begin() + k);
-            listedItemAr->push_back(idx);
-            itemHOAr[size_t(idx)]->listed = true;
-        }
+        drawFromPool(*pool, itemCount, [this] { setUnusedIfEmpty(); });
     }
     setHitRules();
 }
