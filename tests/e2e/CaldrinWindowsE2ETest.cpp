@@ -7,12 +7,10 @@
 #include <string>
 
 #include "TestDriver.h"
-#include "platform/runtime/Dynamic.h"
-#include "platform/runtime/ModuleLoader.h"
+#include "TitleSession.h"
 
 namespace {
 
-using platform::runtime::ModuleLoader;
 
 class CaldrinWindowsE2E : public testing::Test {
 protected:
@@ -20,22 +18,13 @@ protected:
         TestDriver::Options o;
         o.appDir = QX_APP_DIR;
         driver_ = std::make_unique<TestDriver>(o);
-        loader_ = std::make_unique<ModuleLoader>(&driver_->app().mainLoop());
-        loader_->load(std::string(QX_APP_DIR) + "/gamecaldrin.so");
-        driver_->app().mainLoop().runPending();
-        ASSERT_TRUE(loader_->loaded());
-        driver_->stage().setFrameRate(loader_->frameRate());
-        driver_->stage().addChild(loader_->content());
+        session_ = std::make_unique<TitleSession>(*driver_, std::string(QX_APP_DIR) + "/gamecaldrin.so");
+        ASSERT_TRUE(session_->ok());
         ASSERT_TRUE(driver_->waitText("PLAY", 900)) << driver_->lastError();
         driver_->frames(60);
     }
     void TearDown() override {
-        if (loader_ && loader_->loaded()) {
-            if (auto hooks = loader_->getDefinition("tamrow.Main")) hooks->call("onGameQuitting", {});
-            if (auto content = loader_->content(); content && content->parent()) driver_->stage().removeChild(content);
-            loader_->unloadAndStop();
-        }
-        loader_.reset();
+        session_.reset();
         driver_.reset();
     }
     // Taps a text once it shows, after the window's tweens have settled.
@@ -46,7 +35,7 @@ protected:
     }
 
     std::unique_ptr<TestDriver> driver_;
-    std::unique_ptr<ModuleLoader> loader_;
+    std::unique_ptr<TitleSession> session_;
 };
 
 TEST_F(CaldrinWindowsE2E, ExitQuestionOffersMoreGamesAndNoClosesIt) {

@@ -8,15 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "SavedPlayer.h"
 #include "TestDriver.h"
+#include "TitleSession.h"
 #include "platform/runtime/Dynamic.h"
-#include "platform/runtime/LocalStore.h"
-#include "platform/runtime/ModuleLoader.h"
 
 namespace {
 
-using platform::runtime::LocalStore;
-using platform::runtime::ModuleLoader;
 using platform::runtime::Value;
 
 constexpr const char* kStore = "Selvane_Tovrel";
@@ -29,31 +27,12 @@ protected:
         o.appDir = QX_APP_DIR;
         driver_ = std::make_unique<TestDriver>(o);
         // One profile, slot 1, active: PLAY leads straight to the arcade.
-        auto store = LocalStore::getLocal(kStore);
-        Value used = Value::array(), names = Value::array();
-        for (int i = 0; i < 5; ++i) {
-            used.push(Value(i == 0));
-            names.push(Value(std::string(i == 0 ? "Tess" : "")));
-        }
-        store->data()["usedSlot"] = used;
-        store->data()["playerName"] = names;
-        store->data()["lastPlayer"] = Value(1);
-        ASSERT_TRUE(store->flush());
-
-        loader_ = std::make_unique<ModuleLoader>(&driver_->app().mainLoop());
-        loader_->load(std::string(QX_APP_DIR) + "/gameselvane.so");
-        driver_->app().mainLoop().runPending();
-        ASSERT_TRUE(loader_->loaded());
-        driver_->stage().setFrameRate(loader_->frameRate());
-        driver_->stage().addChild(loader_->content());
+        ASSERT_TRUE(SavedPlayer(kStore, "Tess").flush());
+        session_ = std::make_unique<TitleSession>(*driver_, std::string(QX_APP_DIR) + "/gameselvane.so");
+        ASSERT_TRUE(session_->ok());
     }
     void TearDown() override {
-        if (loader_ && loader_->loaded()) {
-            if (auto hooks = loader_->getDefinition("tamrow.Main")) hooks->call("onGameQuitting", {});
-            if (auto content = loader_->content(); content && content->parent()) driver_->stage().removeChild(content);
-            loader_->unloadAndStop();
-        }
-        loader_.reset();
+        session_.reset();
         driver_.reset();
     }
 
@@ -71,14 +50,14 @@ protected:
         played_ += n;
     }
     void hostPause() {
-        auto hooks = loader_->getDefinition("tamrow.Main");
+        auto hooks = session_->loader().getDefinition("tamrow.Main");
         ASSERT_TRUE(hooks);
         hooks->call("onGamePausing", {});
     }
     double savedClock() { return driver_->store(kStore).get("gameDurationArcade").at(0).toNumber(); }
 
     std::unique_ptr<TestDriver> driver_;
-    std::unique_ptr<ModuleLoader> loader_;
+    std::unique_ptr<TitleSession> session_;
     int played_ = 0;
 };
 
@@ -140,7 +119,7 @@ TEST_F(LevelE2E, AnArcadeLevelRunsItsClockPenaltyHintAndPauseAndSavesOnTheHostPa
 
     // Back from the host's pause the level still waits behind its window,
     // and the key shortcut does nothing while a window is open.
-    auto hooks = loader_->getDefinition("tamrow.Main");
+    auto hooks = session_->loader().getDefinition("tamrow.Main");
     hooks->call("onGameResumed", {});
     ASSERT_TRUE(driver_->frames(2));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_->key("Escape")) << driver_->lastError();

@@ -8,12 +8,10 @@
 #include <string>
 
 #include "TestDriver.h"
-#include "platform/runtime/Dynamic.h"
-#include "platform/runtime/ModuleLoader.h"
+#include "TitleSession.h"
 
 namespace {
 
-using platform::runtime::ModuleLoader;
 using platform::runtime::Value;
 
 struct TitleCase {
@@ -81,12 +79,8 @@ protected:
     }
 
     void start() {
-        loader_ = std::make_unique<ModuleLoader>(&driver_->app().mainLoop());
-        loader_->load(std::string(QX_APP_DIR) + "/" + GetParam().module + ".so");
-        driver_->app().mainLoop().runPending();
-        ASSERT_TRUE(loader_->loaded()) << GetParam().module;
-        driver_->stage().setFrameRate(loader_->frameRate());
-        driver_->stage().addChild(loader_->content());
+        session_ = std::make_unique<TitleSession>(*driver_, std::string(QX_APP_DIR) + "/" + GetParam().module + ".so");
+        ASSERT_TRUE(session_->ok()) << GetParam().module;
     }
 
     // Title screen, Play, then Continue of the saved arcade game.
@@ -113,12 +107,7 @@ protected:
         driver_ = std::make_unique<TestDriver>(o);
     }
     void TearDown() override {
-        if (loader_ && loader_->loaded()) {
-            if (auto hooks = loader_->getDefinition("tamrow.Main")) hooks->call("onGameQuitting", {});
-            if (auto content = loader_->content(); content && content->parent()) driver_->stage().removeChild(content);
-            loader_->unloadAndStop();
-        }
-        loader_.reset();
+        session_.reset();
         driver_.reset();
     }
 
@@ -126,7 +115,7 @@ protected:
     float cellY(int r) const { return GetParam().rowY0 + GetParam().rowDY * float(r); }
 
     std::unique_ptr<TestDriver> driver_;
-    std::unique_ptr<ModuleLoader> loader_;
+    std::unique_ptr<TitleSession> session_;
 };
 
 TEST_P(Match3E2E, ASwipeThatMakesALineRemovesItAndSpendsAMove) {

@@ -23,14 +23,12 @@
 
 #include "support/DumpTree.h"
 #include "TestDriver.h"
-#include "platform/runtime/Dynamic.h"
-#include "platform/runtime/ModuleLoader.h"
+#include "TitleSession.h"
 #include "platform/runtime/Value.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::runtime::ModuleLoader;
 using platform::runtime::Value;
 
 constexpr const char* kPlayMarker = "# find every listed item";
@@ -105,20 +103,11 @@ protected:
         TestDriver::Options o;
         o.appDir = QX_APP_DIR;
         driver_ = std::make_unique<TestDriver>(o);
-        loader_ = std::make_unique<ModuleLoader>(&driver_->app().mainLoop());
-        loader_->load(std::string(QX_APP_DIR) + "/" + GetParam().module + ".so");
-        driver_->app().mainLoop().runPending();
-        ASSERT_TRUE(loader_->loaded()) << GetParam().module;
-        driver_->stage().setFrameRate(loader_->frameRate());
-        driver_->stage().addChild(loader_->content());
+        session_ = std::make_unique<TitleSession>(*driver_, std::string(QX_APP_DIR) + "/" + GetParam().module + ".so");
+        ASSERT_TRUE(session_->ok()) << GetParam().module;
     }
     void TearDown() override {
-        if (loader_ && loader_->loaded()) {
-            if (auto hooks = loader_->getDefinition("tamrow.Main")) hooks->call("onGameQuitting", {});
-            if (auto content = loader_->content(); content && content->parent()) driver_->stage().removeChild(content);
-            loader_->unloadAndStop();
-        }
-        loader_.reset();
+        session_.reset();
         driver_.reset();
         std::error_code ec;
         if (!qxrunDir_.empty()) fs::remove_all(qxrunDir_, ec);
@@ -216,7 +205,7 @@ protected:
     }
 
     std::unique_ptr<TestDriver> driver_;
-    std::unique_ptr<ModuleLoader> loader_;
+    std::unique_ptr<TitleSession> session_;
     std::string full_;
     int taps_ = 0;
     fs::path qxrunDir_;

@@ -8,12 +8,11 @@
 #include <string>
 
 #include "TestDriver.h"
+#include "TitleSession.h"
 #include "platform/runtime/Dynamic.h"
-#include "platform/runtime/ModuleLoader.h"
 
 namespace {
 
-using platform::runtime::ModuleLoader;
 using platform::runtime::Value;
 
 class TitleStartE2E : public testing::TestWithParam<const char*> {
@@ -22,20 +21,11 @@ protected:
         TestDriver::Options o;
         o.appDir = QX_APP_DIR;
         driver_ = std::make_unique<TestDriver>(o);
-        loader_ = std::make_unique<ModuleLoader>(&driver_->app().mainLoop());
-        loader_->load(std::string(QX_APP_DIR) + "/" + GetParam() + ".so");
-        driver_->app().mainLoop().runPending();
-        ASSERT_TRUE(loader_->loaded()) << GetParam();
-        driver_->stage().setFrameRate(loader_->frameRate());
-        driver_->stage().addChild(loader_->content());
+        session_ = std::make_unique<TitleSession>(*driver_, std::string(QX_APP_DIR) + "/" + GetParam() + ".so");
+        ASSERT_TRUE(session_->ok()) << GetParam();
     }
     void TearDown() override {
-        if (loader_ && loader_->loaded()) {
-            if (auto hooks = loader_->getDefinition("tamrow.Main")) hooks->call("onGameQuitting", {});
-            if (auto content = loader_->content(); content && content->parent()) driver_->stage().removeChild(content);
-            loader_->unloadAndStop();
-        }
-        loader_.reset();
+        session_.reset();
         driver_.reset();
     }
 
@@ -45,7 +35,7 @@ protected:
     }
 
     std::unique_ptr<TestDriver> driver_;
-    std::unique_ptr<ModuleLoader> loader_;
+    std::unique_ptr<TitleSession> session_;
 };
 
 TEST_P(TitleStartE2E, FadesFromTheBootScreenToTheTitleScreen) {
@@ -92,7 +82,7 @@ TEST_P(TitleStartE2E, FadesFromTheBootScreenToTheTitleScreen) {
 
 TEST_P(TitleStartE2E, AfterQuittingNothingOfTheTitleDrawsOrRuns) {
     ASSERT_TRUE(driver_->frames(80));
-    auto hooks = loader_->getDefinition("tamrow.Main");
+    auto hooks = session_->loader().getDefinition("tamrow.Main");
     ASSERT_TRUE(hooks) << "the document's hooks are reachable by name";
     ASSERT_TRUE(driver_->dumpValue().get("engine").isObject());
     hooks->call("onGameQuitting", {});

@@ -8,14 +8,12 @@
 #include <string>
 
 #include "TestDriver.h"
-#include "platform/runtime/Dynamic.h"
-#include "platform/runtime/ModuleLoader.h"
+#include "TitleSession.h"
 #include "platform/runtime/Trace.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::runtime::ModuleLoader;
 using platform::runtime::Value;
 
 struct TitleModule {
@@ -27,12 +25,7 @@ struct TitleModule {
 class WindowLayerE2E : public testing::TestWithParam<TitleModule> {
 protected:
     void TearDown() override {
-        if (loader_ && loader_->loaded()) {
-            if (auto hooks = loader_->getDefinition("tamrow.Main")) hooks->call("onGameQuitting", {});
-            if (auto content = loader_->content(); content && content->parent()) driver_->stage().removeChild(content);
-            loader_->unloadAndStop();
-        }
-        loader_.reset();
+        session_.reset();
         driver_.reset();
         std::error_code ec;
         if (!appDir_.empty()) fs::remove_all(appDir_, ec);
@@ -42,12 +35,8 @@ protected:
         TestDriver::Options o;
         o.appDir = appDir;
         driver_ = std::make_unique<TestDriver>(o);
-        loader_ = std::make_unique<ModuleLoader>(&driver_->app().mainLoop());
-        loader_->load(appDir + "/" + GetParam().module + ".so");
-        driver_->app().mainLoop().runPending();
-        ASSERT_TRUE(loader_->loaded()) << GetParam().module;
-        driver_->stage().setFrameRate(loader_->frameRate());
-        driver_->stage().addChild(loader_->content());
+        session_ = std::make_unique<TitleSession>(*driver_, appDir + "/" + GetParam().module + ".so");
+        ASSERT_TRUE(session_->ok()) << GetParam().module;
     }
 
     // The generated application folder without the title's windows atlas
@@ -84,7 +73,7 @@ protected:
     }
 
     std::unique_ptr<TestDriver> driver_;
-    std::unique_ptr<ModuleLoader> loader_;
+    std::unique_ptr<TitleSession> session_;
     std::string appDir_;
 };
 
