@@ -1,38 +1,16 @@
 #include "TitleEngineFixture.h"
+#include "HostRecorders.h"
 
 #include "platform/gpu2d/Engine.h"
 #include "platform/gpu2d/EnterFrameEvent.h"
-#include "platform/gpu2d/Quad.h"
 #include "platform/gpu2d/TextField.h"
 #include "platform/runtime/Dynamic.h"
 #include "tamrow/Main.h"
-#include "title/level/GameScreen.h"
-#include "title/match3/Match3MiniGame.h"
 #include "title/windows/TWindowState.h"
 
 using title::TitleId;
 
 namespace {
-
-class RecordingLevel : public title::GameScreen {
-public:
-    int pauses = 0, resumes = 0, saves = 0;
-    void pauseGame() override { ++pauses; }
-    void resumeGame() override { ++resumes; }
-    void saveOnExit() override { ++saves; }
-};
-
-class RecordingMatch3 : public title::Match3MiniGame {
-public:
-    int saves = 0;
-    void saveGame() override { ++saves; }
-};
-
-class RecordingWindows : public title::TWindowDisplay {
-public:
-    std::vector<int32_t> shown;
-    void showWindow(int32_t id) override { shown.push_back(id); }
-};
 
 // A title started the way a module starts it: the document on the stage.
 class HostHooksTest : public TitleEngineFixture {
@@ -56,22 +34,11 @@ protected:
     }
 
     // Replaces the level, match-3 and window objects with recorders.
-    void install() {
-        level_ = std::make_shared<RecordingLevel>();
-        global().gameScreen = level_;
-        match3_ = std::make_shared<RecordingMatch3>();
-        global()._match3Screen = match3_;
-        windows_ = std::make_shared<RecordingWindows>();
-        windows_->_blackScreen = std::make_shared<platform::gpu2d::Quad>(600.f, 1024.f, 0);
-        windows_->_blackScreen->setVisible(false);
-        title::TGlobalClass::_windowDisplay = windows_;
-    }
+    void install() { rec_.install(global()); }
     platform::gpu2d::Engine& engine() { return *global()._gpuDisplay; }
 
     std::shared_ptr<tamrow::Main> main_;
-    std::shared_ptr<RecordingLevel> level_;
-    std::shared_ptr<RecordingMatch3> match3_;
-    std::shared_ptr<RecordingWindows> windows_;
+    HostRecorders rec_;
 };
 
 TEST_F(HostHooksTest, StartsFromTheShippedSettings) {
@@ -145,25 +112,25 @@ TEST_P(PauseResumeTest, FollowsTheTitlesConditions) {
     start(c.title);
     install();
     global().currentSceneID = c.scene;
-    level_->ready = c.ready;
-    level_->onMemorize = c.memorize;
-    windows_->_blackScreen->setVisible(c.windowOpen);
+    rec_.level->ready = c.ready;
+    rec_.level->onMemorize = c.memorize;
+    rec_.windows->_blackScreen->setVisible(c.windowOpen);
     if (c.soundLabel != PauseCase::None) {
-        windows_->soundText = std::make_shared<title::ExtendTextField>(10, 10, "sound");
-        windows_->soundText->setVisible(c.soundLabel == PauseCase::Shown);
+        rec_.windows->soundText = std::make_shared<title::ExtendTextField>(10, 10, "sound");
+        rec_.windows->soundText->setVisible(c.soundLabel == PauseCase::Shown);
     }
 
     main_->onGamePausing();
-    EXPECT_EQ(level_->pauses, c.pauses ? 1 : 0);
-    EXPECT_EQ(level_->saves, c.pauses ? 1 : 0);
-    EXPECT_EQ(windows_->shown, c.opensPause ? std::vector<int32_t>{title::TWindowState::PAUSE_GAME}
+    EXPECT_EQ(rec_.level->pauses, c.pauses ? 1 : 0);
+    EXPECT_EQ(rec_.level->saves, c.pauses ? 1 : 0);
+    EXPECT_EQ(rec_.windows->shown, c.opensPause ? std::vector<int32_t>{title::TWindowState::PAUSE_GAME}
                                             : std::vector<int32_t>{});
     EXPECT_FALSE(engine().isStarted());
     EXPECT_EQ(sound_->musicPauses, 1);
     EXPECT_EQ(sound_->sfxPauses, 1);
 
     main_->onGameResumed();
-    EXPECT_EQ(level_->resumes, c.resumes ? 1 : 0);
+    EXPECT_EQ(rec_.level->resumes, c.resumes ? 1 : 0);
     EXPECT_TRUE(engine().isStarted());
     EXPECT_EQ(sound_->musicResumes, 1);
 }
@@ -193,12 +160,12 @@ TEST_F(HostHooksTest, PauseOnTheMatch3ScreenSavesItsGameWhenReady) {
     install();
     global().currentSceneID = fenlow::Global::MATCH3SCREEN_ID;
     main_->onGamePausing();
-    EXPECT_EQ(match3_->saves, 0);
+    EXPECT_EQ(rec_.match3->saves, 0);
     main_->onGameResumed();
-    match3_->ready = true;
+    rec_.match3->ready = true;
     main_->onGamePausing();
-    EXPECT_EQ(match3_->saves, 1);
-    EXPECT_EQ(level_->saves, 0);
+    EXPECT_EQ(rec_.match3->saves, 1);
+    EXPECT_EQ(rec_.level->saves, 0);
 }
 
 TEST_F(HostHooksTest, ResumeKeepsTheUsersMute) {

@@ -1,39 +1,17 @@
 #include "TitleEngineFixture.h"
+#include "HostRecorders.h"
 #include "TitleTestHost.h"
 
 #include "platform/gpu2d/Engine.h"
-#include "platform/gpu2d/Quad.h"
 #include "platform/runtime/Trace.h"
 #include "qxgameapi/QXGameAPI.h"
 #include "tamrow/Main.h"
-#include "title/level/GameScreen.h"
-#include "title/match3/Match3MiniGame.h"
 #include "title/windows/TWindowState.h"
 
 using title::TitleId;
 using tamrow::QXGameLib;
 
 namespace {
-
-class RecordingLevel : public title::GameScreen {
-public:
-    int pauses = 0, resumes = 0, saves = 0;
-    void pauseGame() override { ++pauses; }
-    void resumeGame() override { ++resumes; }
-    void saveOnExit() override { ++saves; }
-};
-
-class RecordingMatch3 : public title::Match3MiniGame {
-public:
-    int saves = 0;
-    void saveGame() override { ++saves; }
-};
-
-class RecordingWindows : public title::TWindowDisplay {
-public:
-    std::vector<int32_t> shown;
-    void showWindow(int32_t id) override { shown.push_back(id); }
-};
 
 // A title module that the host loads directly: the document on the host's
 // stage, the title's own game API talking to a test host.
@@ -76,23 +54,12 @@ protected:
         frames(40);
         host_->calls.clear();
     }
-    void install() {
-        level_ = std::make_shared<RecordingLevel>();
-        global().gameScreen = level_;
-        match3_ = std::make_shared<RecordingMatch3>();
-        global()._match3Screen = match3_;
-        windows_ = std::make_shared<RecordingWindows>();
-        windows_->_blackScreen = std::make_shared<platform::gpu2d::Quad>(600.f, 1024.f, 0);
-        windows_->_blackScreen->setVisible(false);
-        title::TGlobalClass::_windowDisplay = windows_;
-    }
+    void install() { rec_.install(global()); }
     platform::gpu2d::Engine& engine() { return *global()._gpuDisplay; }
 
     std::unique_ptr<TitleTestHost> host_;
     std::shared_ptr<tamrow::Main> main_;
-    std::shared_ptr<RecordingLevel> level_;
-    std::shared_ptr<RecordingMatch3> match3_;
-    std::shared_ptr<RecordingWindows> windows_;
+    HostRecorders rec_;
 };
 
 struct ReadyCase {
@@ -162,8 +129,8 @@ TEST_P(StandAlonePauseTest, TheHostsPauseOnTheTitleScreenOnlySilencesAndPausesSo
     EXPECT_FALSE(global().Mute()) << "the player's choice is untouched";
     EXPECT_EQ(sound_->musicPauses, 1);
     EXPECT_EQ(sound_->sfxPauses, 1);
-    EXPECT_EQ(level_->pauses + level_->saves + match3_->saves, 0);
-    EXPECT_TRUE(windows_->shown.empty());
+    EXPECT_EQ(rec_.level->pauses + rec_.level->saves + rec_.match3->saves, 0);
+    EXPECT_TRUE(rec_.windows->shown.empty());
     EXPECT_EQ(engine().isStarted(), !c.stopsEngine);
 
     host_->notify("qxwGameResumed");
@@ -176,17 +143,17 @@ TEST_P(StandAlonePauseTest, AHostPauseOverAnOpenWindowSavesTheLevelWithoutAPause
     start(GetParam().title);
     install();
     global().currentSceneID = fenlow::Global::GAMESCREEN_ID;
-    level_->ready = true;
-    windows_->_blackScreen->setVisible(true);
+    rec_.level->ready = true;
+    rec_.windows->_blackScreen->setVisible(true);
     host_->notify("qxwGamePausing");
-    EXPECT_EQ(level_->pauses, 1);
-    EXPECT_EQ(level_->saves, 1);
-    EXPECT_TRUE(windows_->shown.empty());
+    EXPECT_EQ(rec_.level->pauses, 1);
+    EXPECT_EQ(rec_.level->saves, 1);
+    EXPECT_TRUE(rec_.windows->shown.empty());
 
-    windows_->_blackScreen->setVisible(false);
+    rec_.windows->_blackScreen->setVisible(false);
     host_->notify("qxwGamePausing");
-    EXPECT_EQ(windows_->shown, std::vector<int32_t>{title::TWindowState::PAUSE_GAME});
-    EXPECT_EQ(level_->saves, 2);
+    EXPECT_EQ(rec_.windows->shown, std::vector<int32_t>{title::TWindowState::PAUSE_GAME});
+    EXPECT_EQ(rec_.level->saves, 2);
 }
 
 TEST_P(StandAlonePauseTest, TheHostsQuitSilencesAndDisposesTheEngine) {
@@ -217,13 +184,13 @@ TEST_P(StandAloneResumeTest, TheLevelResumesByTheTitlesRule) {
     start(c.title);
     install();
     global().currentSceneID = fenlow::Global::GAMESCREEN_ID;
-    level_->ready = true;
-    level_->onMemorize = c.memorize;
-    windows_->soundText = std::make_shared<title::ExtendTextField>(10, 10, "sound");
-    windows_->soundText->setVisible(!c.soundLabelHidden);
-    windows_->_blackScreen->setVisible(c.windowOpen);
+    rec_.level->ready = true;
+    rec_.level->onMemorize = c.memorize;
+    rec_.windows->soundText = std::make_shared<title::ExtendTextField>(10, 10, "sound");
+    rec_.windows->soundText->setVisible(!c.soundLabelHidden);
+    rec_.windows->_blackScreen->setVisible(c.windowOpen);
     host_->notify("qxwGameResumed");
-    EXPECT_EQ(level_->resumes, c.resumes ? 1 : 0);
+    EXPECT_EQ(rec_.level->resumes, c.resumes ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, StandAloneResumeTest,
@@ -238,10 +205,10 @@ TEST_F(StandAloneTest, TheMatch3BoardIsSavedOnAPauseWhenItsScreenIsReady) {
     install();
     global().currentSceneID = fenlow::Global::MATCH3SCREEN_ID;
     host_->notify("qxwGamePausing");
-    EXPECT_EQ(match3_->saves, 0);
-    match3_->ready = true;
+    EXPECT_EQ(rec_.match3->saves, 0);
+    rec_.match3->ready = true;
     host_->notify("qxwGamePausing");
-    EXPECT_EQ(match3_->saves, 1);
+    EXPECT_EQ(rec_.match3->saves, 1);
 }
 
 TEST_F(StandAloneTest, AFadeHoldsStillWhileTheHostHasTheTitlePaused) {
