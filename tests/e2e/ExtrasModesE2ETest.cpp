@@ -8,10 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "SavedPlayer.h"
-#include "ScenePlayer.h"
-#include "TestDriver.h"
-#include "TitleSession.h"
+#include "TitleE2E.h"
 
 namespace {
 
@@ -50,28 +47,16 @@ bool showsPart(TestDriver& driver, const std::string& part) {
     return false;
 }
 
-class ExtrasModesE2E : public testing::TestWithParam<Title> {
+class ExtrasModesE2E : public TitleE2E<testing::TestWithParam<Title>> {
 protected:
     void SetUp() override {
         const Title& title = GetParam();
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        driver_ = std::make_unique<TestDriver>(o);
         // A profile with every extra mode unlocked and none started.
-        ASSERT_TRUE(SavedPlayer(title.store, "Tess")
-                        .set("classicUnlocked", Value(true))
-                        .set("memoryUnlocked", Value(true))
-                        .set("survivalUnlocked", Value(true))
-                        .set("memoryFlashUnlocked", Value(true))
-                        .flush());
-        session_ = std::make_unique<TitleSession>(*driver_, std::string(QX_APP_DIR) + "/" + title.module);
-        ASSERT_TRUE(session_->ok());
-        player_ = std::make_unique<ScenePlayer>(*driver_);
-    }
-    void TearDown() override {
-        player_.reset();
-        session_.reset();
-        driver_.reset();
+        startTitle(std::string(QX_APP_DIR) + "/" + title.module, SavedPlayer(title.store, "Tess")
+                                                                     .set("classicUnlocked", Value(true))
+                                                                     .set("memoryUnlocked", Value(true))
+                                                                     .set("survivalUnlocked", Value(true))
+                                                                     .set("memoryFlashUnlocked", Value(true)));
     }
 
     void tap(const std::string& text, int frames = 300, int settle = 40) {
@@ -96,10 +81,6 @@ protected:
         const int taps = player_->playUntil(result);
         ASSERT_GE(taps, 0) << player_->error() << "; on show:" << textsOnShow(*driver_);
     }
-
-    std::unique_ptr<TestDriver> driver_;
-    std::unique_ptr<TitleSession> session_;
-    std::unique_ptr<ScenePlayer> player_;
 };
 
 TEST_P(ExtrasModesE2E, SurvivalLevelWonLeadsToTheNextScene) {

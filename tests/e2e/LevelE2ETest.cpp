@@ -8,9 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "SavedPlayer.h"
-#include "TestDriver.h"
-#include "TitleSession.h"
+#include "TitleE2E.h"
 #include "platform/runtime/Dynamic.h"
 
 namespace {
@@ -20,20 +18,11 @@ using platform::runtime::Value;
 constexpr const char* kStore = "Selvane_Tovrel";
 constexpr double kFullClock = 120;  // an ordinary arcade level
 
-class LevelE2E : public testing::Test {
+class LevelE2E : public TitleE2E<> {
 protected:
     void SetUp() override {
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        driver_ = std::make_unique<TestDriver>(o);
         // One profile, slot 1, active: PLAY leads straight to the arcade.
-        ASSERT_TRUE(SavedPlayer(kStore, "Tess").flush());
-        session_ = std::make_unique<TitleSession>(*driver_, std::string(QX_APP_DIR) + "/gameselvane.so");
-        ASSERT_TRUE(session_->ok());
-    }
-    void TearDown() override {
-        session_.reset();
-        driver_.reset();
+        startTitle(std::string(QX_APP_DIR) + "/gameselvane.so", SavedPlayer(kStore, "Tess"));
     }
 
     Value node(const std::string& name) {
@@ -56,8 +45,6 @@ protected:
     }
     double savedClock() { return driver_->store(kStore).get("gameDurationArcade").at(0).toNumber(); }
 
-    std::unique_ptr<TestDriver> driver_;
-    std::unique_ptr<TitleSession> session_;
     int played_ = 0;
 };
 

@@ -6,35 +6,17 @@
 #include <memory>
 #include <string>
 
-#include "SavedPlayer.h"
-#include "ScenePlayer.h"
-#include "TestDriver.h"
-#include "TitleSession.h"
+#include "TitleE2E.h"
 
 namespace {
 
 constexpr const char* kStore = "Selvane_Tovrel";
 
-class ModesE2E : public testing::Test {
+class ModesE2E : public TitleE2E<> {
 protected:
     void SetUp() override {
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        driver_ = std::make_unique<TestDriver>(o);
-        ASSERT_TRUE(SavedPlayer(kStore, "Tess").flush());
-        session_ = std::make_unique<TitleSession>(*driver_, std::string(QX_APP_DIR) + "/gameselvane.so");
-        ASSERT_TRUE(session_->ok());
-        player_ = std::make_unique<ScenePlayer>(*driver_);
+        startTitle(std::string(QX_APP_DIR) + "/gameselvane.so", SavedPlayer(kStore, "Tess"));
     }
-    void TearDown() override {
-        player_.reset();
-        session_.reset();
-        driver_.reset();
-    }
-
-    std::unique_ptr<TestDriver> driver_;
-    std::unique_ptr<TitleSession> session_;
-    std::unique_ptr<ScenePlayer> player_;
 };
 
 TEST_F(ModesE2E, TheFirstArcadeLevelIsPlayedToItsEnd) {

@@ -7,10 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "SavedPlayer.h"
-#include "ScenePlayer.h"
-#include "TestDriver.h"
-#include "TitleSession.h"
+#include "TitleE2E.h"
 
 namespace {
 
@@ -28,13 +25,14 @@ struct Title {
     const char* module;  // module file
     const char* store;   // the title's save store
     const char* data;    // the title's data folder
+    const char* play;    // the title screen's play item
     const char* next;    // the next-level button
 };
 
 const Title kTitles[] = {
-    {"Selvane", "gameselvane.so", "Selvane_Tovrel", "data_selvane", "Next Level"},
-    {"Orrick", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", "Next Level"},
-    {"Caldrin", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", "Next Level!"},
+    {"Selvane", "gameselvane.so", "Selvane_Tovrel", "data_selvane", "PLAY!", "Next Level"},
+    {"Orrick", "gameorrick.so", "Orrick_Tovrels_v1", "data_orrick", "PLAY!", "Next Level"},
+    {"Caldrin", "gamecaldrin.so", "Caldrin_Tovrel", "data_caldrin", "PLAY", "Next Level!"},
 };
 
 struct Row {
@@ -84,55 +82,30 @@ std::vector<Row> rows() {
     return out;
 }
 
-bool isCaldrin(const Row& row) { return std::string(row.title.name) == "Caldrin"; }
-
-class ModesMatrixE2E : public testing::TestWithParam<Row> {
+class ModesMatrixE2E : public TitleE2E<testing::TestWithParam<Row>> {
 protected:
     void SetUp() override {
         const Row& row = GetParam();
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        driver_ = std::make_unique<TestDriver>(o);
         // Slot 1 holds a saved arcade game at the row's level. A won row
         // starts the level afresh; the others resume it with three seconds
         // left (memory flash resumes with a full clock).
         const bool fresh = row.end == End::won;
-        ASSERT_TRUE(SavedPlayer(row.title.store, "Tess")
-                        .set("startedArcade", Value(true))
-                        .set("currentLevelArcade", Value(int64_t(row.level)), Value(int64_t(1)))
-                        .set("forceNewGame", Value(fresh), Value(true))
-                        .set("bonusLevelArcade", Value(row.bonus))
-                        .set("gameDurationArcade", Value(fresh ? 120.0 : 3.0), Value(120.0))
-                        .set("scoreArcade", Value(int64_t(0)))
-                        .flush());
-        session_ = std::make_unique<TitleSession>(*driver_, std::string(QX_APP_DIR) + "/" + row.title.module);
-        ASSERT_TRUE(session_->ok());
-        player_ = std::make_unique<ScenePlayer>(*driver_);
-    }
-    void TearDown() override {
-        player_.reset();
-        session_.reset();
-        driver_.reset();
+        startTitle(std::string(QX_APP_DIR) + "/" + row.title.module,
+                   SavedPlayer(row.title.store, "Tess")
+                       .set("startedArcade", Value(true))
+                       .set("currentLevelArcade", Value(int64_t(row.level)), Value(int64_t(1)))
+                       .set("forceNewGame", Value(fresh), Value(true))
+                       .set("bonusLevelArcade", Value(row.bonus))
+                       .set("gameDurationArcade", Value(fresh ? 120.0 : 3.0), Value(120.0))
+                       .set("scoreArcade", Value(int64_t(0))));
     }
 
     void startLevel(const Row& row) {
-        if (isCaldrin(row)) {
-            // Caldrin's title leads to its menu, whose PLAY asks the saved
-            // game's question.
-            ASSERT_TRUE(player_->tapWhenShown("PLAY", 900, 60)) << player_->error();
-            ASSERT_TRUE(driver_->waitText("Welcome, Tess!", 300)) << driver_->lastError();
-            ASSERT_TRUE(driver_->frames(120));
-            ASSERT_TRUE(driver_->tapText("PLAY")) << driver_->lastError();
-        } else {
-            ASSERT_TRUE(player_->tapWhenShown("PLAY!", 900, 60)) << player_->error();
-        }
+        // The menu's rows slide in after the title screen shows.
+        ASSERT_TRUE(player_->tapWhenShown(row.title.play, 900, 180)) << player_->error();
         ASSERT_TRUE(player_->tapWhenShown("Continue", 60, 30)) << "the saved arcade window: " << player_->error();
         ASSERT_TRUE(player_->passIntro()) << player_->error();
     }
-
-    std::unique_ptr<TestDriver> driver_;
-    std::unique_ptr<TitleSession> session_;
-    std::unique_ptr<ScenePlayer> player_;
 };
 
 TEST_P(ModesMatrixE2E, IsPlayedToItsEnd) {

@@ -51,10 +51,17 @@ bool ScenePlayer::readScene(const std::string& data, int scene, const std::strin
                              "_data_" + set + ".xml";
     if (!doc.load_file(file.c_str())) return fail("cannot read " + file);
     byLetters_.clear();
+    findable_ = 0;
     int idx = 0;
     for (pugi::xml_node item : doc.document_element().children("item")) {
         std::string name = item.attribute("name").value();
-        name = name.substr(0, name.find(','));
+        const size_t comma = name.find(',');
+        if (comma != std::string::npos) {
+            std::string tag = name.substr(comma + 1);
+            tag.erase(tag.find_last_not_of(' ') + 1);
+            if (tag == "nm" || tag == "normal") ++findable_;
+        }
+        name = name.substr(0, comma);
         byLetters_[letterKey(name)].push_back(std::to_string(idx));
         ++idx;
     }
@@ -74,6 +81,13 @@ bool ScenePlayer::readArcadeScene(const std::string& data, int level) {
         return readScene(data, entry.child("duzo").text().as_int(), set);
     }
     return fail("no level " + std::to_string(level) + " in " + file);
+}
+
+bool ScenePlayer::names(const std::string& text) const {
+    // The name entries turn "_QUOTE_" into an apostrophe.
+    std::string plain = text;
+    if (size_t q = plain.find('\''); q != std::string::npos) plain.replace(q, 1, "QUOTE");
+    return byLetters_.count(letterKey(plain)) > 0;
 }
 
 int ScenePlayer::shownScene() const {

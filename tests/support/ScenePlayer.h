@@ -29,6 +29,10 @@ public:
     bool readShownScene(const std::string& data, const std::string& set);
     // The scene number of the background on show, or 0.
     int shownScene() const;
+    // Of the scene file read last: its findable items (tag "nm" or "normal"),
+    // and whether a text names one of its items, letters as in the file.
+    int findable() const { return findable_; }
+    bool names(const std::string& text) const;
 
     // Scene items named by the visible find-list entries (anywhere: not only
     // those in the bottom panel).
@@ -53,5 +57,6 @@ private:
     TestDriver& driver_;
     std::map<std::string, std::vector<std::string>> byLetters_;
     std::vector<Item> memorized_;
+    int findable_ = 0;
     std::string error_;
 };

@@ -46,7 +46,8 @@ int32_t HOClassDebug::walkLength() { return 3 * TitleProfile::current().sceneCou
 std::string HOClassDebug::nameText(const std::string& name) {
     std::string text = name;
     static const std::string kQuote = "_QUOTE_";
-    if (size_t q = text.find(kQuote); q != std::string::npos) text.replace(q, kQuote.size(), "'");
+    if (size_t q = text.find(kQuote); q != std::string::npos)
+        text = text.substr(0, q) + "'" + text.substr(q + kQuote.size());
     if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
     if (size_t blank = text.find(' '); blank != std::string::npos && blank + 1 < text.size())
         text[blank + 1] = char(std::toupper(static_cast<unsigned char>(text[blank + 1])));
