@@ -19,8 +19,11 @@ build: configure
 run: build
 	@scripts/run-game $(BUILD_DIR) $(ARGS) $(TITLE)
 
+# The sanitizer run leaves out leaks that are the system libraries' own.
+SANITIZER_ENV := $(if $(filter asan,$(PRESET)),LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0)
+
 test: build
-	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
+	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(SANITIZER_ENV) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b"; done

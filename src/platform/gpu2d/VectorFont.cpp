@@ -35,9 +35,20 @@ std::map<std::string, FaceFiles>& faces() {
     return f;
 }
 
+// Open fonts by file and pixel size, kept for the program's life; closed,
+// and the font engine shut down, when it ends.
+struct OpenFonts {
+    std::map<std::tuple<std::string, int>, TTF_Font*> fonts;
+    ~OpenFonts() {
+        for (auto& entry : fonts)
+            if (entry.second) TTF_CloseFont(entry.second);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+
 std::map<std::tuple<std::string, int>, TTF_Font*>& openFonts() {
-    static std::map<std::tuple<std::string, int>, TTF_Font*> m;
-    return m;
+    static OpenFonts open;
+    return open.fonts;
 }
 
 std::string encodeUtf8(const std::vector<uint32_t>& cps) {
