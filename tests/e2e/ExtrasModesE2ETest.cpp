@@ -112,6 +112,52 @@ TEST_P(ExtrasModesE2E, SurvivalRunEndsWhenItsClockRunsOut) {
     EXPECT_TRUE(driver_->app().errors().empty()) << driver_->app().errors().front();
 }
 
+TEST_P(ExtrasModesE2E, ASurvivalGameLeftMidLevelIsContinuedAsItStood) {
+    ASSERT_NO_FATAL_FAILURE(openMode("SURVIVAL"));
+    ASSERT_TRUE(player_->passIntro()) << player_->error();
+    const int scene = player_->shownScene();
+    ASSERT_TRUE(player_->readShownScene(GetParam().data, "A")) << player_->error();
+    // A few finds (600 points is three), then the pause window's Main Menu.
+    ASSERT_GE(player_->playUntil("600", 20), 3) << player_->error();
+    const Value tree = driver_->dumpValue();
+    const Value* pause = nullptr;
+    if (const Value* zoom = dumptree::findIn(tree.get("engine"), "zoomContainer"))
+        if (const Value* layer = dumptree::parentOf(tree.get("engine"), zoom))
+            for (size_t i = 0; i < layer->get("children").size() && !pause; ++i)
+                if (const Value& c = layer->get("children").at(i);
+                    c.get("type").toText() == "Quad" && c.get("name").toText() == "2")
+                    pause = &c;
+    ASSERT_TRUE(pause) << "no pause button";
+    const dumptree::Box b = dumptree::boxOf(*pause);
+    ASSERT_TRUE(driver_->tap(float(b.x + b.w / 2), float(b.y + b.h / 2)));
+    ASSERT_NO_FATAL_FAILURE(tap("Main Menu", 60, 30));
+    ASSERT_TRUE(driver_->waitText("EXTRAS", 300)) << driver_->lastError();
+
+    // What the title screen's return saved.
+    const Value saved = driver_->store(GetParam().store);
+    EXPECT_TRUE(saved.get("startedSurvival").at(0).toBool());
+    EXPECT_EQ(saved.get("currentLevelSurvival").at(0).toInt(), 1);
+    const Value& found = saved.get("itemFoundArSurvival").at(0);
+    ASSERT_GE(found.size(), 3u);
+    const int64_t score = saved.get("scoreSurvival").at(0).toInt();
+    EXPECT_EQ(score, 200 * int64_t(found.size()));
+    const double clock = saved.get("gameDurationSurvival").at(0).toNumber();
+    EXPECT_LT(clock, 300);
+    EXPECT_GT(clock, 200);
+
+    // Continued: the same scene, the found items out of it, the score and
+    // the clock as saved.
+    ASSERT_NO_FATAL_FAILURE(openMode("SURVIVAL"));
+    ASSERT_NO_FATAL_FAILURE(tap("Continue"));
+    ASSERT_TRUE(player_->passIntro()) << player_->error();
+    EXPECT_EQ(player_->shownScene(), scene);
+    for (size_t i = 0; i < found.size(); ++i)
+        EXPECT_LT(player_->sceneItem(std::to_string(found.at(i).toInt())).x, 0) << "found item " << i;
+    EXPECT_TRUE(driver_->findText(std::to_string(score))) << textsOnShow(*driver_);
+    EXPECT_FALSE(driver_->findText("TIME'S UP!"));
+    EXPECT_TRUE(driver_->app().errors().empty()) << driver_->app().errors().front();
+}
+
 TEST_P(ExtrasModesE2E, MemoryFlashWon) {
     ASSERT_NO_FATAL_FAILURE(openMode("MEMORY FLASH"));
     ASSERT_NO_FATAL_FAILURE(tap("NORMAL"));
