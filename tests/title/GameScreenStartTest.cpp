@@ -306,6 +306,22 @@ TEST_F(LevelFixture, FirstWindowOfTheLevel) {
     }
 }
 
+TEST_F(LevelFixture, TheArcadeMemoryHelpMovesTheListOutOfSight) {
+    for (TitleId title : {TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin}) {
+        TearDown();
+        SetUp();
+        if (!open(title)) GTEST_SKIP() << "no generated data";
+        arcade(12);
+        level().lastHelpShown = TWindowState::CLASSIC_HELP;
+        play();
+        ASSERT_EQ(openWindow(), TWindowState::MEMORY_HELP);
+        const title::HOClass& mode = *level()._HOClass;
+        ASSERT_FALSE(mode.itemDisplayUIAr.empty());
+        // Below the canvas: nothing of the list shows behind the help.
+        for (const auto& entry : mode.itemDisplayUIAr) EXPECT_GE(entry->y(), 1024.f) << int(title);
+    }
+}
+
 TEST_F(LevelFixture, LoadingTexts) {
     struct Case {
         TitleId title;

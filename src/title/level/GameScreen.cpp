@@ -683,6 +683,9 @@ void GameScreen::openFirstWindow() {
         if (help == TWindowState::MEMORY_HELP) startMemorize();
     } else if (help != 0) {
         show(help);
+        // Nothing of the list to memorise shows behind the help.
+        if (help == TWindowState::MEMORY_HELP)
+            if (auto* memory = dynamic_cast<HOClassMemory*>(_HOClass.get())) memory->moveDisplayItems();
     }
     TSaveGame::currentPlayer.showHelp = showHelp;
 }
