@@ -146,6 +146,14 @@ TEST_P(ModesMatrixE2E, IsPlayedToItsEnd) {
         break;
     }
     EXPECT_TRUE(driver_->app().errors().empty()) << driver_->app().errors().front();
+    // The next level opens, counted once.
+    if (row.end != End::lost) {
+        ASSERT_TRUE(player_->tapWhenShown(result, 60, 60)) << player_->error();
+        ASSERT_TRUE(driver_->frames(400));
+        EXPECT_FALSE(driver_->findText(result));
+        EXPECT_GT(player_->shownScene(), 0) << "no level screen after the next-level button";
+        EXPECT_EQ(driver_->store(row.title.store).get("currentLevelArcade").at(0).toInt(), row.level + 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ModesMatrixE2E, testing::ValuesIn(rows()),
