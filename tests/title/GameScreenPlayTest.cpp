@@ -297,6 +297,24 @@ TEST_F(GameScreenPlayTest, AnExpressItemThatRunsOutIsLostAndTheNextGetsSixSecond
     EXPECT_EQ(mode().itemFoundAr->back(), lost);
 }
 
+TEST_F(GameScreenPlayTest, AnExpressItemsClockStandsWhileAFoundItemFlies) {
+    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    arcade(15);
+    run();
+    ASSERT_EQ(TGlobalClass::gameMode, ConstClass::EXPRESS_MODE);
+    seconds(1);
+    const double before = level().gameDuration;
+    // A flight holds the clock; no drop happens under it, however long.
+    mode().itemTweening = true;
+    const int32_t items = mode().totalItems;
+    seconds(10);
+    EXPECT_DOUBLE_EQ(level().gameDuration, before);
+    EXPECT_EQ(mode().totalItems, items);
+    mode().itemTweening = false;
+    seconds(1);
+    EXPECT_LT(level().gameDuration, before);
+}
+
 // --- memorize count-down ------------------------------------------------------
 
 TEST_F(GameScreenPlayTest, TheMemorizePhaseCountsDownAndEndsByItself) {

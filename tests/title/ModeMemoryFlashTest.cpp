@@ -139,12 +139,16 @@ TEST_F(MemoryFlashTest, AHintPointsOnlyAtTheItemThatWaits) {
 }
 
 TEST_F(MemoryFlashTest, AWholeGameEndsWithNoFlashAfterTheLastFind) {
+    const std::vector<int32_t> decoys = visibleUnlisted();
     HOClassMemoryFlash::bonusTouch();
+    EXPECT_EQ(flash().itemsFoundText->text(), title::HOClassMemory::counterText(0, 10));
     seconds(1);
     for (int k = 0; k < 10; ++k) {
         ASSERT_TRUE(shown(listed()[size_t(k)])) << k;
         tapItem(listed()[size_t(k)]);
         seconds(2.6);
+        // The counter rises once the found item has popped.
+        EXPECT_EQ(flash().itemsFoundText->text(), title::HOClassMemory::counterText(k + 1, 10));
     }
     EXPECT_EQ(flash().itemsFoundText->text(), title::HOClassMemory::counterText(10, 10));
     EXPECT_EQ(title::ScoreManager::totalScore, 10 * 200);
@@ -152,7 +156,7 @@ TEST_F(MemoryFlashTest, AWholeGameEndsWithNoFlashAfterTheLastFind) {
     EXPECT_FALSE(screen_->whiteQuad->visible());
     EXPECT_EQ(windows_->shown, (std::vector<int32_t>{int32_t(TWindowState::ARCADE_LEVEL_COMPLETE)}));
     // The decoys never changed.
-    EXPECT_EQ(visibleUnlisted().size(), 5u);
+    EXPECT_EQ(visibleUnlisted(), decoys);
 }
 
 TEST_F(MemoryFlashTest, ASceneShortOfDecoysShowsThoseItHas) {
