@@ -17,6 +17,7 @@
 #include "platform/gpu2d/Quad.h"
 #include "platform/gpu2d/TouchEvent.h"
 #include "platform/runtime/KeyboardEvent.h"
+#include "title/core/Random.h"
 #include "title/match3/Match3MiniGame.h"
 #include "title/modes/HOClass.h"
 #include "title/modes/HOObjects.h"
@@ -313,6 +314,40 @@ TEST_F(GameScreenPlayTest, AnExpressItemsClockStandsWhileAFoundItemFlies) {
     mode().itemTweening = false;
     seconds(1);
     EXPECT_LT(level().gameDuration, before);
+}
+
+TEST_F(GameScreenPlayTest, ANewSurvivalRunGoesOnUsingUpThePoolsOfTheLastOne) {
+    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    // A seed whose two runs start on different scenes.
+    title::Random::seed(1);
+    extras(ConstClass::SURVIVAL_MODE, ConstClass::NORMAL_DIFFICULTY, 0);
+    TGlobalClass::newGame = true;
+    run();
+    const int32_t first = level().selectedDuzo;
+    auto copy = [] {
+        std::vector<std::vector<int32_t>> out;
+        if (TGlobalClass::unusedItemAr)
+            for (const auto& pool : *TGlobalClass::unusedItemAr) out.push_back(pool ? *pool : std::vector<int32_t>{});
+        return out;
+    };
+    const auto afterFirst = copy();
+    ASSERT_GT(afterFirst.size(), size_t(first));
+    ASSERT_FALSE(afterFirst[size_t(first)].empty()) << "the first level took 12 of the scene's items";
+    level().Kill();
+
+    // A second run from the title screen: the pools stand as the first left
+    // them, but for the scene its first level draws from.
+    extras(ConstClass::SURVIVAL_MODE, ConstClass::NORMAL_DIFFICULTY, 0);
+    TGlobalClass::newGame = true;
+    run();
+    const int32_t second = level().selectedDuzo;
+    ASSERT_NE(second, first) << "the seed must start the two runs on different scenes";
+    const auto afterSecond = copy();
+    ASSERT_EQ(afterSecond.size(), afterFirst.size());
+    for (size_t s = 0; s < afterFirst.size(); ++s)
+        if (int32_t(s) != second) EXPECT_EQ(afterSecond[s], afterFirst[s]) << "scene " << s;
+    EXPECT_EQ(level().currentLevelSurvival, 1);
+    EXPECT_DOUBLE_EQ(level().gameDuration, 300);
 }
 
 // --- memorize count-down ------------------------------------------------------
