@@ -30,3 +30,18 @@ function(qx_module_private_flags TARGET)
     target_compile_options(${TARGET} PRIVATE -fno-gnu-unique)
   endif()
 endfunction()
+
+# add_qx_title_module(NAME ID SETTINGS_XML): one title module from the one
+# engine and entry file, with its title id and its settings file embedded.
+function(add_qx_title_module NAME ID SETTINGS)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_settings.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${SETTINGS} -DOUTPUT=${output} -DSYMBOL=qxEmbeddedSettings
+            -P ${CMAKE_SOURCE_DIR}/modules/embed/EmbedFile.cmake
+    DEPENDS ${SETTINGS} ${CMAKE_SOURCE_DIR}/modules/embed/EmbedFile.cmake
+    COMMENT "Embedding the settings into ${NAME}"
+    VERBATIM)
+  add_qx_module(${NAME} SOURCES ${CMAKE_SOURCE_DIR}/modules/TitleModule.cpp ${output} LIBS title_engine)
+  target_compile_definitions(${NAME} PRIVATE QX_TITLE_ID=${ID})
+endfunction()

@@ -5,14 +5,12 @@ if(TARGET title_engine)
   set(QX_TRAINING_MODULES gameselvane gameorrick gamecaldrin)
   set(QX_TRAINING_SETTINGS selvane orrick caldrin)
   set(QX_TRAINING_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/training/TrainingSettings.cmake)
-  set(QX_TRAINING_EMBED ${CMAKE_SOURCE_DIR}/modules/embed/EmbedFile.cmake)
   set(QX_TRAINING_TARGETS)
   foreach(id RANGE 2)
     list(GET QX_TRAINING_MODULES ${id} module)
     list(GET QX_TRAINING_SETTINGS ${id} settings)
     set(input ${CMAKE_SOURCE_DIR}/modules/settings/${settings}.xml)
     set(xml ${CMAKE_CURRENT_BINARY_DIR}/training/${settings}_training.xml)
-    set(output ${CMAKE_CURRENT_BINARY_DIR}/training/${module}_training_settings.cpp)
     add_custom_command(
       OUTPUT ${xml}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/training
@@ -20,14 +18,7 @@ if(TARGET title_engine)
       DEPENDS ${input} ${QX_TRAINING_SCRIPT}
       COMMENT "Switching training on in ${settings}.xml"
       VERBATIM)
-    add_custom_command(
-      OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -DINPUT=${xml} -DOUTPUT=${output} -DSYMBOL=qxEmbeddedSettings -P ${QX_TRAINING_EMBED}
-      DEPENDS ${xml} ${QX_TRAINING_EMBED}
-      COMMENT "Embedding ${settings}_training.xml into ${module}_training"
-      VERBATIM)
-    add_qx_module(${module}_training SOURCES ${CMAKE_SOURCE_DIR}/modules/TitleModule.cpp ${output} LIBS title_engine)
-    target_compile_definitions(${module}_training PRIVATE QX_TITLE_ID=${id})
+    add_qx_title_module(${module}_training ${id} ${xml})
     set_target_properties(${module}_training PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QX_TRAINING_MODULE_DIR}
       BUILD_RPATH "${QX_APP_DIR}")
     list(APPEND QX_TRAINING_TARGETS ${module}_training)

@@ -121,12 +121,11 @@ TEST_P(ExtrasModesE2E, ASurvivalGameLeftMidLevelIsContinuedAsItStood) {
     ASSERT_GE(player_->playUntil("600", 20), 3) << player_->error();
     const Value tree = driver_->dumpValue();
     const Value* pause = nullptr;
-    if (const Value* zoom = dumptree::findIn(tree.get("engine"), "zoomContainer"))
-        if (const Value* layer = dumptree::parentOf(tree.get("engine"), zoom))
-            for (size_t i = 0; i < layer->get("children").size() && !pause; ++i)
-                if (const Value& c = layer->get("children").at(i);
-                    c.get("type").toText() == "Quad" && c.get("name").toText() == "2")
-                    pause = &c;
+    if (const Value* layer = dumptree::levelLayer(tree))
+        for (size_t i = 0; i < layer->get("children").size() && !pause; ++i)
+            if (const Value& c = layer->get("children").at(i);
+                c.get("type").toText() == "Quad" && c.get("name").toText() == "2")
+                pause = &c;
     ASSERT_TRUE(pause) << "no pause button";
     const dumptree::Box b = dumptree::boxOf(*pause);
     ASSERT_TRUE(driver_->tap(float(b.x + b.w / 2), float(b.y + b.h / 2)));

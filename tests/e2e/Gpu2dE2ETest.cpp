@@ -167,7 +167,7 @@ TEST(Gpu2dE2E, HeadlessAndWindowDrawTheSameChosenPixels) {
     EXPECT_EQ(px(soft, 340, 440), 0x000000u);
 
     if (!Xvfb::binaryExists()) GTEST_SKIP() << "no Xvfb here";
-    const SystemDriverAllocations driverAllocations;
+    [[maybe_unused]] const SystemDriverAllocations driverAllocations;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     std::unique_ptr<Xvfb> server;

@@ -19,7 +19,7 @@ using dumptree::Box;
 using dumptree::boxOf;
 using dumptree::findIn;
 using dumptree::numeric;
-using dumptree::parentOf;
+using dumptree::levelLayer;
 using platform::runtime::Value;
 
 struct Title {
@@ -41,13 +41,6 @@ struct Entry {
     Box box;
     double cx() const { return box.x + box.w / 2; }
 };
-
-// The layer that holds the scene and the find-list entries.
-const Value* levelLayer(const Value& tree) {
-    const Value& engine = tree.get("engine");
-    const Value* zoom = findIn(engine, "zoomContainer");
-    return zoom ? parentOf(engine, zoom) : nullptr;
-}
 
 // The visible entries standing in the row at y 900, left to right.
 std::vector<Entry> row(const Value& tree) {

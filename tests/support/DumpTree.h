@@ -35,6 +35,14 @@ inline const Value* parentOf(const Value& node, const Value* child) {
     return nullptr;
 }
 
+// The level screen's layer: the one that holds the scene's zoom container
+// and the find-list entries, in a whole dump.
+inline const Value* levelLayer(const Value& tree) {
+    const Value& engine = tree.get("engine");
+    const Value* zoom = findIn(engine, "zoomContainer");
+    return zoom ? parentOf(engine, zoom) : nullptr;
+}
+
 struct Box {
     double x, y, w, h;
 };

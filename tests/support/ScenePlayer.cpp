@@ -9,7 +9,6 @@ using dumptree::Box;
 using dumptree::boxOf;
 using dumptree::findIn;
 using dumptree::numeric;
-using dumptree::parentOf;
 using platform::runtime::Value;
 
 namespace {
@@ -103,13 +102,14 @@ bool ScenePlayer::readShownScene(const std::string& data, const std::string& set
 }
 
 std::vector<ScenePlayer::Item> ScenePlayer::itemsOnShow(bool anywhere) const {
-    const Value tree = driver_.dumpValue();
-    const Value& engine = tree.get("engine");
+    return itemsOnShowIn(driver_.dumpValue(), anywhere);
+}
+
+std::vector<ScenePlayer::Item> ScenePlayer::itemsOnShowIn(const Value& tree, bool anywhere) const {
     std::vector<Item> out;
-    const Value* zoom = findIn(engine, "zoomContainer");
-    if (!zoom) return out;
-    const Value* layer = parentOf(engine, zoom);
+    const Value* layer = dumptree::levelLayer(tree);
     if (!layer) return out;
+    const Value* zoom = findIn(*layer, "zoomContainer");
     std::vector<std::string> wanted;
     const Value& entries = layer->get("children");
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -131,8 +131,9 @@ std::vector<ScenePlayer::Item> ScenePlayer::itemsOnShow(bool anywhere) const {
     return out;
 }
 
-std::set<std::string> ScenePlayer::sceneItemsShown() const {
-    const Value tree = driver_.dumpValue();
+std::set<std::string> ScenePlayer::sceneItemsShown() const { return sceneItemsShownIn(driver_.dumpValue()); }
+
+std::set<std::string> ScenePlayer::sceneItemsShownIn(const Value& tree) {
     std::set<std::string> out;
     const Value* zoom = findIn(tree.get("engine"), "zoomContainer");
     if (!zoom) return out;
@@ -143,8 +144,9 @@ std::set<std::string> ScenePlayer::sceneItemsShown() const {
     return out;
 }
 
-Box ScenePlayer::sceneItem(const std::string& name) const {
-    const Value tree = driver_.dumpValue();
+Box ScenePlayer::sceneItem(const std::string& name) const { return sceneItemIn(driver_.dumpValue(), name); }
+
+Box ScenePlayer::sceneItemIn(const Value& tree, const std::string& name) {
     const Value* zoom = findIn(tree.get("engine"), "zoomContainer");
     const Value* item = zoom ? findIn(*zoom, name) : nullptr;
     return item ? boxOf(*item) : Box{-1, -1, 0, 0};
@@ -193,15 +195,16 @@ int ScenePlayer::playUntil(const std::string& result, int rounds) {
     int total = 0;
     for (int round = 0; round < rounds; ++round) {
         if (driver_.findText(result)) return total;
-        std::vector<Item> candidates = itemsOnShow();
+        const Value tree = driver_.dumpValue();
+        std::vector<Item> candidates = itemsOnShowIn(tree, false);
         if (candidates.empty() && !memorized_.empty()) {
             candidates.push_back(memorized_.back());
             memorized_.pop_back();
         }
-        for (const std::string& name : sceneItemsShown())
+        for (const std::string& name : sceneItemsShownIn(tree))
             if (!before.count(name)) {
                 seen.emplace(name, round);
-                candidates.push_back({name, sceneItem(name)});
+                candidates.push_back({name, sceneItemIn(tree, name)});
             }
         if (candidates.empty()) {
             if (!driver_.frames(60)) return fail(driver_.lastError()), -1;

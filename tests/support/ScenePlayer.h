@@ -53,6 +53,10 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // The same, read from one dump.
+    std::vector<Item> itemsOnShowIn(const platform::runtime::Value& tree, bool anywhere) const;
+    static std::set<std::string> sceneItemsShownIn(const platform::runtime::Value& tree);
+    static dumptree::Box sceneItemIn(const platform::runtime::Value& tree, const std::string& name);
     bool fail(const std::string& why);
     TestDriver& driver_;
     std::map<std::string, std::vector<std::string>> byLetters_;

@@ -344,8 +344,11 @@ TEST_F(GameScreenPlayTest, ANewSurvivalRunGoesOnUsingUpThePoolsOfTheLastOne) {
     ASSERT_NE(second, first) << "the seed must start the two runs on different scenes";
     const auto afterSecond = copy();
     ASSERT_EQ(afterSecond.size(), afterFirst.size());
-    for (size_t s = 0; s < afterFirst.size(); ++s)
-        if (int32_t(s) != second) EXPECT_EQ(afterSecond[s], afterFirst[s]) << "scene " << s;
+    for (size_t s = 0; s < afterFirst.size(); ++s) {
+        if (int32_t(s) != second) {
+            EXPECT_EQ(afterSecond[s], afterFirst[s]) << "scene " << s;
+        }
+    }
     EXPECT_EQ(level().currentLevelSurvival, 1);
     EXPECT_DOUBLE_EQ(level().gameDuration, 300);
 }

@@ -14,15 +14,7 @@ const std::vector<SoundTable::Entry>& music(title::TitleId id) {
                                                            {"HOG1.mp3", "hog1"},
                                                            {"HOG2.mp3", "hog2"},
                                                            {"HOG3.mp3", "hog3"}};
-    switch (id) {
-    case title::TitleId::Orrick:
-        return orrick;
-    case title::TitleId::Caldrin:
-        return caldrin;
-    case title::TitleId::Selvane:
-        break;
-    }
-    return selvane;
+    return title::byTitle(id, selvane, orrick, caldrin);
 }
 
 // Every title's effects, in this order.

@@ -264,32 +264,20 @@ bool ScriptRunner::frames(int n) {
     return true;
 }
 
-void ScriptRunner::down(float x, float y, int id) {
+void ScriptRunner::pointer(PointerInput::Phase phase, float x, float y, int id) {
     PointerInput p;
     p.id = id;
-    p.phase = PointerInput::Phase::Down;
+    p.phase = phase;
     p.x = x;
     p.y = y;
     app_.injectPointer(p);
 }
 
-void ScriptRunner::move(float x, float y, int id) {
-    PointerInput p;
-    p.id = id;
-    p.phase = PointerInput::Phase::Move;
-    p.x = x;
-    p.y = y;
-    app_.injectPointer(p);
-}
+void ScriptRunner::down(float x, float y, int id) { pointer(PointerInput::Phase::Down, x, y, id); }
 
-void ScriptRunner::up(float x, float y, int id) {
-    PointerInput p;
-    p.id = id;
-    p.phase = PointerInput::Phase::Up;
-    p.x = x;
-    p.y = y;
-    app_.injectPointer(p);
-}
+void ScriptRunner::move(float x, float y, int id) { pointer(PointerInput::Phase::Move, x, y, id); }
+
+void ScriptRunner::up(float x, float y, int id) { pointer(PointerInput::Phase::Up, x, y, id); }
 
 bool ScriptRunner::tap(float x, float y) {
     down(x, y);

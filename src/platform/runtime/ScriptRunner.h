@@ -75,6 +75,7 @@ public:
     static constexpr int kEngineLayerZ = 0;
 
 private:
+    void pointer(PointerInput::Phase phase, float x, float y, int id);
     bool step();
     Application& app_;
     bool quitCommand_ = false;

@@ -295,15 +295,7 @@ const TitleProfile& TitleProfile::of(TitleId id) {
     static const TitleProfile selvane = makeSelvane();
     static const TitleProfile orrick = makeOrrick();
     static const TitleProfile caldrin = makeCaldrin();
-    switch (id) {
-    case TitleId::Orrick:
-        return orrick;
-    case TitleId::Caldrin:
-        return caldrin;
-    case TitleId::Selvane:
-        break;
-    }
-    return selvane;
+    return byTitle(id, selvane, orrick, caldrin);
 }
 
 const TitleProfile& TitleProfile::current() { return of(gCurrent); }

@@ -11,6 +11,20 @@ class TProductCheck;
 
 enum class TitleId { Selvane, Orrick, Caldrin };
 
+// The one of three per-title values that belongs to `id`.
+template <class T>
+const T& byTitle(TitleId id, const T& selvane, const T& orrick, const T& caldrin) {
+    switch (id) {
+    case TitleId::Orrick:
+        return orrick;
+    case TitleId::Caldrin:
+        return caldrin;
+    case TitleId::Selvane:
+        break;
+    }
+    return selvane;
+}
+
 // Everything that differs between the three titles built from this engine.
 // The module entry selects its title once, before anything else runs.
 struct TitleProfile {

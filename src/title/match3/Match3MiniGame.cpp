@@ -120,15 +120,7 @@ const HudLayout& layoutOf(TitleId id) {
         l.muteY = 960;
         return l;
     }();
-    switch (id) {
-    case TitleId::Orrick:
-        return orrick;
-    case TitleId::Caldrin:
-        return caldrin;
-    case TitleId::Selvane:
-        break;
-    }
-    return selvane;
+    return byTitle(id, selvane, orrick, caldrin);
 }
 
 // How each title plays the rules of a level where they differ.
@@ -145,15 +137,7 @@ const PlayRules& rulesOf(TitleId id) {
     static const PlayRules selvane = {true, true, "Merriweather", true, "", false};
     static const PlayRules orrick = {false, true, "mulan green outline", false, "level_complete", false};
     static const PlayRules caldrin = {false, false, "mulan green outline", false, "level_complete", true};
-    switch (id) {
-    case TitleId::Orrick:
-        return orrick;
-    case TitleId::Caldrin:
-        return caldrin;
-    case TitleId::Selvane:
-        break;
-    }
-    return selvane;
+    return byTitle(id, selvane, orrick, caldrin);
 }
 
 constexpr uint32_t kRed = 0xFF0000;

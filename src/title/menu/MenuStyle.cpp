@@ -84,15 +84,7 @@ MenuStyle caldrin() {
 
 const MenuStyle& MenuStyle::of(TitleId id) {
     static const MenuStyle styles[] = {selvane(), orrick(), caldrin()};
-    switch (id) {
-    case TitleId::Orrick:
-        return styles[1];
-    case TitleId::Caldrin:
-        return styles[2];
-    case TitleId::Selvane:
-        break;
-    }
-    return styles[0];
+    return byTitle(id, styles[0], styles[1], styles[2]);
 }
 
 const MenuStyle& MenuStyle::current() { return of(TitleProfile::current().id); }

@@ -126,15 +126,7 @@ const WindowStyle& WindowStyle::of(TitleId id) {
     static const WindowStyle selvane = makeSelvane();
     static const WindowStyle orrick = makeOrrick();
     static const WindowStyle caldrin = makeCaldrin();
-    switch (id) {
-    case TitleId::Orrick:
-        return orrick;
-    case TitleId::Caldrin:
-        return caldrin;
-    case TitleId::Selvane:
-        break;
-    }
-    return selvane;
+    return byTitle(id, selvane, orrick, caldrin);
 }
 
 const WindowStyle& WindowStyle::current() { return of(TitleProfile::current().id); }
