@@ -134,7 +134,7 @@ TEST_F(GameScreenPlayTest, TheClockRunsByTheModeDifficultyAndRelaxRules) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data in " << QX_APP_DIR;
+        ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
         c.setup(*this);
         run();
         TGlobalClass::relaxModeOn = c.relax;
@@ -150,7 +150,7 @@ TEST_F(GameScreenPlayTest, TheClockRunsByTheModeDifficultyAndRelaxRules) {
 }
 
 TEST_F(GameScreenPlayTest, TheClockStandsUnderWindowsAndWhilePausedButRunsUnderThePenalty) {
-    if (!begin(TitleId::Orrick)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Orrick)) << "no generated data in " << QX_APP_DIR;
     arcade(1, true);
     run();
     const double start = level().gameDuration;
@@ -176,7 +176,7 @@ TEST_F(GameScreenPlayTest, TheClockStandsUnderWindowsAndWhilePausedButRunsUnderT
 }
 
 TEST_F(GameScreenPlayTest, TheHintMeterRefillsOverTheRecoveryTimeAndShowsItsLabel) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     extras(ConstClass::CLASSIC_MODE, ConstClass::CASUAL_DIFFICULTY, 3);
     run();
     const double recover = level().recoverTime;
@@ -201,7 +201,7 @@ TEST_F(GameScreenPlayTest, TheHintMeterRefillsOverTheRecoveryTimeAndShowsItsLabe
 }
 
 TEST_F(GameScreenPlayTest, ExpressNeverRefillsTheHint) {
-    if (!begin(TitleId::Caldrin)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Caldrin)) << "no generated data in " << QX_APP_DIR;
     extras(ConstClass::EXPRESS_MODE, ConstClass::NORMAL_DIFFICULTY, 0);
     run();
     seconds(3);
@@ -253,7 +253,7 @@ TEST_F(GameScreenPlayTest, ATimeOutOpensTheWindowThatFitsTheMode) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        if (!begin(c.title)) GTEST_SKIP() << "no generated data";
+        ASSERT_TRUE(begin(c.title)) << "no generated data in " << QX_APP_DIR;
         c.setup(*this);
         run();
         if (TGlobalClass::gameMode == ConstClass::MEMORYFLASH_MODE) level().startText->setVisible(false);
@@ -283,7 +283,7 @@ TEST_F(GameScreenPlayTest, ATimeOutOpensTheWindowThatFitsTheMode) {
 }
 
 TEST_F(GameScreenPlayTest, AnExpressItemThatRunsOutIsLostAndTheNextGetsSixSeconds) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(15);
     run();
     ASSERT_EQ(TGlobalClass::gameMode, ConstClass::EXPRESS_MODE);
@@ -299,7 +299,7 @@ TEST_F(GameScreenPlayTest, AnExpressItemThatRunsOutIsLostAndTheNextGetsSixSecond
 }
 
 TEST_F(GameScreenPlayTest, AnExpressItemsClockStandsWhileAFoundItemFlies) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(15);
     run();
     ASSERT_EQ(TGlobalClass::gameMode, ConstClass::EXPRESS_MODE);
@@ -317,7 +317,7 @@ TEST_F(GameScreenPlayTest, AnExpressItemsClockStandsWhileAFoundItemFlies) {
 }
 
 TEST_F(GameScreenPlayTest, ANewSurvivalRunGoesOnUsingUpThePoolsOfTheLastOne) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     // A seed whose two runs start on different scenes.
     title::Random::seed(1);
     extras(ConstClass::SURVIVAL_MODE, ConstClass::NORMAL_DIFFICULTY, 0);
@@ -360,7 +360,7 @@ TEST_F(GameScreenPlayTest, TheMemorizePhaseCountsDownAndEndsByItself) {
         SCOPED_TRACE(titleName(id));
         TearDown();
         SetUp();
-        if (!begin(id)) GTEST_SKIP() << "no generated data";
+        ASSERT_TRUE(begin(id)) << "no generated data in " << QX_APP_DIR;
         extras(ConstClass::MEMORY_MODE, ConstClass::NORMAL_DIFFICULTY, 1);
         play();  // its memorize window stays open
         ASSERT_TRUE(level().ready) << level().loadError;
@@ -398,7 +398,7 @@ TEST_F(GameScreenPlayTest, TheMemorizePhaseCountsDownAndEndsByItself) {
 // --- misses and the penalty ---------------------------------------------------
 
 TEST_F(GameScreenPlayTest, BackgroundMissesBringThePenaltyAtTheFifthAndThenEveryFourth) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(1, true);
     run();
     std::vector<int> penalties;
@@ -445,7 +445,7 @@ TEST_F(GameScreenPlayTest, APenaltyLastsByModeAndDifficultyAndCasualHasNone) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+        ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
         c.setup(*this);
         run();
         for (int i = 0; i < 5; ++i) tapBackground();
@@ -466,7 +466,7 @@ TEST_F(GameScreenPlayTest, APenaltyLastsByModeAndDifficultyAndCasualHasNone) {
 }
 
 TEST_F(GameScreenPlayTest, TapsThatAreNoMissCountNothing) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(1, true);
     run();
     level().touchDragged = true;
@@ -484,7 +484,7 @@ TEST_F(GameScreenPlayTest, TapsThatAreNoMissCountNothing) {
 // --- HUD buttons and shortcuts --------------------------------------------------
 
 TEST_F(GameScreenPlayTest, TheHudAreasPauseMuteAndAskForAHint) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(1, true);
     run();
     const bool muted = global().Mute();
@@ -508,7 +508,7 @@ TEST_F(GameScreenPlayTest, TheHudAreasPauseMuteAndAskForAHint) {
 }
 
 TEST_F(GameScreenPlayTest, TheTouchShortcutFollowsItsTable) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(1, true);
     run();
     title::GameScreen& s = level();
@@ -550,7 +550,7 @@ TEST_F(GameScreenPlayTest, TheTouchShortcutFollowsItsTable) {
 }
 
 TEST_F(GameScreenPlayTest, ThreeEscapesWinAcrossLevelsButNeverUnderAWindow) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(1, true);
     run();
     level().escPressed = 0;
@@ -579,7 +579,7 @@ TEST_F(GameScreenPlayTest, ThreeEscapesWinAcrossLevelsButNeverUnderAWindow) {
 // --- memory flash -------------------------------------------------------------
 
 TEST_F(GameScreenPlayTest, ThePromptStartsTheFlashesAndHoldsTheClock) {
-    if (!begin(TitleId::Orrick)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Orrick)) << "no generated data in " << QX_APP_DIR;
     extras(ConstClass::MEMORYFLASH_MODE, ConstClass::NORMAL_DIFFICULTY, 1);
     run();
     ASSERT_TRUE(level().startText->visible());
@@ -607,7 +607,7 @@ TEST_F(GameScreenPlayTest, ThePromptStartsTheFlashesAndHoldsTheClock) {
 // --- level end ----------------------------------------------------------------
 
 TEST_F(GameScreenPlayTest, NextGoesToMatchThreeWhenTheComingArcadeLevelLeavesFour) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     struct Case {
         int32_t coming;
         bool match3;
@@ -632,7 +632,7 @@ TEST_F(GameScreenPlayTest, NextGoesToMatchThreeWhenTheComingArcadeLevelLeavesFou
 }
 
 TEST_F(GameScreenPlayTest, NextInExtrasPlaysEachClassicSceneTwiceAndDrawsAnotherSurvivalScene) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     extras(ConstClass::CLASSIC_MODE, ConstClass::NORMAL_DIFFICULTY, 3);
     run();
     const int32_t survivalBefore = level().currentLevelSurvival;
@@ -686,7 +686,7 @@ TEST_F(GameScreenPlayTest, OnlyOrrickReportsLevelEndAgainOnNext) {
         SCOPED_TRACE(titleName(id));
         TearDown();
         SetUp();
-        if (!begin(id)) GTEST_SKIP() << "no generated data";
+        ASSERT_TRUE(begin(id)) << "no generated data in " << QX_APP_DIR;
         auto launcher = TestLauncher::make();
         tamrow::QXGameLib::Publisher = tamrow::QXGameLib::PUBLISHER_QXFHOUSE;
         tamrow::QXGameLib::GetMain(launcher->root);
@@ -703,7 +703,7 @@ TEST_F(GameScreenPlayTest, OnlyOrrickReportsLevelEndAgainOnNext) {
 }
 
 TEST_F(GameScreenPlayTest, TheTimeBonusIsTwentyPointsASecondLeft) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(1, true);
     run();
     struct Case {
@@ -743,7 +743,7 @@ TEST_F(GameScreenPlayTest, TheTimeBonusIsTwentyPointsASecondLeft) {
 // --- save on exit -------------------------------------------------------------
 
 TEST_F(GameScreenPlayTest, SaveOnExitStoresTheRunningArcadeLevel) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(1, true);
     run();
     level().currentLevelArcade = 7;
@@ -769,7 +769,7 @@ TEST_F(GameScreenPlayTest, SaveOnExitStoresTheRunningArcadeLevel) {
 }
 
 TEST_F(GameScreenPlayTest, SaveOnExitInAnArcadeMemoryLevelKeepsTheClockHintAndScore) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(12);
     run();
     ASSERT_EQ(TGlobalClass::gameMode, ConstClass::MEMORY_MODE);
@@ -795,7 +795,7 @@ TEST_F(GameScreenPlayTest, SaveOnExitUnlocksClassicAfterFiftyAndMemoryAfterSeven
         SCOPED_TRACE(c.level);
         TearDown();
         SetUp();
-        if (!begin(TitleId::Orrick)) GTEST_SKIP() << "no generated data";
+        ASSERT_TRUE(begin(TitleId::Orrick)) << "no generated data in " << QX_APP_DIR;
         arcade(1, true);
         run();
         player().classicUnlock = false;
@@ -816,7 +816,7 @@ TEST_F(GameScreenPlayTest, SaveOnExitUnlocksClassicAfterFiftyAndMemoryAfterSeven
 }
 
 TEST_F(GameScreenPlayTest, SaveOnExitByExtrasMode) {
-    if (!begin(TitleId::Caldrin)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Caldrin)) << "no generated data in " << QX_APP_DIR;
     extras(ConstClass::CLASSIC_MODE, ConstClass::CHALLENGE_DIFFICULTY, 4, ConstClass::WORD_MODE);
     run();
     level().gameDuration = 33;
@@ -844,7 +844,7 @@ TEST_F(GameScreenPlayTest, SaveOnExitByExtrasMode) {
 }
 
 TEST_F(GameScreenPlayTest, NothingIsSavedWhileTheLevelLoadsOrAfterItsTeardown) {
-    if (!begin(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(1, true);
     level().Start();
     ASSERT_FALSE(level().ready);
@@ -866,7 +866,7 @@ TEST_F(GameScreenPlayTest, KillDetachesTheHandlersAndPurgesByTitle) {
         SCOPED_TRACE(titleName(id));
         TearDown();
         SetUp();
-        if (!begin(id)) GTEST_SKIP() << "no generated data";
+        ASSERT_TRUE(begin(id)) << "no generated data in " << QX_APP_DIR;
         arcade(1, true);
         run();
         level().showPenalty(3);
@@ -892,6 +892,23 @@ TEST_F(GameScreenPlayTest, KillDetachesTheHandlersAndPurgesByTitle) {
         else
             EXPECT_FALSE(assets.getTexture(background)) << "purged";
     }
+}
+
+TEST_F(GameScreenPlayTest, AfterNextLevelTheTeardownDropsThePlayedScene) {
+    ASSERT_TRUE(begin(TitleId::Caldrin)) << "no generated data in " << QX_APP_DIR;
+    extras(ConstClass::CLASSIC_MODE, ConstClass::CASUAL_DIFFICULTY, 0);
+    run();
+    auto& assets = *global().assetManager;
+    const std::string scene = platform::gpu2d::AssetManager::assetName(fenlow::assetPath::imageAr[0]);
+    const auto played = assets.getTextureAtlas(scene);
+    ASSERT_TRUE(played);
+    ASSERT_TRUE(assets.getPixels(scene));
+    // Next Level moves the scene index on before the old level goes.
+    level().selectedDuzo = 1;
+    level().Kill();
+    EXPECT_FALSE(assets.getTextureAtlas(scene)) << "the played scene's atlas leaves the store";
+    EXPECT_FALSE(assets.getPixels(scene)) << "and so do its decoded pixels";
+    EXPECT_FALSE(assets.getTextureAtlas("game"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/runtime/Trace.h"
 #include "title/core/ConstClass.h"
 #include "title/level/GameScreen.h"
+#include "title/level/LevelList.h"
 #include "title/menu/MainMenuScreen.h"
 #include "title/modes/HOClass.h"
 #include "title/save/ScoreManager.h"
@@ -81,7 +82,7 @@ TEST_F(LevelFixture, EachKindOfLevelQueuesItsFilesAndBuilds) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        if (!open(c.title)) GTEST_SKIP() << "no generated data in " << QX_APP_DIR;
+        ASSERT_TRUE(open(c.title)) << "no generated data in " << QX_APP_DIR;
         if (c.arcadeLevel)
             arcade(c.number);
         else
@@ -115,7 +116,7 @@ TEST_F(LevelFixture, EachKindOfLevelQueuesItsFilesAndBuilds) {
 }
 
 TEST_F(LevelFixture, ANewArcadeGameStartsAtLevelOneWithAFreshRecordAndHud) {
-    if (!open(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(open(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     player().match3Level = 6;
     player().startedMatch3 = true;
     title::ScoreManager::totalScore = 900;
@@ -175,7 +176,7 @@ TEST_F(LevelFixture, OrrickPutsItsUpperPanelAboveTheHintAndCaldrinAboveTheClock)
     for (TitleId id : {TitleId::Orrick, TitleId::Caldrin}) {
         TearDown();
         SetUp();
-        if (!open(id)) GTEST_SKIP() << "no generated data";
+        ASSERT_TRUE(open(id)) << "no generated data in " << QX_APP_DIR;
         arcade(1, true);
         play();
         ASSERT_TRUE(level().ready);
@@ -195,7 +196,7 @@ TEST_F(LevelFixture, OrrickPutsItsUpperPanelAboveTheHintAndCaldrinAboveTheClock)
 }
 
 TEST_F(LevelFixture, AContinuedArcadeLevelThatHadEndedStartsFreshAtItsEntry) {
-    if (!open(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(open(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     player().currentLevelArcade = 5;  // "B": a bonus level
     player().forceNewGame = true;
     player().scoreArcade = 777;
@@ -220,8 +221,61 @@ TEST_F(LevelFixture, AContinuedArcadeLevelThatHadEndedStartsFreshAtItsEntry) {
     EXPECT_EQ(openWindow(), TWindowState::BONUS_HELP);
 }
 
+TEST_F(LevelFixture, ANewArcadeGameStoresARealLevelBeforeItsFilesLoad) {
+    ASSERT_TRUE(open(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
+    // What an ended game left in the record.
+    player().currentLevelArcade = 0;
+    player().scoreArcade = 999;
+    player().gameDurationArcade = 0;
+    player().forceNewGame = false;
+    player().startedArcade = true;
+    arcade(1, true);
+    level().Start();
+    // A close now, before any save on exit, resumes level 1 afresh.
+    EXPECT_EQ(player().currentLevelArcade, 1);
+    EXPECT_TRUE(player().forceNewGame);
+    EXPECT_EQ(player().scoreArcade, 0);
+    EXPECT_EQ(title::TSaveGame::currentLevelArcade[0], 1);
+    EXPECT_TRUE(title::TSaveGame::forceNewGame[0]);
+}
+
+struct StoredLevelCase {
+    const char* name;
+    int32_t stored;
+    int32_t played;  // 0: the list's last level
+};
+
+class StoredArcadeLevel : public LevelFixture, public testing::WithParamInterface<StoredLevelCase> {};
+
+TEST_P(StoredArcadeLevel, ALevelTheListLacksResumesAtARealLevelAfresh) {
+    ASSERT_TRUE(open(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
+    const int32_t levels = title::LevelList::count(level().arcadeXML.get());
+    ASSERT_GT(levels, 1);
+    player().currentLevelArcade = GetParam().stored;
+    player().startedArcade = true;
+    player().forceNewGame = false;
+    player().gameDurationArcade = 0;  // what the store of an earlier version held
+    player().hintTimerArcade = 0;
+    TGlobalClass::arcadeMode = true;
+    TGlobalClass::newGame = false;
+    TGlobalClass::loadGame = true;
+    level().Start();
+    const int32_t expected = GetParam().played ? GetParam().played : levels;
+    EXPECT_EQ(level().currentLevelArcade, expected);
+    EXPECT_EQ(player().currentLevelArcade, expected);
+    EXPECT_GT(level().gameDuration, 0) << "the level's clock starts full, not run out";
+    for (int i = 0; i < 60 && !level().ready; ++i) frame();
+    ASSERT_TRUE(level().ready) << level().loadError;
+    EXPECT_GT(level().gameDuration, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredArcadeLevel,
+                         testing::Values(StoredLevelCase{"LevelZero", 0, 1}, StoredLevelCase{"Negative", -3, 1},
+                                         StoredLevelCase{"PastTheList", 100000, 0}),
+                         [](const testing::TestParamInfo<StoredLevelCase>& info) { return std::string(info.param.name); });
+
 TEST_F(LevelFixture, AContinuedLevelKeepsItsClockAndHint) {
-    if (!open(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(open(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     player().currentLevelArcade = 6;
     player().forceNewGame = false;
     player().scoreArcade = 50;
@@ -242,7 +296,7 @@ TEST_F(LevelFixture, AContinuedLevelKeepsItsClockAndHint) {
 }
 
 TEST_F(LevelFixture, ExpressStartsWithAnEmptyHintAndTheLivelyTune) {
-    if (!open(TitleId::Orrick)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(open(TitleId::Orrick)) << "no generated data in " << QX_APP_DIR;
     TGlobalClass::MusicSlowPlaying = true;
     extras(ConstClass::EXPRESS_MODE, ConstClass::NORMAL_DIFFICULTY, 2);
     level().hasHint = true;
@@ -285,7 +339,7 @@ TEST_F(LevelFixture, FirstWindowOfTheLevel) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        if (!open(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+        ASSERT_TRUE(open(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
         if (c.arcadeLevel) {
             arcade(c.number);
         } else {
@@ -310,7 +364,7 @@ TEST_F(LevelFixture, TheArcadeMemoryHelpMovesTheListOutOfSight) {
     for (TitleId title : {TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin}) {
         TearDown();
         SetUp();
-        if (!open(title)) GTEST_SKIP() << "no generated data";
+        ASSERT_TRUE(open(title)) << "no generated data in " << QX_APP_DIR;
         arcade(12);
         level().lastHelpShown = TWindowState::CLASSIC_HELP;
         play();
@@ -344,7 +398,7 @@ TEST_F(LevelFixture, LoadingTexts) {
     for (const Case& c : cases) {
         TearDown();
         SetUp();
-        if (!open(c.title)) GTEST_SKIP() << "no generated data";
+        ASSERT_TRUE(open(c.title)) << "no generated data in " << QX_APP_DIR;
         level().Start();  // takes the title's texts and names
         TGlobalClass::arcadeMode = c.arcadeLevel;
         TGlobalClass::gameMode = c.mode;
@@ -356,7 +410,7 @@ TEST_F(LevelFixture, LoadingTexts) {
 }
 
 TEST_F(LevelFixture, ALevelWhoseFilesDoNotLoadSaysSoAndLeadsBackToTheTitleScreen) {
-    if (!open(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(open(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     global().graphicsPath = "data_selvane/graphic/missing/";
     arcade(1, true);
     play();
@@ -382,7 +436,7 @@ TEST_F(LevelFixture, ALevelWhoseFilesDoNotLoadSaysSoAndLeadsBackToTheTitleScreen
 }
 
 TEST_F(LevelFixture, AKillWhileLoadingStopsTheLevelFromBuildingLater) {
-    if (!open(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(open(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(1, true);
     level().Start();
     level().Kill();
@@ -398,7 +452,7 @@ TEST_F(LevelFixture, AKillWhileLoadingStopsTheLevelFromBuildingLater) {
 }
 
 TEST_F(LevelFixture, BadSavedValuesNeverNameAFile) {
-    if (!open(TitleId::Selvane)) GTEST_SKIP() << "no generated data";
+    ASSERT_TRUE(open(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     player().selectedDuzoClassic = 99;
     player().HOModeClassic = 7;
     player().gameDifficultyClassic = 1;

@@ -232,7 +232,7 @@ TEST_F(LevelListTest, GeneratedListsFollowTheLevelRules) {
         TitleProfile::select(id);
         const TitleProfile& profile = TitleProfile::current();
         const std::string path = std::string(QX_APP_DIR) + "/" + profile.dataFolder + "/arcade.xml";
-        if (!std::filesystem::exists(path)) GTEST_SKIP() << "content not generated: " << path;
+        ASSERT_TRUE(std::filesystem::exists(path)) << "content not generated: " << path;
         ASSERT_TRUE(doc_.load_file(path.c_str())) << path;
         int count = 0;
         for ([[maybe_unused]] pugi::xml_node n : doc_.document_element().children("level")) ++count;

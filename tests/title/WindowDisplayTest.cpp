@@ -14,6 +14,7 @@
 #include "platform/gpu2d/TouchEvent.h"
 #include "platform/runtime/FileStorage.h"
 #include "platform/runtime/Trace.h"
+#include "title/windows/CaldrinTexts.h"
 #include "title/windows/ExtendTextField.h"
 #include "title/windows/NameInputField.h"
 #include "title/windows/TNonStateButton.h"
@@ -454,26 +455,41 @@ TEST_P(WindowDisplayTest, ReloadTextKeepsTheText) {
     }
 }
 
-TEST_P(WindowDisplayTest, FirstTextsAndListsComeFromTheTextFile) {
-    if (!title::TitleProfile::current().hasLanguageXml) GTEST_SKIP() << "Caldrin's texts are its own";
+// A window key's text as the title has it: its text file, or Caldrin's own table.
+std::string titleText(const std::string& key) {
+    if (!title::TitleProfile::current().hasLanguageXml) return title::CaldrinTexts::get(key);
+    return title::UIText().get(key);
+}
+
+TEST_P(WindowDisplayTest, FirstTextsAndListsComeFromTheTitlesTexts) {
     w().initializeWindow(Global::MAINMENU_ID);
     w().Kill(Global::MAINMENU_ID);
     w().initializeWindow(Global::GAMESCREEN_ID);
-    const title::UIText texts;
-    if (title::TitleProfile::current().hasLanguageXml) {
-        ASSERT_FALSE(texts.get("W_yes_button").empty());
-        ASSERT_FALSE(texts.get("Help_Title_13").empty());
-    }
-    EXPECT_EQ(w().buttonLeft->_text->text(), texts.get("W_yes_button"));
-    EXPECT_EQ(w().smallButtonRight->_text->text(), texts.get("W_no_button"));
-    EXPECT_EQ(w().uniButton->_text->text(), texts.get("W_moregames_button"));
-    EXPECT_EQ(w().closeButton->_text->text(), texts.get("W_cancel_button"));
-    EXPECT_EQ(w().widgetNotifMenu->text(), texts.get("W_exit_title"));
-    EXPECT_EQ(w().soundText->text(), texts.get("W_sound_text_only"));
+    const bool ownTexts = !title::TitleProfile::current().hasLanguageXml;
+    ASSERT_FALSE(titleText("W_yes_button").empty());
+    ASSERT_FALSE(titleText("W_no_button").empty());
+    EXPECT_EQ(w().buttonLeft->_text->text(), titleText("W_yes_button"));
+    EXPECT_EQ(w().smallButtonRight->_text->text(), titleText("W_no_button"));
+    EXPECT_EQ(w().uniButton->_text->text(), titleText("W_moregames_button"));
+    // A close button drawn as a picture carries no caption.
+    EXPECT_EQ(w().closeButton->_text->text(),
+              title::WindowStyle::current().closeButtonFrame.empty() ? titleText("W_cancel_button") : "");
+    EXPECT_EQ(w().widgetNotifMenu->text(), titleText("W_exit_title"));
+    EXPECT_EQ(w().soundText->text(), titleText("W_sound_text_only"));
     EXPECT_EQ(w().relaxButton->_text->text(),
-              texts.get(title::TGlobalClass::relaxModeOn ? "W_on_button" : "W_off_button"));
-    EXPECT_EQ(w().leaderBoardBtn->_text->text(), "Leaderboard");
-    EXPECT_EQ(w().submitScoreBtn->_text->text(), "Submit Score");
+              titleText(title::TGlobalClass::relaxModeOn ? "W_on_button" : "W_off_button"));
+    if (w().leaderBoardBtn) {
+        EXPECT_EQ(w().leaderBoardBtn->_text->text(), "Leaderboard");
+        EXPECT_EQ(w().submitScoreBtn->_text->text(), "Submit Score");
+    }
+    if (ownTexts) {
+        EXPECT_EQ(w().helpTitle, title::CaldrinTexts::helpTitle());
+        EXPECT_EQ(w().helpInfo, title::CaldrinTexts::helpInfo());
+        EXPECT_EQ(w().match3ItemType, title::CaldrinTexts::match3ItemType());
+        return;
+    }
+    const title::UIText texts;
+    ASSERT_FALSE(texts.get("Help_Title_13").empty());
     ASSERT_EQ(w().helpTitle.size(), 13u);
     ASSERT_EQ(w().helpInfo.size(), 13u);
     EXPECT_EQ(w().helpTitle[0], texts.get("Help_Title_1"));
@@ -484,13 +500,12 @@ TEST_P(WindowDisplayTest, FirstTextsAndListsComeFromTheTextFile) {
 }
 
 TEST_P(WindowDisplayTest, RelaxSwitchCaptionFollowsTheRelaxOption) {
-    if (!title::TitleProfile::current().hasLanguageXml) GTEST_SKIP() << "Caldrin's texts are its own";
-    const title::UIText texts;
     for (bool relax : {true, false}) {
         title::TGlobalClass::relaxModeOn = relax;
         w().initializeWindow(Global::GAMESCREEN_ID);
-        EXPECT_EQ(w().relaxButton->_text->text(), texts.get(relax ? "W_on_button" : "W_off_button"));
-        EXPECT_EQ(w().soundButton->_text->text(), texts.get("W_on_button"));
+        ASSERT_FALSE(titleText(relax ? "W_on_button" : "W_off_button").empty());
+        EXPECT_EQ(w().relaxButton->_text->text(), titleText(relax ? "W_on_button" : "W_off_button"));
+        EXPECT_EQ(w().soundButton->_text->text(), titleText("W_on_button"));
         w().Kill(Global::GAMESCREEN_ID);
     }
 }

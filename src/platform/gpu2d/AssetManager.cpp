@@ -275,6 +275,8 @@ void AssetManager::removeTextureAtlas(const std::string& name, bool dispose) {
     atlases_.erase(it);
 }
 
+void AssetManager::removePixels(const std::string& name) { pixels_.erase(name); }
+
 void AssetManager::purge() {
     textures_.clear();
     atlases_.clear();

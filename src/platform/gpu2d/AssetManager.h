@@ -68,6 +68,7 @@ public:
     void addPixels(const std::string& name, Pixels pixels);
     // Drops the atlas; with `dispose` its texture is freed as well.
     void removeTextureAtlas(const std::string& name, bool dispose = true);
+    void removePixels(const std::string& name);
     // Drops every asset held and anything queued but not yet loading.
     void purge();
 

@@ -130,17 +130,25 @@ bool BitmapFont::layoutAt(const std::vector<uint32_t>& chars, float width, float
                 // Move the last word to a new line.
                 std::vector<Placed> tail(row.begin() + lastBlank, row.end());
                 row.erase(row.begin() + lastBlank, row.end());
-                float shift = tail.front().pen;
+                const float shift = tail.front().pen;
+                const float pen = penX;
+                const uint32_t last = prev;
                 newRow();
                 for (auto& t : tail) {
                     t.p.x -= shift, t.pen -= shift, t.right -= shift;
                     rows.back().push_back(t);
                 }
-                penX -= shift;
-            } else {
-                newRow();
+                // The word goes on where it stood, less the part of the line left behind.
+                penX = pen - shift;
+                prev = last;
+                right = penX + g->xOffset + g->region.width;
             }
-            right = penX + g->xOffset + g->region.width;
+            if (right > cw && !rows.back().empty()) {
+                // A word wider than the box breaks; shrinking, when asked, avoids that.
+                fits = false;
+                newRow();
+                right = penX + g->xOffset + g->region.width;
+            }
         }
         if (right > cw) fits = false;
         rows.back().push_back({{c, penX + g->xOffset, g->yOffset, scale}, penX, right});

@@ -269,6 +269,9 @@ std::vector<std::pair<Layer*, int>> Application::layers() const { return impl_->
 void Application::Impl::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
+            // A closed window or an ended process goes to the background first,
+            // so what saves on deactivation saves before the exit.
+            app.setActive(false);
             app.quit(0);
             break;
         case SDL_WINDOWEVENT:

@@ -1,6 +1,8 @@
 #include "title/level/GameScreen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <pugixml.hpp>
 
@@ -139,6 +141,11 @@ void GameScreen::Start() {
             currentLevelArcade = 1;
             player.match3Level = 0;
             player.startedMatch3 = false;
+            // The record marked started must name a real level: a close before the
+            // first save on exit resumes level 1 afresh, not the last game's level.
+            player.currentLevelArcade = 1;
+            player.forceNewGame = true;
+            player.scoreArcade = 0;
             TSaveGame::save();
         }
         selectedDuzo = 0;
@@ -150,7 +157,10 @@ void GameScreen::Start() {
         hintTimer = recoverTime;
         gameDuration = TGlobalClass::getGameDuration();
     }
-    if (TGlobalClass::loadGame) currentLevelArcade = player.currentLevelArcade;
+    if (TGlobalClass::loadGame) {
+        currentLevelArcade = player.currentLevelArcade;
+        if (arcade) repairSavedArcadeLevel();
+    }
 
     LevelList::Entry entry;
     if (arcade) {
@@ -241,6 +251,20 @@ void GameScreen::Start() {
 
     onLoadProgress = true;
     enqueueFile();
+}
+
+void GameScreen::repairSavedArcadeLevel() {
+    const int32_t levels = LevelList::count(arcadeXML.get());
+    if (levels < 1 || (currentLevelArcade >= 1 && currentLevelArcade <= levels)) return;
+    // An earlier version stored "started" before the level; nothing of that
+    // level was saved, so the nearest real level starts afresh.
+    const int32_t level = std::clamp(currentLevelArcade, 1, levels);
+    log("saved arcade level " + std::to_string(currentLevelArcade) + " is not 1 to " + std::to_string(levels) +
+        "; level " + std::to_string(level) + " is played afresh");
+    currentLevelArcade = level;
+    TPlayer& player = TSaveGame::currentPlayer;
+    player.currentLevelArcade = level;
+    player.forceNewGame = true;
 }
 
 std::string GameScreen::loadingText() const {
@@ -358,6 +382,7 @@ void GameScreen::initialize() {
     selectedDuzoBitmap = assets.getPixels(atlasName);
     selectedDuzoItemData = assets.getXml(AssetManager::assetName(duzoXMLDataAr[i]));
     selectedDuzoAtlasSht.reset();
+    builtAtlases_ = {"game", atlasName};
     std::string missing;
     const auto files = levelFiles();
     const bool wantsSilhouettes = gameMode == ConstClass::EXPRESS_MODE || gameMode == ConstClass::DEBUG_MODE ||
@@ -369,6 +394,7 @@ void GameScreen::initialize() {
         // A set without silhouettes shows its item atlas in their place, as
         // the training walk does.
         selectedDuzoAtlasSht = queued ? assets.getTextureAtlas(shtName) : selectedDuzoAtlas;
+        if (queued) builtAtlases_.push_back(shtName);
         if (!selectedDuzoAtlasSht) missing += (missing.empty() ? "" : ", ") + silhouetteAr[i];
     }
     auto backgroundTexture = assets.getTexture(AssetManager::assetName(backgroundAr[i]));
@@ -847,10 +873,7 @@ void GameScreen::Kill() {
     const TitleProfile& profile = TitleProfile::current();
     // A title that keeps its per-screen store disposes the level's atlases
     // itself; they leave the store too, so it holds no disposed atlas.
-    std::vector<std::string> atlases = {"game"};
-    const size_t i = size_t(selectedDuzo);
-    if (i < fenlow::assetPath::imageAr.size()) atlases.push_back(AssetManager::assetName(fenlow::assetPath::imageAr[i]));
-    if (i < silhouetteAr.size()) atlases.push_back(AssetManager::assetName(silhouetteAr[i]));
+    const std::vector<std::string> atlases = std::exchange(builtAtlases_, {});
 
     fenlow::assetPath::reset();
     // A load still running must not build its level after this.
@@ -872,7 +895,10 @@ void GameScreen::Kill() {
     if (_global && _global->assetManager) {
         if (profile.screenAssetsOnly) {
             if (built)
-                for (const std::string& name : atlases) _global->assetManager->removeTextureAtlas(name, true);
+                for (const std::string& name : atlases) {
+                    _global->assetManager->removeTextureAtlas(name, true);
+                    _global->assetManager->removePixels(name);
+                }
         } else {
             _global->assetManager->purge();
         }

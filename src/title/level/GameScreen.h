@@ -146,6 +146,8 @@ public:
     std::vector<std::pair<std::string, std::string>> levelFiles() const;
     // The text shown under the fade while the level loads; empty: the default.
     std::string loadingText() const;
+    // A saved arcade level the level list lacks becomes the nearest real one, played afresh.
+    void repairSavedArcadeLevel();
     // The help window the level opens first (0: none), by the help choice.
     int32_t chooseHelp() const;
 
@@ -224,6 +226,9 @@ private:
     platform::runtime::EventListener errorListener_;
     // Counts loads, so that a load overtaken by Kill or a later Start is ignored.
     uint64_t loadNumber_ = 0;
+    // The atlases the built level was made from; the scene index may have
+    // moved on to the next level by the time the level is torn down.
+    std::vector<std::string> builtAtlases_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

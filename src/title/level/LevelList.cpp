@@ -45,6 +45,13 @@ bool playable(int32_t gameMode) {
 
 }  // namespace
 
+int32_t LevelList::count(const pugi::xml_document* list) {
+    if (!list) return 0;
+    int32_t n = 0;
+    for ([[maybe_unused]] pugi::xml_node child : list->document_element().children("level")) ++n;
+    return n;
+}
+
 void LevelList::decodeLetters(const std::string& hoMode, std::string& gameLetter, std::string& listLetter) {
     gameLetter = hoMode.substr(0, 1);
     listLetter = "P";

@@ -31,6 +31,9 @@ public:
     // level outside the list or an empty entry gives the default entry.
     static Entry read(const pugi::xml_document* list, int32_t level, const TitleProfile& profile);
 
+    // How many levels the list holds (0 without a list).
+    static int32_t count(const pugi::xml_document* list);
+
     // The letters form's HOmode text as game letter and list letter.
     static void decodeLetters(const std::string& hoMode, std::string& gameLetter, std::string& listLetter);
 

@@ -61,6 +61,50 @@ TEST(BitmapFontLayout, WrapsAtBlanksAndBreaksOnNewlines) {
     EXPECT_FLOAT_EQ(l.glyphs[6].y, 25);  // third line
 }
 
+TEST(BitmapFontLayout, AWordThatOverrunsMidWayWrapsToTheLeftEdge) {
+    // "AAA AAAA": the second word passes 45 at its second letter and moves down whole.
+    auto l = font()->layout("AAA AAAA", 45, 100, 10, HAlign::left, VAlign::top, false);
+    EXPECT_EQ(l.lines, 2);
+    EXPECT_EQ(xs(l), (std::vector<float>{0, 10, 20, 0, 10, 20, 30}));
+    auto centred = font()->layout("AAA AAAA", 45, 100, 10, HAlign::center, VAlign::top, false);
+    EXPECT_EQ(xs(centred), (std::vector<float>{8.5f, 18.5f, 28.5f, 3.5f, 13.5f, 23.5f, 33.5f}));
+}
+
+struct InsideCase {
+    const char* name;
+    const char* text;
+    float width, height;
+    HAlign h;
+    bool autoScale;
+};
+
+class EveryGlyphInside : public ::testing::TestWithParam<InsideCase> {};
+
+TEST_P(EveryGlyphInside, LiesInTheBox) {
+    const InsideCase& c = GetParam();
+    auto f = font();
+    auto l = f->layout(c.text, c.width, c.height, 10, c.h, VAlign::center, c.autoScale);
+    ASSERT_FALSE(l.glyphs.empty());
+    for (const auto& p : l.glyphs) {
+        const BitmapFont::Glyph* g = f->glyph(p.id);
+        ASSERT_NE(g, nullptr);
+        EXPECT_GE(p.x, -1e-3f) << char(p.id);
+        EXPECT_LE(p.x + g->region.width * p.scale, c.width + 1e-3f) << char(p.id);
+        EXPECT_GE(p.y, -1e-3f);
+        EXPECT_LE(p.y + g->region.height * p.scale, c.height + 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EveryGlyphInside,
+    ::testing::Values(InsideCase{"ManyWordsLeft", "AB CDE FGHI JK LMNOP QR STU", 60, 100, HAlign::left, false},
+                      InsideCase{"ManyWordsCentred", "AB CDE FGHI JK LMNOP QR STU", 60, 100, HAlign::center, false},
+                      InsideCase{"ManyWordsRight", "AB CDE FGHI JK LMNOP QR STU", 60, 100, HAlign::right, false},
+                      InsideCase{"LongWordsShrunk", "ABCDEFGHIJ KLMNOPQRST", 50, 30, HAlign::center, true},
+                      InsideCase{"TooManyLinesShrunk", "AB CD EF GH IJ KL MN OP", 40, 24, HAlign::left, true},
+                      InsideCase{"BlanksBeforeAWrap", "AAA    AAAA", 45, 40, HAlign::right, false}),
+    [](const ::testing::TestParamInfo<InsideCase>& info) { return std::string(info.param.name); });
+
 TEST(BitmapFontLayout, AWordWiderThanTheBoxBreaks) {
     auto l = font()->layout("AAAAA", 30, 100, 10, HAlign::left, VAlign::top, false);
     EXPECT_EQ(l.lines, 2);

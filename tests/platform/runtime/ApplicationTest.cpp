@@ -116,6 +116,21 @@ TEST_F(Headless, ActivateAndDeactivateAreBroadcastOnChangeOnly) {
     EXPECT_TRUE(app->active());
 }
 
+TEST_F(Headless, ClosingTheWindowDeactivatesBeforeTheExit) {
+    std::vector<std::string> log;
+    auto s = std::make_shared<Sprite>();
+    s->addEventListener(events::kDeactivate, EventListener([&](Event&) {
+        log.push_back(app->quitting() ? "deactivate after quit" : "deactivate");
+    }));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+    EXPECT_EQ(app->run(), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"deactivate"}));
+    EXPECT_TRUE(app->quitting());
+    EXPECT_FALSE(app->active());
+}
+
 TEST_F(Headless, KeysReachTheStageAndTheBackKeyQuitsUnlessPrevented) {
     std::vector<uint32_t> codes;
     bool handleBack = true;
