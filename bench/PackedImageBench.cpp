@@ -1,12 +1,18 @@
-// Packed-image decode against plain zlib inflation of the same data.
-// The decode adds the cipher and the pixel conversion to the inflation;
-// "ratio_to_inflate" says how much they cost beside it (goal: within 1.25).
+// Packed-image decode of the generated atlases (both texture sets of one
+// title) against inflating the same deciphered data with plain zlib and with
+// libdeflate alone, into buffers of the exact size, all in the same run.
+// "ratio_to_zlib" is the goal's figure (at most 0.8); "ratio_to_libdeflate"
+// says what the cipher and the pixel order add beside the inflation.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,88 +22,89 @@
 
 namespace {
 
-constexpr uint32_t kSide = 2048;
-const std::string kKey = "bench_key1";
+const std::string kKey = "mossy_hint";
 
-// Atlas-like content: soft shaded shapes with a little grain on a
-// transparent ground, so it compresses as real art does, not as flat fill.
-std::vector<uint8_t> makeContent() {
-    std::vector<uint8_t> c;
-    c.reserve(4 + size_t(kSide) * kSide * 4);
-    for (int s = 24; s >= 0; s -= 8) c.push_back(uint8_t(kSide >> s));
-    uint32_t seed = 12345;
-    for (uint32_t y = 0; y < kSide; ++y) {
-        for (uint32_t x = 0; x < kSide; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const uint32_t cx = x % 256, cy = y % 256;
-            const float dx = float(cx) - 128.f, dy = float(cy) - 128.f;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            uint8_t a = 0, r = 0, g = 0, b = 0;
-            if (d < 110.f) {
-                const uint8_t grain = uint8_t((seed >> 24) & 7);
-                a = d > 104.f ? uint8_t((110.f - d) * 40.f) : 255;
-                r = uint8_t(((x / 256) * 37 + cx / 2) + grain);
-                g = uint8_t(((y / 256) * 53 + cy / 2) + grain);
-                b = uint8_t(200 - d + grain);
-            }
-            c.insert(c.end(), {a, r, g, b});
-        }
-    }
-    return c;
-}
-
-struct Data {
-    std::vector<uint8_t> content, zlib, file;
-    Data() {
-        content = makeContent();
-        zlib = platform::codec::Zlib::deflate(content.data(), content.size(), 6);
-        file = zlib;
-        platform::codec::Rc4(kKey).apply(file.data(), file.size());
-    }
+struct File {
+    std::vector<uint8_t> enciphered, deciphered;
+    size_t inflatedSize = 0;
 };
 
-const Data& data() {
-    static Data d;
-    return d;
-}
-
-double gBaselineSeconds = 0;
-
-void BM_PlainInflate(benchmark::State& state) {
-    const Data& d = data();
-    std::vector<uint8_t> out(d.content.size());
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        uLongf len = uLongf(out.size());
-        uncompress(out.data(), &len, d.zlib.data(), uLong(d.zlib.size()));
-        benchmark::DoNotOptimize(out.data());
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        total += s;
+std::vector<File> loadAtlases() {
+    std::vector<File> files;
+    for (const char* set : {"sd", "hd"}) {
+        const std::filesystem::path dir = std::filesystem::path(QX_APP_DIR) / "data_selvane" / "graphic" / set;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+            if (e.path().extension() != ".ean") continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            File f;
+            f.enciphered.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            f.deciphered = f.enciphered;
+            platform::codec::Rc4(kKey).apply(f.deciphered.data(), f.deciphered.size());
+            std::vector<uint8_t> out;
+            if (!platform::codec::Zlib::inflate(f.deciphered.data(), f.deciphered.size(), out)) continue;
+            f.inflatedSize = out.size();
+            files.push_back(std::move(f));
+        }
     }
-    gBaselineSeconds = total / double(state.iterations());
-    state.counters["compressed_MB"] = double(d.zlib.size()) / 1e6;
+    std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.enciphered < b.enciphered; });
+    return files;
 }
-BENCHMARK(BM_PlainInflate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_PackedImageRead(benchmark::State& state) {
-    const Data& d = data();
-    double total = 0;
-    for (auto _ : state) {
-        std::vector<uint8_t> bytes = d.file;  // the reader works on its caller's buffer
-        platform::codec::Picture pic;
-        const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = platform::codec::PackedImage::read(bytes, kKey, pic);
-        benchmark::DoNotOptimize(pic.pixels.data());
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (!ok || pic.width != int(kSide) || pic.height != int(kSide)) state.SkipWithError("decode failed");
-        state.SetIterationTime(s);
-        total += s;
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+void BM_PackedImageVsInflate(benchmark::State& state) {
+    const std::vector<File> files = loadAtlases();
+    if (files.empty()) {
+        state.SkipWithError("no generated atlases under " QX_APP_DIR);
+        return;
     }
-    if (gBaselineSeconds > 0) state.counters["ratio_to_inflate"] = total / double(state.iterations()) / gBaselineSeconds;
+    size_t maxOut = 0, pixelBytes = 0, compressed = 0;
+    for (const File& f : files) {
+        maxOut = std::max(maxOut, f.inflatedSize);
+        pixelBytes += f.inflatedSize;
+        compressed += f.enciphered.size();
+    }
+    std::vector<uint8_t> out(maxOut);
+    libdeflate_decompressor* ld = libdeflate_alloc_decompressor();
+    double zlibSec = 0, deflateSec = 0, packedSec = 0;
+    for (auto _ : state) {
+        for (const File& f : files) {
+            std::vector<uint8_t> bytes = f.enciphered;  // the reader works on its caller's buffer
+            const auto t0 = Clock::now();
+            uLongf len = uLongf(f.inflatedSize);
+            uncompress(out.data(), &len, f.deciphered.data(), uLong(f.deciphered.size()));
+            benchmark::DoNotOptimize(out.data());
+            const auto t1 = Clock::now();
+            size_t got = 0;
+            libdeflate_zlib_decompress(ld, f.deciphered.data(), f.deciphered.size(), out.data(), f.inflatedSize,
+                                       &got);
+            benchmark::DoNotOptimize(out.data());
+            const auto t2 = Clock::now();
+            platform::codec::Picture pic;
+            const bool ok = platform::codec::PackedImage::read(bytes, kKey, pic);
+            benchmark::DoNotOptimize(pic.pixels.data());
+            const auto t3 = Clock::now();
+            if (!ok || len != f.inflatedSize || got != f.inflatedSize) state.SkipWithError("decode failed");
+            zlibSec += seconds(t0, t1);
+            deflateSec += seconds(t1, t2);
+            packedSec += seconds(t2, t3);
+        }
+    }
+    libdeflate_free_decompressor(ld);
+    const double n = double(state.iterations());
+    state.counters["files"] = double(files.size());
+    state.counters["pixel_MB"] = double(pixelBytes) / 1e6;
+    state.counters["compressed_MB"] = double(compressed) / 1e6;
+    state.counters["zlib_ms"] = zlibSec * 1000 / n;
+    state.counters["libdeflate_ms"] = deflateSec * 1000 / n;
+    state.counters["packed_ms"] = packedSec * 1000 / n;
+    state.counters["ratio_to_zlib"] = packedSec / zlibSec;
+    state.counters["ratio_to_libdeflate"] = packedSec / deflateSec;
 }
-BENCHMARK(BM_PackedImageRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PackedImageVsInflate)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

@@ -24,6 +24,8 @@ public:
     // second read of the same buffer fails.
     static bool read(std::vector<uint8_t>& bytes, const std::string& key, Picture& out,
                      std::string* error = nullptr);
+    // Frees the inflation buffer the calling thread keeps between reads.
+    static void releaseThreadBuffer();
 };
 
 }  // namespace platform::codec

@@ -156,3 +156,31 @@ TEST(PackedImage, LargePictureGrowsThroughItsRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PackedImage, PicturesOfEverySizeReadExactlyOneAfterAnother) {
+    // Far larger than the compressed size suggests, then small ones after
+    // it: every picture comes out at its own size with its own last pixel.
+    const struct {
+        uint32_t w, h;
+    } sizes[] = {{1024, 600}, {3, 2}, {2048, 700}, {1, 1}, {640, 480}};
+    for (const auto& s : sizes) {
+        auto bytes = packContent(content(s.w, s.h, [](uint32_t x, uint32_t y) { return 0xFF000000u | (y << 12) | x; }),
+                                 kKey);
+        Picture pic;
+        std::string error;
+        ASSERT_TRUE(PackedImage::read(bytes, kKey, pic, &error)) << s.w << "x" << s.h << ": " << error;
+        EXPECT_EQ(pic.width, int(s.w));
+        EXPECT_EQ(pic.height, int(s.h));
+        EXPECT_EQ(pic.pixels.size(), size_t(s.w) * s.h);
+        EXPECT_EQ(pic.at(int(s.w) - 1, int(s.h) - 1), 0xFF000000u | ((s.h - 1) << 12) | (s.w - 1));
+    }
+    PackedImage::releaseThreadBuffer();
+    auto bytes = packContent(content(5, 5, pattern), kKey);
+    Picture pic;
+    ASSERT_TRUE(PackedImage::read(bytes, kKey, pic));
+    EXPECT_EQ(pic.at(4, 4), pattern(4, 4));
+}
+
+}  // namespace
