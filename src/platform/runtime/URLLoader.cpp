@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include "platform/runtime/MainLoop.h"
@@ -82,9 +83,40 @@ bool hasLineBreakOrNul(const std::string& s) { return s.find_first_of(std::strin
 // Queries may carry ids and keys: messages name the address without them.
 std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
-std::string checkRequest(const URLRequest& r) {
-    if (!startsWithNoCase(r.url, "http://") && !startsWithNoCase(r.url, "https://"))
+// 127.0.0.0/8 and ::1: the only hosts plain http may reach (local test servers).
+bool isLoopbackHost(std::string host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+// The address's host as libcurl reads it; empty when it cannot be parsed.
+std::string hostOf(const std::string& url) {
+    std::string host;
+    if (CURLU* u = curl_url()) {
+        char* h = nullptr;
+        if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h)
+            host = h;
+        curl_free(h);
+        curl_url_cleanup(u);
+    }
+    return host;
+}
+
+std::string checkRequest(const URLRequest& r, bool& loopback) {
+    const bool https = startsWithNoCase(r.url, "https://");
+    if (!https && !startsWithNoCase(r.url, "http://"))
         return "unsupported address \"" + withoutQuery(r.url) + "\" (only http and https)";
+    const std::string host = hostOf(r.url);
+    if (host.empty()) return "unreadable address \"" + withoutQuery(r.url) + "\"";
+    loopback = isLoopbackHost(host);
+    // Everything that leaves the machine goes encrypted, to a verified peer.
+    if (!https && !loopback)
+        return "plain http address \"" + withoutQuery(r.url) + "\" refused (https is required off this machine)";
     if (r.method != "GET" && r.method != "POST") return "unsupported method \"" + r.method + "\"";
     for (const auto& [name, value] : r.requestHeaders) {
         // A line break would smuggle in headers of its own.
@@ -109,7 +141,7 @@ public:
     size_t activeCount() const { return active_.size(); }
 
     // Returns an error text when the transfer could not be set up.
-    std::string prepare(URLLoader::Transfer& t, const URLRequest& r) {
+    std::string prepare(URLLoader::Transfer& t, const URLRequest& r, bool loopback) {
         if (!multi_) return "the network library could not be started";
         t.easy = curl_easy_init();
         if (!t.easy) return "the network library could not make a request";
@@ -119,7 +151,10 @@ public:
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A redirect may not step down from https to plain http.
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, loopback ? "http,https" : "https");
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
@@ -320,8 +355,9 @@ void URLLoader::load(const URLRequest& request) {
     t->where = withoutQuery(request.url);
     t->idleMs = request.idleTimeoutMs > 0 ? request.idleTimeoutMs : 30000;
     t->lastActivity = SteadyClock::now();
-    std::string problem = checkRequest(request);
-    if (problem.empty()) problem = Manager::get().prepare(*t, request);
+    bool loopback = false;
+    std::string problem = checkRequest(request, loopback);
+    if (problem.empty()) problem = Manager::get().prepare(*t, request, loopback);
     // Reported from the loop like any other failure, never from inside load().
     t->failure = problem;
     transfer_ = std::move(t);

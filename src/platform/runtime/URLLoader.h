@@ -16,7 +16,11 @@ namespace platform::runtime {
 //   "complete"  a 2xx reply; data() holds the body
 //   "ioError"   data {status (0: no reply), text}; a non-2xx reply, a
 //               network failure, a time-out or a request that cannot be sent
-// Nothing is retried.
+// The rules every web service of the host relies on: https with peer and
+// host verification for every address off this machine (plain http only to
+// 127.0.0.0/8 and ::1), redirects only to http or https (https only, off
+// this machine), a time-out for every request (URLRequest::idleTimeoutMs),
+// and nothing is retried.
 class URLLoader : public EventDispatcher {
 public:
     URLLoader();
