@@ -64,6 +64,10 @@ std::optional<AppDescriptor> AppDescriptor::parse(const std::string& xml, const 
         std::string name = child.name();
         if (name == "id") d.id_ = trimmed(textOf(child));
         else if (name == "versionNumber") d.versionNumber_ = trimmed(textOf(child));
+        else if (name == "initialWindow") {
+            d.renderMode_ = trimmed(textOf(child.child("renderMode")));
+            d.aspectRatio_ = trimmed(textOf(child.child("aspectRatio")));
+        }
         else if (name == "description") {
             for (auto text : child.children("text")) {
                 pugi::xml_attribute lang = text.attribute("lang");

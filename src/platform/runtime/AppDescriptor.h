@@ -7,7 +7,7 @@
 namespace platform::runtime {
 
 // The application descriptor (app.xml): the application id, its version
-// number and the `text` children of `description` keyed by their `lang`
+// number, the initial window's render mode and aspect ratio, and the `text` children of `description` keyed by their `lang`
 // attribute. Where an element or key occurs twice, the later one wins.
 // Texts are kept exactly as written; blanks around the id and version go.
 class AppDescriptor {
@@ -21,6 +21,9 @@ public:
 
     const std::string& id() const { return id_; }
     const std::string& versionNumber() const { return versionNumber_; }
+    // `renderMode` and `aspectRatio` of `initialWindow`; empty when missing.
+    const std::string& renderMode() const { return renderMode_; }
+    const std::string& aspectRatio() const { return aspectRatio_; }
     // Description texts by language key, exactly as written.
     const std::map<std::string, std::string>& descriptionTexts() const { return texts_; }
     std::optional<std::string> descriptionText(const std::string& lang) const;
@@ -29,7 +32,7 @@ public:
     const std::string& source() const { return source_; }
 
 private:
-    std::string id_, versionNumber_, xml_, source_;
+    std::string id_, versionNumber_, renderMode_, aspectRatio_, xml_, source_;
     std::map<std::string, std::string> texts_;
 };
 

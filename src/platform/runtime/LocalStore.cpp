@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/FileStorage.h"
 #include "platform/runtime/Trace.h"
 
@@ -33,20 +34,6 @@ Registry& registry() {
 
 std::string errnoText() { return std::strerror(errno); }
 
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 const std::string kEmptyText = "{}";
 
@@ -163,34 +150,8 @@ bool LocalStore::flush(std::string* error) {
     if (!data_.isObject()) return fail("store \"" + name_ + "\" (" + path + "): data is not an object");
 
     const std::string text = data_.toJsonText();
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    if (ec) return fail("cannot create folder \"" + folder_ + "\" for store file \"" + path + "\": " + ec.message());
-
-    const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot write store file \"" + tmp + "\": " + errnoText());
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    std::string why = ok ? "" : errnoText();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = errnoText();
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return fail("cannot write store file \"" + tmp + "\": " + why);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        why = errnoText();
-        ::unlink(tmp.c_str());
-        return fail("cannot replace store file \"" + path + "\": " + why);
-    }
-    // The rename itself must survive a power cut.
-    int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    std::string why;
+    if (!AtomicFile::write(path, text, "store file", &why)) return fail(why);
     savedText_ = text;
     return true;
 }

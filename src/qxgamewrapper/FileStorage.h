@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qxgamewrapper {
+
+// Newer copies of packaged data files, kept in application storage under
+// their flat names: the first "/" and then the first "\" of a name become
+// "_"; a further "/" names a subfolder. Names from data or a server never
+// leave the storage folder: empty parts, "." and "..", a leading separator,
+// a drive, control characters and further "\" are refused with one log
+// line naming the value. Module files always come from the application
+// folder.
+class FileStorage {
+public:
+    static std::string getStorageDirectory();
+    // The flat name, or empty for a refused name.
+    static std::string flatName(const std::string& name);
+    // The stored copy's path when it exists (and `name` is no module file),
+    // else `name` unchanged: a path relative to the application folder.
+    static std::string getFilePath(const std::string& name);
+    // Writes the bytes to the flat-named file, replacing it atomically
+    // (a crash leaves the old copy or the new one); false with a log line.
+    static bool storeFile(const std::string& name, const std::vector<uint8_t>& bytes);
+    // A module file: the platform's shared-library suffix.
+    static bool isModuleFile(const std::string& name);
+};
+
+}  // namespace qxgamewrapper

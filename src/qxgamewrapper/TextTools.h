@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qxgamewrapper {
+
+// Small text operations the host's readers share.
+class TextTools {
+public:
+    // Splits at every `separator`; an empty text gives one empty item, as
+    // the settings readers expect.
+    static std::vector<std::string> split(const std::string& text, char separator);
+    // Percent-encodes everything but the unreserved characters of RFC 3986,
+    // so a name put into a link cannot change what the link does.
+    static std::string percentEncode(const std::string& text);
+    static std::string toLower(std::string text);
+};
+
+}  // namespace qxgamewrapper
