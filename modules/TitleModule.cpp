@@ -7,6 +7,7 @@
 #include "platform/runtime/DisplayObject.h"
 #include "platform/runtime/Dynamic.h"
 #include "platform/runtime/ModuleEntry.h"
+#include "qxgameapi/QXGameAPI.h"
 #include "tamrow/Main.h"
 #include "title/core/Random.h"
 #include "title/core/Settings.h"
@@ -38,11 +39,13 @@ std::shared_ptr<DisplayObject> createDocument() {
     return std::make_shared<tamrow::Main>();
 }
 
-// "tamrow.Main": the document's host hooks, called by name by the launcher.
+// "tamrow.Main": the document's host hooks, called by name by the launcher;
+// the title's own game API class, for a host that loads the title directly.
 std::shared_ptr<Dynamic> findClass(const std::string& qualifiedName) {
     if (qualifiedName == "tamrow.Main") {
         if (tamrow::Main* main = tamrow::Main::current()) return main->hooks();
     }
+    if (qualifiedName == qxgameapi::QXGameAPI::kQualifiedName) return qxgameapi::QXGameAPI::classObject();
     return nullptr;
 }
 

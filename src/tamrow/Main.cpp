@@ -7,7 +7,6 @@
 #include "platform/gpu2d/Engine.h"
 #include "platform/gpu2d/Quad.h"
 #include "platform/gpu2d/TextField.h"
-#include "platform/runtime/Dynamic.h"
 #include "platform/runtime/Stage.h"
 #include "tamrow/QXGameLib.h"
 #include "title/core/Game.h"
@@ -51,6 +50,16 @@ bool engineRuns(const fenlow::Global* global) {
 
 Main::Main() {
     gCurrent = this;
+    using platform::runtime::Value;
+    method("TransferQXSettings", [this](const std::vector<Value>& a) {
+        auto arg = [&a](size_t i) { return i < a.size() ? a[i].toBool() : false; };
+        TransferQXSettings(arg(0), arg(1), arg(2));
+        return Value();
+    });
+    // The event argument the host may pass along is ignored.
+    method("onGamePausing", [this](const std::vector<Value>&) { onGamePausing(); return Value(); });
+    method("onGameResumed", [this](const std::vector<Value>&) { onGameResumed(); return Value(); });
+    method("onGameQuitting", [this](const std::vector<Value>&) { onGameQuitting(); return Value(); });
     addedListener_ = EventListener([this](Event&) { init(); });
     addEventListener(events::kAddedToStage, addedListener_);
 }
@@ -58,7 +67,6 @@ Main::Main() {
 Main::~Main() {
     if (gCurrent == this) gCurrent = nullptr;
     for (EventListener* l : {&addedListener_, &resizeListener_, &contextListener_, &hostReadyListener_}) l->reset();
-    if (auto* hooks = dynamic_cast<platform::runtime::DynamicObject*>(hooks_.get())) hooks->clear();
 }
 
 Main* Main::current() { return gCurrent; }
@@ -207,28 +215,6 @@ void Main::onContextCreated() {
     if (!_global->_game) return;
     _global->_game->reCreate();
     _global->startDelayedCall();
-}
-
-std::shared_ptr<platform::runtime::Dynamic> Main::hooks() {
-    if (hooks_) return hooks_;
-    auto hooks = std::make_shared<platform::runtime::DynamicObject>();
-    std::weak_ptr<platform::runtime::DisplayObject> self = weak_from_this();
-    auto with = [self](auto fn) {
-        return [self, fn](const std::vector<platform::runtime::Value>& args) -> platform::runtime::Value {
-            if (auto main = std::static_pointer_cast<Main>(self.lock())) fn(*main, args);
-            return {};
-        };
-    };
-    hooks->method("TransferQXSettings", with([](Main& m, const std::vector<platform::runtime::Value>& a) {
-                      auto arg = [&a](size_t i) { return i < a.size() ? a[i].toBool() : false; };
-                      m.TransferQXSettings(arg(0), arg(1), arg(2));
-                  }));
-    // The event argument the host may pass along is ignored.
-    hooks->method("onGamePausing", with([](Main& m, const std::vector<platform::runtime::Value>&) { m.onGamePausing(); }));
-    hooks->method("onGameResumed", with([](Main& m, const std::vector<platform::runtime::Value>&) { m.onGameResumed(); }));
-    hooks->method("onGameQuitting", with([](Main& m, const std::vector<platform::runtime::Value>&) { m.onGameQuitting(); }));
-    hooks_ = hooks;
-    return hooks_;
 }
 
 }  // namespace tamrow

@@ -3,21 +3,17 @@
 #include <memory>
 
 #include "platform/runtime/EventDispatcher.h"
-#include "platform/runtime/Sprite.h"
+#include "platform/runtime/DynamicSprite.h"
 
 namespace fenlow {
 class Global;
 }
-namespace platform::runtime {
-class Dynamic;
-}
-
 namespace tamrow {
 
 // The document class of a title module: reads the per-title settings,
 // chooses textures and publisher mode, finds the launcher and starts the 2D
-// engine. The launcher reaches its hooks by name through hooks().
-class Main : public platform::runtime::Sprite {
+// engine. The launcher reaches its hooks by name.
+class Main : public platform::runtime::DynamicSprite {
 public:
     Main();
     ~Main() override;
@@ -38,9 +34,9 @@ public:
     void onGameResumed();
     void onGameQuitting();
 
-    // The hooks by name: "TransferQXSettings", "onGamePausing",
+    // This document by name: "TransferQXSettings", "onGamePausing",
     // "onGameResumed", "onGameQuitting".
-    std::shared_ptr<platform::runtime::Dynamic> hooks();
+    std::shared_ptr<platform::runtime::Dynamic> hooks() { return asDynamic(); }
 
     // The document made last (the module's one document).
     static Main* current();
@@ -58,7 +54,6 @@ private:
     platform::runtime::EventListener resizeListener_;
     platform::runtime::EventListener contextListener_;
     platform::runtime::EventListener hostReadyListener_;
-    std::shared_ptr<platform::runtime::Dynamic> hooks_;
 };
 
 }  // namespace tamrow

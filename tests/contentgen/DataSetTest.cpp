@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -417,6 +418,10 @@ TEST(DataSet, HostAndLauncherFilesAreInPlace) {
 
     contentgen::Picture splash = loadPicture(kApp + "/qxSplashAnim.dat");
     EXPECT_GT(splash.width(), 0);
+    std::ifstream font(kApp + "/fonts/CooperBlack.ttf", std::ios::binary);
+    char magic[4] = {};
+    font.read(magic, 4);
+    EXPECT_EQ(std::string(magic, 4), std::string("\0\1\0\0", 4)) << "the host's embedded face is an outline font";
     const std::map<std::string, std::pair<int, int>> launcher = {
         {"orrick.png", {571, 304}}, {"caldrin.png", {571, 304}}, {"selvane.png", {571, 304}},
         {"moregames.png", {357, 55}}, {"quit.png", {176, 55}}};

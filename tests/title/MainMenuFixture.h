@@ -8,12 +8,12 @@
 
 #include "fenlow/cSprite.h"
 #include "platform/gpu2d/Engine.h"
+#include "platform/runtime/DynamicSprite.h"
 #include "platform/runtime/FileStorage.h"
 #include "platform/gpu2d/Quad.h"
 #include "platform/gpu2d/TouchEvent.h"
 #include "fenlow/sound/SoundTable.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/Dynamic.h"
 #include "platform/runtime/Sprite.h"
 #include "tamrow/QXGameLib.h"
 #include "title/menu/Credits.h"
@@ -22,7 +22,7 @@
 #include "title/windows/ExtendTextField.h"
 
 // The launcher seen by the title: records every relay call in order.
-class MenuLauncher : public platform::runtime::Sprite, public platform::runtime::DynamicObject {
+class MenuLauncher : public platform::runtime::DynamicSprite {
 public:
     std::vector<std::string> calls;
     MenuLauncher() {

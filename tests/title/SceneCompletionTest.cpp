@@ -1,6 +1,6 @@
 #include "SceneTestFixture.h"
 
-#include "platform/runtime/Dynamic.h"
+#include "platform/runtime/DynamicSprite.h"
 #include "platform/runtime/Sprite.h"
 #include "tamrow/QXGameLib.h"
 
@@ -12,7 +12,7 @@ using title::TWindowState;
 namespace {
 
 // The launcher a title reaches through its host adapter.
-class FakeLauncher : public platform::runtime::Sprite, public platform::runtime::DynamicObject {
+class FakeLauncher : public platform::runtime::DynamicSprite {
 public:
     std::vector<std::string>* log = nullptr;
     FakeLauncher() {

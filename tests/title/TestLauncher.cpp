@@ -22,9 +22,7 @@ TestLauncher::TestLauncher() {
 }
 
 std::shared_ptr<TestLauncher> TestLauncher::make() {
-    std::shared_ptr<platform::runtime::DisplayObject> base(
-        static_cast<platform::runtime::DisplayObject*>(new TestLauncher));
-    auto launcher = std::static_pointer_cast<TestLauncher>(base);
+    std::shared_ptr<TestLauncher> launcher(new TestLauncher);
     launcher->holder = std::make_shared<platform::runtime::Sprite>();
     launcher->root = std::make_shared<platform::runtime::Sprite>();
     launcher->addChild(launcher->holder);

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/Dynamic.h"
+#include "platform/runtime/DynamicSprite.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Value.h"
 
 // The launcher's document as a title meets it: a display object that
 // answers the launcher's relay methods by name. Each call is recorded as
 // the method name followed by its arguments in brackets.
-class TestLauncher : public platform::runtime::Sprite, public platform::runtime::DynamicObject {
+class TestLauncher : public platform::runtime::DynamicSprite {
 public:
     std::vector<std::string> calls;
     // Answers of the two relays that return something.
@@ -20,8 +20,7 @@ public:
     // A relay method that throws when called.
     std::string failing;
 
-    // Made through the display-object base so that both bases share one
-    // owner, and with the loader holder and the title's root placed as the
+    // Made with the loader holder and the title's root placed as the
     // launcher places them while the title starts.
     static std::shared_ptr<TestLauncher> make();
 

@@ -266,6 +266,14 @@ void ContentGenerator::addHostJobs(JobPool& pool) {
         const auto& s = host_.at("splash");
         return writeFile(path(s.at("file").get<std::string>()), PngFile::encode(labelled(art, s, 1.f)), e);
     });
+    pool.add([this](std::string& e) {
+        // The host's embedded face: a heavy serif of the installed fonts
+        // stands in for it under the host's own file name.
+        const auto& f = host_.at("hostFont");
+        std::vector<uint8_t> bytes;
+        return FileIo::read(fontDir_ + "/" + f.at("from").get<std::string>(), bytes, e) &&
+               writeFile(path(f.at("file").get<std::string>()), bytes, e);
+    });
     const std::string folder = host_.at("launcherFolder").get<std::string>();
     for (const auto& p : host_.at("launcherPictures")) {
         pool.add([this, &art, &p, folder](std::string& e) {

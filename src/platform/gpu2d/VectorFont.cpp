@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -164,6 +165,28 @@ TTF_Font* VectorFont::open(const std::string& face, float pixelSize, bool bold, 
     return f;
 }
 
+namespace {
+std::vector<uint32_t> providedCodePoints(TTF_Font* font, const std::string& text) {
+    std::vector<uint32_t> cps;
+    for (uint32_t c : BitmapFont::decodeUtf8(text)) {
+        if (c == '\n' || c == '\r' || c == '\t' || c == ' ' || TTF_GlyphIsProvided32(font, c)) cps.push_back(c);
+    }
+    return cps;
+}
+}  // namespace
+
+void VectorFont::measure(const std::string& text, const Style& style, float pixelScale, int wrapWidth, int& width,
+                         int& height) {
+    width = height = 0;
+    TTF_Font* font = text.empty() ? nullptr : open(style.face, std::max(1.f, style.size) * pixelScale, style.bold,
+                                                   style.italic);
+    if (!font) return;
+    bool fits = true;
+    const auto lines = wrap(font, providedCodePoints(font, text), wrapWidth > 0 ? wrapWidth : INT32_MAX, fits);
+    for (const auto& line : lines) width = std::max(width, textWidth(font, line));
+    height = int(lines.size()) * TTF_FontLineSkip(font);
+}
+
 std::vector<uint32_t> VectorFont::render(const std::string& text, const Style& style, uint32_t rgb, int pw, int ph,
                                          float density, HAlign hAlign, VAlign vAlign, bool autoScale) {
     std::vector<uint32_t> out(size_t(std::max(0, pw)) * size_t(std::max(0, ph)), 0u);
@@ -178,12 +201,8 @@ std::vector<uint32_t> VectorFont::render(const std::string& text, const Style& s
     for (;;) {
         font = open(style.face, size * density, style.bold, style.italic);
         if (!font) return out;
-        std::vector<uint32_t> cps;
-        for (uint32_t c : BitmapFont::decodeUtf8(text)) {
-            if (c == '\n' || c == '\r' || c == '\t' || c == ' ' || TTF_GlyphIsProvided32(font, c)) cps.push_back(c);
-        }
         bool fits = true;
-        lines = wrap(font, cps, boxW, fits);
+        lines = wrap(font, providedCodePoints(font, text), boxW, fits);
         lineSkip = TTF_FontLineSkip(font);
         if (int(lines.size()) * lineSkip > boxH) fits = false;
         if (fits || !autoScale || size <= 1) break;

@@ -31,6 +31,12 @@ public:
     // Open font at a pixel size, cached; null when no file can be opened.
     static TTF_Font* open(const std::string& face, float pixelSize, bool bold, bool italic);
 
+    // Width and height in pixels of `text` at `pixelScale` pixels per unit,
+    // "\n" breaking lines and, when `wrapWidth` > 0, words wrapped at that
+    // many pixels; glyphs the font lacks are skipped.
+    static void measure(const std::string& text, const Style& style, float pixelScale, int wrapWidth, int& width,
+                        int& height);
+
     // Draws UTF-8 text into a `pixelWidth` x `pixelHeight` ARGB box (straight
     // alpha) at `density` pixels per unit: words wrap, "\n" breaks, glyphs the
     // font lacks are skipped, autoScale shrinks the size until the text fits.

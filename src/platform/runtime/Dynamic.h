@@ -12,7 +12,9 @@ namespace platform::runtime {
 
 // An object reached by member name across a module boundary: the host reads
 // and writes the statics of a module's API class and calls services this way.
-class Dynamic : public std::enable_shared_from_this<Dynamic> {
+// It has no shared-from-this of its own, so a display object can also be one
+// (DynamicSprite) and keep a single owner.
+class Dynamic {
 public:
     virtual ~Dynamic() = default;
     virtual Value get(const std::string& name) const;

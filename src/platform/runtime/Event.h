@@ -58,6 +58,7 @@ inline constexpr const char* kExiting = "exiting";
 inline constexpr const char* kResize = "resize";
 inline constexpr const char* kComplete = "complete";
 inline constexpr const char* kIoError = "ioError";
+inline constexpr const char* kSecurityError = "securityError";
 inline constexpr const char* kProgress = "progress";
 inline constexpr const char* kTimer = "timer";
 inline constexpr const char* kTimerComplete = "timerComplete";

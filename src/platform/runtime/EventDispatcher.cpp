@@ -4,6 +4,8 @@
 #include <exception>
 #include <set>
 
+#include "platform/runtime/ErrorOrigin.h"
+
 namespace platform::runtime {
 
 namespace {
@@ -127,9 +129,11 @@ void EventDispatcher::invoke(Event& event, bool capture) {
             try {
                 e->listener(event);
             } catch (const std::exception& ex) {
-                errorHandler()(std::string("in a \"") + event.type() + "\" listener: " + ex.what());
+                if (!ErrorOrigin::route(e->listener.targetType(), "a \"" + event.type() + "\" listener"))
+                    errorHandler()(std::string("in a \"") + event.type() + "\" listener: " + ex.what());
             } catch (...) {
-                errorHandler()(std::string("in a \"") + event.type() + "\" listener: unknown exception");
+                if (!ErrorOrigin::route(e->listener.targetType(), "a \"" + event.type() + "\" listener"))
+                    errorHandler()(std::string("in a \"") + event.type() + "\" listener: unknown exception");
             }
         }
         if (event.stoppedNow_) break;

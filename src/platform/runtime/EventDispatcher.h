@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/runtime/Event.h"
@@ -28,6 +29,8 @@ public:
     bool operator==(const EventListener& o) const { return fn_ == o.fn_; }
     // Drops the function (and what it captured) while keeping the identity.
     void reset() { if (fn_) *fn_ = nullptr; }
+    // The type of the function held (where its code comes from).
+    const std::type_info& targetType() const { return fn_ ? fn_->target_type() : typeid(void); }
 
 private:
     std::shared_ptr<Fn> fn_;

@@ -4,6 +4,8 @@
 #include <exception>
 #include <iterator>
 
+#include "platform/runtime/ErrorOrigin.h"
+
 namespace platform::runtime {
 
 namespace {
@@ -64,9 +66,11 @@ void MainLoop::guarded(const std::function<void()>& fn, const char* what) {
     try {
         fn();
     } catch (const std::exception& e) {
-        onError_(std::string("in a ") + what + ": " + e.what());
+        if (!ErrorOrigin::route(fn.target_type(), std::string("a ") + what))
+            onError_(std::string("in a ") + what + ": " + e.what());
     } catch (...) {
-        onError_(std::string("in a ") + what + ": unknown exception");
+        if (!ErrorOrigin::route(fn.target_type(), std::string("a ") + what))
+            onError_(std::string("in a ") + what + ": unknown exception");
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include "platform/runtime/DisplayObjectContainer.h"
 #include "platform/runtime/Dynamic.h"
+#include "platform/runtime/ErrorOrigin.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/Trace.h"
 
@@ -99,9 +100,10 @@ std::string typeName(const std::type_info* type) {
 }
 
 // Call only inside a catch block: describes the exception in flight as an
-// uncaught-error payload. Everything is copied out, so nothing refers to
-// the module's memory once the catch block ends.
-Value describeCurrentException(const std::string& where, const std::string& module, const char* caller) {
+// uncaught-error payload, its stack running from `frame` (in the module) out
+// to `outer`. Everything is copied out, so nothing refers to the module's
+// memory once the catch block ends.
+Value describeCurrentException(const std::string& frame, const std::string& module, const std::string& outer) {
     std::string name = typeName(abi::__cxa_current_exception_type());
     std::string message;
     int64_t id = 0;
@@ -119,9 +121,22 @@ Value describeCurrentException(const std::string& where, const std::string& modu
     v["errorID"] = Value(id);
     v["name"] = Value(name);
     v["message"] = Value(message);
-    v["stack"] = Value(name + ": " + message + "\n\tat " + where + " (" + module +
-                       ")\n\tat platform::runtime::ModuleLoader::" + caller);
+    v["stack"] = Value(name + ": " + message + "\n\tat " + frame + " (" + module + ")\n\tat " + outer);
     return v;
+}
+
+// The module whose code or data holds `address`, or null.
+link_map* moduleOf(const void* address) {
+    Dl_info info;
+    link_map* lm = nullptr;
+    if (!dladdr1(address, &info, reinterpret_cast<void**>(&lm), RTLD_DL_LINKMAP)) return nullptr;
+    return lm;
+}
+
+// The loaders of the modules loaded now, by the module's link map.
+std::map<link_map*, ModuleLoader*>& liveLoaders() {
+    static auto* map = new std::map<link_map*, ModuleLoader*>();
+    return *map;
 }
 
 // True while a return address on the current stack lies in the module.
@@ -130,10 +145,7 @@ bool codeOnStack(const Module& m) {
     void* frames[256];
     int n = backtrace(frames, 256);
     for (int i = 0; i < n; ++i) {
-        Dl_info info;
-        link_map* lm = nullptr;
-        if (dladdr1(frames[i], &info, reinterpret_cast<void**>(&lm), RTLD_DL_LINKMAP) && lm == m.linkMap)
-            return true;
+        if (moduleOf(frames[i]) == m.linkMap) return true;
     }
     return false;
 }
@@ -251,6 +263,29 @@ bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
 ModuleLoader::ModuleLoader(MainLoop* loop) : loop_(loop ? loop : MainLoop::current()) {
     if (!loop_) throw std::logic_error("ModuleLoader needs a main loop");
     alive_ = std::make_shared<bool>(true);
+    ErrorOrigin::setRouter(&ModuleLoader::routeUncaught);
+}
+
+bool ModuleLoader::routeUncaught(const std::type_info& origin, const std::string& where) {
+    auto& live = liveLoaders();
+    if (live.empty()) return false;
+    // The function that threw, else the exception's own type, may be the module's.
+    const std::type_info* thrownType = abi::__cxa_current_exception_type();
+    ModuleLoader* owner = nullptr;
+    std::string frame;
+    for (const std::type_info* t : {&origin, thrownType}) {
+        if (!t) continue;
+        auto it = live.find(moduleOf(t));
+        if (it == live.end()) continue;
+        owner = it->second;
+        frame = t == &origin ? typeName(&origin) : "code that threw " + typeName(thrownType);
+        break;
+    }
+    if (!owner) return false;
+    Value error = describeCurrentException(frame, owner->url_, where);
+    Event e(events::kUncaughtError, false, true, error);
+    owner->dispatchEvent(e);
+    return e.isDefaultPrevented();
 }
 
 ModuleLoader::~ModuleLoader() {
@@ -296,7 +331,10 @@ void ModuleLoader::begin(Domain domain) {
 
 void ModuleLoader::unloadAndStop() {
     ++generation_;  // a load under way is dropped
-    if (auto m = std::move(module_)) retire(std::move(m), loop_);
+    if (auto m = std::move(module_)) {
+        liveLoaders().erase(m->linkMap);
+        retire(std::move(m), loop_);
+    }
 }
 
 void ModuleLoader::reportError(const std::string& text) {
@@ -394,7 +432,7 @@ void ModuleLoader::finishLoad(uint64_t gen, std::shared_ptr<std::vector<uint8_t>
     try {
         d = entry();
     } catch (...) {
-        thrown = describeCurrentException(kModuleEntrySymbol, url_, "load");
+        thrown = describeCurrentException(kModuleEntrySymbol, url_, "platform::runtime::ModuleLoader::load");
     }
     std::string failure;
     if (thrown) failure = "its entry point failed: " + thrown->get("message").toText();
@@ -415,7 +453,7 @@ void ModuleLoader::finishLoad(uint64_t gen, std::shared_ptr<std::vector<uint8_t>
         try {
             document = d->createDocument();
         } catch (...) {
-            thrown = describeCurrentException("document constructor", url_, "load");
+            thrown = describeCurrentException("document constructor", url_, "platform::runtime::ModuleLoader::load");
         }
     }
     if (thrown) {
@@ -431,6 +469,7 @@ void ModuleLoader::finishLoad(uint64_t gen, std::shared_ptr<std::vector<uint8_t>
         return;
     }
     module_ = std::move(m);
+    liveLoaders()[module_->linkMap] = this;
     dispatchEvent(events::kComplete);
 }
 
@@ -442,7 +481,8 @@ std::shared_ptr<Dynamic> ModuleLoader::getDefinition(const std::string& qualifie
     try {
         found = m->descriptor->findClass(qualifiedName);
     } catch (...) {
-        thrown = describeCurrentException("class lookup of " + qualifiedName, m->name, "getDefinition");
+        thrown = describeCurrentException("class lookup of " + qualifiedName, m->name,
+                                          "platform::runtime::ModuleLoader::getDefinition");
     }
     if (thrown) {
         reportUncaught(*thrown);

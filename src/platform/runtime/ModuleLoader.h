@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/runtime/EventDispatcher.h"
@@ -22,8 +23,11 @@ class MainLoop;
 //   "complete"       the document has been constructed
 //   "ioError"        data {text}: the file cannot be read or is not a module
 //   "uncaughtError"  data {errorID, name, message, stack}: the module's code
-//                    threw into one of the loader's calls (cancelable: not
-//                    prevented, it is also written to the trace output)
+//                    threw and nobody caught it: into one of the loader's
+//                    calls (not prevented, it is also written to the trace
+//                    output), or at any later time in one of its listeners,
+//                    tasks or timers (not prevented, the runtime's own
+//                    handling follows). Cancelable.
 //
 // Unloading takes the document off its parent, drops the loader's own
 // references and closes the library. Class objects from getDefinition are
@@ -75,6 +79,7 @@ public:
     struct Module;  // one opened library, private to the loader
 
 private:
+    static bool routeUncaught(const std::type_info& origin, const std::string& where);
     void begin(Domain domain);
     void finishLoad(uint64_t generation, std::shared_ptr<std::vector<uint8_t>> bytes,
                     std::shared_ptr<std::string> path);

@@ -3,12 +3,16 @@
 #include <cctype>
 #include <chrono>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
 
+#include "platform/runtime/FileStorage.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/Trace.h"
 
@@ -30,6 +34,8 @@ struct URLLoader::Transfer {
     curl_off_t dlTotal = 0, dlNow = 0, ulNow = 0;
     uint64_t reportedLoaded = 0, reportedTotal = 0;
     std::string failure;  // set when the request could not be sent
+    bool refused = false;   // the failure is a security error
+    std::string localFile;  // a file of the application folder, read on the loop
     char errbuf[CURL_ERROR_SIZE] = {0};
 
     ~Transfer() {
@@ -126,6 +132,38 @@ std::string checkRequest(const URLRequest& r, bool& loopback) {
     }
     if (hasLineBreakOrNul(r.contentType)) return "bad content type";
     return "";
+}
+
+// Why a folder address may not be read, or empty: it must stay inside the
+// application folder (no root, no "..", no backslash or NUL).
+std::string checkFolderAddress(const std::string& url) {
+    if (url.empty()) return "an empty address";
+    if (url.front() == '/') return "\"" + url + "\" is not inside the application folder";
+    if (url.find('\\') != std::string::npos || url.find('\0') != std::string::npos)
+        return "\"" + withoutQuery(url) + "\" is not a file name of the application folder";
+    size_t start = 0;
+    while (start <= url.size()) {
+        size_t end = url.find('/', start);
+        if (end == std::string::npos) end = url.size();
+        if (url.compare(start, end - start, "..") == 0) return "\"" + url + "\" leaves the application folder";
+        start = end + 1;
+    }
+    return "";
+}
+
+bool readFile(const std::string& path, std::string& out, std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        why = ec ? ec.message() : std::filesystem::exists(path, ec) ? "not a file" : "no such file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad() || !in.is_open()) {
+        why = "it cannot be read";
+        return false;
+    }
+    return true;
 }
 
 class Manager {
@@ -225,7 +263,7 @@ private:
     }
 
     struct Action {
-        enum Kind { Progress, Complete, Fail } kind;
+        enum Kind { Progress, Complete, Fail, Refuse } kind;
         URLLoader* loader;
         uint64_t generation;
         uint64_t loaded = 0, total = 0;
@@ -254,7 +292,20 @@ private:
             auto& t = URLLoaderAccess::transfer(*l);
             const uint64_t gen = t->generation;
             if (!t->failure.empty()) {
-                actions.push_back({Action::Fail, l, gen, 0, 0, 0, {}, t->failure});
+                actions.push_back({t->refused ? Action::Refuse : Action::Fail, l, gen, 0, 0, 0, {}, t->failure});
+                finished.push_back(l);
+                continue;
+            }
+            if (!t->localFile.empty()) {
+                std::string body, why;
+                if (readFile(t->localFile, body, why)) {
+                    const uint64_t size = body.size();
+                    actions.push_back({Action::Progress, l, gen, size, size, 0, {}, {}});
+                    actions.push_back({Action::Complete, l, gen, size, size, 0, std::move(body), {}});
+                } else {
+                    actions.push_back({Action::Fail, l, gen, 0, 0, 0, {},
+                                       "cannot read \"" + t->where + "\" of the application folder: " + why});
+                }
                 finished.push_back(l);
                 continue;
             }
@@ -326,7 +377,7 @@ private:
             Value d = Value::object();
             d["status"] = a.status;
             d["text"] = a.text;
-            Event e(events::kIoError, false, false, d);
+            Event e(a.kind == Action::Refuse ? events::kSecurityError : events::kIoError, false, false, d);
             l.dispatchEvent(e);
         }
     }
@@ -355,9 +406,16 @@ void URLLoader::load(const URLRequest& request) {
     t->where = withoutQuery(request.url);
     t->idleMs = request.idleTimeoutMs > 0 ? request.idleTimeoutMs : 30000;
     t->lastActivity = SteadyClock::now();
-    bool loopback = false;
-    std::string problem = checkRequest(request, loopback);
-    if (problem.empty()) problem = Manager::get().prepare(*t, request, loopback);
+    std::string problem;
+    if (URLLoader::isFolderAddress(request.url)) {
+        problem = checkFolderAddress(request.url);
+        t->refused = !problem.empty();
+        if (problem.empty()) t->localFile = FileStorage::applicationDirectory() + "/" + request.url;
+    } else {
+        bool loopback = false;
+        problem = checkRequest(request, loopback);
+        if (problem.empty()) problem = Manager::get().prepare(*t, request, loopback);
+    }
     // Reported from the loop like any other failure, never from inside load().
     t->failure = problem;
     transfer_ = std::move(t);
@@ -371,6 +429,14 @@ void URLLoader::close() {
 }
 
 bool URLLoader::busy() const { return transfer_ != nullptr; }
+
+bool URLLoader::isFolderAddress(const std::string& url) {
+    size_t i = 0;
+    while (i < url.size() && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '+' || url[i] == '-' ||
+                              url[i] == '.'))
+        ++i;
+    return !(i > 0 && i < url.size() && url[i] == ':' && std::isalpha(static_cast<unsigned char>(url[0])));
+}
 
 size_t URLLoader::activeCount() { return Manager::get().activeCount(); }
 

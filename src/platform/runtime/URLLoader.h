@@ -11,11 +11,16 @@
 namespace platform::runtime {
 
 // A web request on the main loop (libcurl's multi interface, pumped once a
-// frame). Events, always after load() has returned:
-//   "progress"  data {bytesLoaded, bytesTotal (0: unknown)}
-//   "complete"  a 2xx reply; data() holds the body
-//   "ioError"   data {status (0: no reply), text}; a non-2xx reply, a
-//               network failure, a time-out or a request that cannot be sent
+// frame), or a file of the application folder named by an address without a
+// scheme ("qxSplashAnim.dat", "launcher/quit.png"). Events, always after
+// load() has returned:
+//   "progress"       data {bytesLoaded, bytesTotal (0: unknown)}
+//   "complete"       a 2xx reply, or the file read; data() holds the body
+//   "ioError"        data {status (0: no reply), text}; a non-2xx reply, a
+//                    network failure, a time-out, a request that cannot be
+//                    sent, or a file that cannot be read
+//   "securityError"  data {status 0, text}; a file address that leaves the
+//                    application folder (a root, "..")
 // The rules every web service of the host relies on: https with peer and
 // host verification for every address off this machine (plain http only to
 // 127.0.0.0/8 and ::1), redirects only to http or https (https only, off
@@ -39,6 +44,9 @@ public:
     const std::string& errorText() const { return errorText_; }
     uint64_t bytesLoaded() const { return bytesLoaded_; }
     uint64_t bytesTotal() const { return bytesTotal_; }
+
+    // True for an address without a scheme: a file of the application folder.
+    static bool isFolderAddress(const std::string& url);
 
     // Requests in flight in the process (tests check that none leak).
     static size_t activeCount();

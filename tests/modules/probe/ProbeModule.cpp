@@ -7,6 +7,7 @@
 
 #include "ModuleStatics.h"
 #include "platform/runtime/Dynamic.h"
+#include "platform/runtime/MainLoop.h"
 #include "platform/runtime/ModuleEntry.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Stage.h"
@@ -60,6 +61,24 @@ std::shared_ptr<DynamicObject> makeApi() {
             return Value(a.at(0).toInt() + a.at(1).toInt() + documents * 0);
         }));
         return v;
+    });
+    // Errors of the module's code long after its start: in a listener of
+    // the next frame, and in a task of the loop.
+    api->method("throwLater", [](const std::vector<Value>& args) {
+        auto d = document.lock();
+        if (!d) return Value();
+        const std::string why = args.empty() ? "late trouble" : args[0].toText();
+        auto fired = std::make_shared<bool>(false);
+        d->addEventListener(events::kEnterFrame, EventListener([why, fired](Event&) {
+            if (*fired) return;
+            *fired = true;
+            throw std::runtime_error(why);
+        }));
+        return Value();
+    });
+    api->method("throwInTask", [](const std::vector<Value>&) {
+        MainLoop::current()->post([] { throw std::system_error(std::error_code(7, std::generic_category()), "task trouble"); });
+        return Value();
     });
     // Calls the host back, then goes on running its own code: an unload
     // asked inside the callback must wait for this to return.
