@@ -343,7 +343,7 @@ TEST(DataSet, UiTextsHoldEveryKeyWithTheFixedWordings) {
 
 TEST(DataSet, BitmapFontsCarryTheFaceNamesTheTitlesAskFor) {
     const std::set<std::string> faces = {"sortsmillgoudy", "mulan green outline", "mulan white outline",
-                                         "mulan yellow 35", "mulan 20", "mulan 25", "mulan 30", "mulan 35",
+                                         "mulan yellow 35", "mulan", "mulan 20", "mulan 25", "mulan 30", "mulan 35",
                                          "mulan 40", "mulan 60", "mulan 80"};
     for (const char* data : {"data_selvane", "data_orrick", "data_caldrin"}) {
         std::set<std::string> found;

@@ -1,6 +1,6 @@
 // Every text of every window of the three titles, as the window layer lays
 // it out in the title's generated bitmap fonts: each glyph lies inside its
-// text box.
+// text box and no line is dropped for want of room.
 #include "WindowFlowFixture.h"
 
 #include <sstream>
@@ -54,6 +54,21 @@ std::string strayGlyphs(const TextField& field) {
            std::to_string(h) + ")\n" + s;
 }
 
+// The characters of `field` that its layout leaves out (lines dropped below the box).
+std::string droppedText(const TextField& field) {
+    const auto font = TextField::getBitmapFont(field.fontName());
+    if (!font || field.text().empty()) return "";
+    size_t drawable = 0;
+    for (uint32_t c : BitmapFont::decodeUtf8(field.text()))
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && font->glyph(c)) ++drawable;
+    const auto layout = font->layout(field.text(), field.boxWidth(), field.boxHeight(), field.fontSize(),
+                                     field.hAlign(), field.vAlign(), field.autoScale(), field.kerning());
+    if (layout.glyphs.size() >= drawable) return "";
+    return "\"" + field.text() + "\" (" + field.name() + ", " + field.fontName() + " " + std::to_string(field.fontSize()) +
+           ", box " + std::to_string(field.boxWidth()) + " x " + std::to_string(field.boxHeight()) + ") shows " +
+           std::to_string(layout.glyphs.size()) + " of " + std::to_string(drawable) + " glyphs";
+}
+
 class WindowTexts : public WindowFlowFixture, public testing::WithParamInterface<TitleId> {
 protected:
     void checkWindows(int32_t scene, const std::vector<uint32_t>& ids) {
@@ -74,17 +89,19 @@ protected:
             for (const TextField* t : shown) {
                 const std::string stray = strayGlyphs(*t);
                 EXPECT_TRUE(stray.empty()) << "window " << id << ": " << stray;
+                const std::string dropped = droppedText(*t);
+                EXPECT_TRUE(dropped.empty()) << "window " << id << ": " << dropped;
             }
         }
         EXPECT_GT(texts, ids.size()) << "the windows show their texts";
     }
 };
 
-TEST_P(WindowTexts, EveryGlyphOfTheTitleScreenWindowsLiesInItsBox) {
+TEST_P(WindowTexts, TheTitleScreenWindowsShowEveryTextWholeInItsBox) {
     checkWindows(Global::MAINMENU_ID, kTitleScreenWindows);
 }
 
-TEST_P(WindowTexts, EveryGlyphOfTheLevelWindowsLiesInItsBox) { checkWindows(Global::GAMESCREEN_ID, kLevelWindows); }
+TEST_P(WindowTexts, TheLevelWindowsShowEveryTextWholeInItsBox) { checkWindows(Global::GAMESCREEN_ID, kLevelWindows); }
 
 INSTANTIATE_TEST_SUITE_P(Titles, WindowTexts, testing::Values(TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin),
                          [](const testing::TestParamInfo<TitleId>& info) { return titleName(info.param); });

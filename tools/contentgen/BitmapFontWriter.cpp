@@ -33,10 +33,17 @@ struct Glyph {
 
 BitmapFontWriter::Result BitmapFontWriter::write(TextPainter& text, const nlohmann::json& entry) {
     const std::string ttf = entry.value("ttf", std::string("sans"));
-    const TextPainter::Face face = ttf == "bold" ? TextPainter::Face::SansBold
-                                   : ttf == "serif" ? TextPainter::Face::Serif
-                                                    : TextPainter::Face::Sans;
-    const int size = entry.at("size").get<int>();
+    const TextPainter::Face face = ttf == "bold"             ? TextPainter::Face::SansBold
+                                   : ttf == "serif"          ? TextPainter::Face::Serif
+                                   : ttf == "condensed"      ? TextPainter::Face::Condensed
+                                   : ttf == "condensed bold" ? TextPainter::Face::CondensedBold
+                                   : ttf == "serif condensed" ? TextPainter::Face::SerifCondensed
+                                                             : TextPainter::Face::Sans;
+    const bool bold = face == TextPainter::Face::SansBold || face == TextPainter::Face::CondensedBold;
+    // The size the font is named by; its glyphs may be drawn smaller, as a
+    // display face with a small body is, so its texts fit the same boxes.
+    const int namedSize = entry.at("size").get<int>();
+    const int size = entry.value("drawSize", namedSize);
     const int outline = entry.value("outline", 0);
     const uint32_t color = ArtPainter::parseColor(entry.value("color", std::string("#FFFFFF")), 0xFFFFFFFFu);
     const uint32_t outlineColor = ArtPainter::parseColor(entry.value("outlineColor", std::string("#000000")), 0xFF000000u);
@@ -78,7 +85,7 @@ BitmapFontWriter::Result BitmapFontWriter::write(TextPainter& text, const nlohma
     std::string& x = out.descriptor;
     x = "<?xml version=\"1.0\"?>\n<font>\n";
     x += "  <info face=\"" + AtlasPacker::escapeXml(entry.at("face").get<std::string>()) + "\" size=\"" +
-         std::to_string(size) + "\" bold=\"" + (face == TextPainter::Face::SansBold ? "1" : "0") +
+         std::to_string(namedSize) + "\" bold=\"" + (bold ? "1" : "0") +
          "\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" padding=\"0,0,0,0\" "
          "spacing=\"1,1\" outline=\"" + std::to_string(outline) + "\"/>\n";
     x += "  <common lineHeight=\"" + std::to_string(lineHeight) + "\" base=\"" + std::to_string(base) +

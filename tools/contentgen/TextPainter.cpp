@@ -12,6 +12,9 @@ const char* fileOf(TextPainter::Face face) {
     switch (face) {
         case TextPainter::Face::SansBold: return "DejaVuSans-Bold.ttf";
         case TextPainter::Face::Serif: return "DejaVuSerif.ttf";
+        case TextPainter::Face::Condensed: return "DejaVuSansCondensed.ttf";
+        case TextPainter::Face::CondensedBold: return "DejaVuSansCondensed-Bold.ttf";
+        case TextPainter::Face::SerifCondensed: return "DejaVuSerifCondensed.ttf";
         default: return "DejaVuSans.ttf";
     }
 }

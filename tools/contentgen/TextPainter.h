@@ -16,7 +16,7 @@ namespace contentgen {
 // worker thread: the font library is not thread-safe, so calls are serialised.
 class TextPainter {
 public:
-    enum class Face { Sans, SansBold, Serif };
+    enum class Face { Sans, SansBold, Serif, Condensed, CondensedBold, SerifCondensed };
 
     explicit TextPainter(std::string fontFolder);
     ~TextPainter();
