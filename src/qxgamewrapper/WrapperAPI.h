@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Dynamic.h"
+#include "qxgamewrapper/InGameAdBox.h"
+#include "qxgamewrapper/InstalledPackages.h"
+
+namespace platform::runtime {
+class Clock;
+class Stage;
+}  // namespace platform::runtime
+
+namespace qxgamewrapper {
+
+class AppContext;
+namespace urlHandlers {
+class IURLHandler;
+}
+namespace gameservices {
+class IGameServicesAPI;
+}
+namespace adservices {
+class IInterstitialAdManager;
+class IRewardAdManager;
+class InGameAd;
+}  // namespace adservices
+
+// The host services a loaded module calls by name: the object the module
+// bridge hands every module as its `wrapperAPI`. Only the operations of the
+// service table answer by name; the bridge's own operations (loading,
+// unloading, messages to the module) are not members, so a module asking
+// for one gets null as for any other name the host does not offer.
+//
+// Each service is also a C++ operation for the host's own callers (the
+// command dispatch, the app controllers, the overlays).
+class WrapperAPI : public platform::runtime::DynamicObject {
+public:
+    using Value = platform::runtime::Value;
+    using Log = std::function<void(const std::string& text, int level)>;
+
+    // What the services reach of the module bridge and its controller.
+    struct Bridge {
+        platform::runtime::Stage* stage = nullptr;
+        const platform::runtime::Clock* clock = nullptr;
+        // The current store context (a later context change shows here).
+        std::function<std::shared_ptr<AppContext>()> context;
+        // The URL handler of the context at construction, kept for the run.
+        std::shared_ptr<urlHandlers::IURLHandler> urlHandler;
+        // The app controller's more-games page: category, page base address.
+        std::function<void(const std::string& category, const std::string& baseURL)> showMoreGames;
+        Log log;
+    };
+
+    explicit WrapperAPI(Bridge bridge);
+
+    // --- device and game services ---
+    std::string getDeviceId();
+    bool usingGameServices() const;
+    std::string getGameServicesName() const;
+    void displayScoreboard(const std::string& id);
+    void hideScoreboard();
+    void submitScore(const std::string& id, double score, const std::string& extra);
+    void showAchievements();
+    void grantAchievement(const std::string& id);
+    bool hasAchievement(const std::string& id);
+
+    // --- adverts ---
+    void showAdvertisement(const std::string& location = "", const std::string& extra = "");
+
+    // --- files, variables, packages ---
+    std::string getFilePath(const std::string& name);
+    Value getConfigVariable(const std::string& name);
+    bool isPackageInstalled(const std::string& id);
+    void addFakePackageId(const std::string& id);
+
+    // --- sharing, notifications, states, store pages ---
+    void shareImage(const Value& image, const std::string& title, const std::string& message);
+    void shareText(const std::string& title, const std::string& message);
+    void scheduleLocalNotification(double seconds, const std::string& title, const std::string& message);
+    void reportGameState(const std::string& state);
+    void onOpenAppPurchasePage(const std::string& packageName);
+    void showMorePocketChangeGames();
+
+    // --- currency ---
+    void coinsInit(const std::string& appId, int64_t gameId);
+
+    // The device store has synced, or gone offline.
+    void onDSOReady();
+    void onDSOFailed();
+
+    // Host start-up installs these: the game-services manager and the two
+    // advert managers (the partner pair in the partner mode "ovk").
+    std::shared_ptr<gameservices::IGameServicesAPI> gameServicesAPI;
+    std::shared_ptr<adservices::IInterstitialAdManager> interstitialAdManager;
+    std::shared_ptr<adservices::IRewardAdManager> rewardAdManager;
+
+    // Makes the in-game advert box for the stage, the current store context
+    // and a game id; the box itself belongs to the advertising services.
+    std::function<std::shared_ptr<adservices::InGameAd>(platform::runtime::Stage*, std::shared_ptr<AppContext>,
+                                                        const std::string& gameId)>
+        inGameAdFactory;
+
+    // Device components outside this system; each stays empty where the
+    // device has none.
+    // The partner device-identifier extension's id.
+    std::function<std::string()> oudi;
+    // One more event for the rating prompt.
+    std::function<void()> rateBoxEvent;
+    // The Lootsie provider's award timer ("lts"): on or off.
+    std::function<void(bool on)> lootsieTimer;
+    // The device's local notifications: id, delay in seconds, title, message.
+    std::function<void(int id, double seconds, const std::string& title, const std::string& message)>
+        localNotification;
+
+    // The in-game advert box and its throttle.
+    InGameAdBox& inGameAd() { return inGameAd_; }
+    // The device's installed packages; `checkForPackages` is set at deactivation.
+    InstalledPackages& packages() { return packages_; }
+
+    bool dsoReady = false;
+    const std::string& coinsAppId() const { return _coinsAppId; }
+    int64_t coinsGameId() const { return _coinsGameId; }
+
+    // The rewards service's more-games site, the page base address of
+    // `showMorePocketChangeGames`.
+    static std::string rewardsMoreGamesSite();
+
+private:
+    bool onDesktop() const;
+    void showTestMessage(const std::string& text);
+    void log(const std::string& text, int level = 0) const;
+    void openLink(const std::string& link);
+    void registerServices();
+
+    Bridge bridge_;
+    InGameAdBox inGameAd_;
+    InstalledPackages packages_;
+    std::string _coinsAppId;
+    int64_t _coinsGameId = 0;
+};
+
+}  // namespace qxgamewrapper

@@ -1,0 +1,13 @@
+#include "qxgamewrapper/overlays/OverlayManager.h"
+
+#include "qxgamewrapper/HostDebug.h"
+#include "qxgamewrapper/ServiceInstance.h"
+
+namespace qxgamewrapper::overlays {
+
+void OverlayManager::checkOverlaysWithGameLocation(const std::string& location) {
+    HostDebug::textDebug("Check overlay with location of:" + location);
+    if (auto manager = ServiceInstance<OverlayManager>::get()) manager->checkLocation(location);
+}
+
+}  // namespace qxgamewrapper::overlays

@@ -1,0 +1,11 @@
+#include "qxgamewrapper/retention/RetentionManager.h"
+
+#include "qxgamewrapper/ServiceInstance.h"
+
+namespace qxgamewrapper::retention {
+
+void RetentionManager::receiveGameState(const std::string& state) {
+    if (auto manager = ServiceInstance<RetentionManager>::get()) manager->gameState(state);
+}
+
+}  // namespace qxgamewrapper::retention

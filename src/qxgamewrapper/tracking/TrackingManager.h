@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "platform/runtime/Value.h"
+
+namespace qxgamewrapper::tracking {
+
+// Analytics events, recorded with every configured client; fire-and-forget.
+// Without the instance host start-up installs, nothing is recorded.
+class TrackingManager {
+public:
+    virtual ~TrackingManager() = default;
+    static void trackCustomEventWithParams(const std::string& name, const platform::runtime::Value& parameters);
+
+protected:
+    virtual void event(const std::string& name, const platform::runtime::Value& parameters) = 0;
+};
+
+}  // namespace qxgamewrapper::tracking
