@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Clock.h"
+
 namespace apis {
 
 namespace {
@@ -10,10 +13,26 @@ struct State {
     std::string gameId, deviceId, context;
     bool dadarGame = false;
     QXGameDataAPI::Sender sender;
+    QXGameDataAPI::Subscriber subscriber;
+    const platform::runtime::Clock* clock = nullptr;
+    std::string mainGameId;  // while a title is loaded
+    bool titleLoaded = false;
+    int64_t titleLoadedMs = 0;
 };
 State& state() {
     static State s;
     return s;
+}
+const State& ready() {
+    const auto& s = state();
+    if (!s.initialized) throw std::logic_error("GameData API not initialized");
+    return s;
+}
+int64_t nowMs() {
+    const auto& s = state();
+    if (s.clock) return s.clock->nowMs();
+    auto* app = platform::runtime::Application::instance();
+    return app ? app->clock().nowMs() : 0;
 }
 }  // namespace
 
@@ -30,12 +49,45 @@ void QXGameDataAPI::init(const std::string& gameId, const std::string& deviceId,
 bool QXGameDataAPI::initialized() { return state().initialized; }
 
 void QXGameDataAPI::logStat(int stat, const std::string& data, Callback onSuccess, Callback onError) {
-    auto& s = state();
-    if (!s.initialized) throw std::logic_error("GameData API not initialized");
+    const auto& s = ready();
     if (!s.sender) return;
     s.sender(StatReport{s.gameId, s.deviceId, s.context, s.dadarGame, stat, data, std::move(onSuccess),
                         std::move(onError)});
 }
+
+void QXGameDataAPI::subscribe(const std::string& email, const std::string& name, Callback onSuccess,
+                              Callback onError) {
+    const auto& s = ready();
+    if (!s.subscriber) return;
+    s.subscriber(Subscription{s.gameId, s.deviceId, s.context, email, name, std::move(onSuccess), std::move(onError)});
+}
+
+void QXGameDataAPI::dadarGameLoaded(const std::string& gameId) {
+    auto& s = state();
+    if (!s.dadarGame) return;
+    logStat(31, gameId);
+    if (!s.titleLoaded) s.mainGameId = s.gameId;
+    s.gameId = gameId;
+    s.titleLoaded = true;
+    s.titleLoadedMs = nowMs();
+}
+
+void QXGameDataAPI::unloadDadarGame() {
+    auto& s = state();
+    if (!s.dadarGame || !s.titleLoaded) return;
+    std::string titleId = s.gameId;
+    s.gameId = s.mainGameId;
+    s.titleLoaded = false;
+    logStat(32, titleId + "," + std::to_string((nowMs() - s.titleLoadedMs) / 1000));
+}
+
+QXGameDataAPI::Subscriber QXGameDataAPI::setSubscriber(Subscriber subscriber) {
+    Subscriber previous = std::move(state().subscriber);
+    state().subscriber = std::move(subscriber);
+    return previous;
+}
+
+void QXGameDataAPI::setClock(const platform::runtime::Clock* clock) { state().clock = clock; }
 
 QXGameDataAPI::Sender QXGameDataAPI::setSender(Sender sender) {
     Sender previous = std::move(state().sender);

@@ -14,6 +14,9 @@ public:
     // The root address of the more-games site (no trailing "/").
     static std::string moreGamesRoot();
     static void setMoreGamesRoot(std::string root);
+    // The rewards service's more-games site (no trailing "/").
+    static std::string rewardsMoreGamesRoot();
+    static void setRewardsMoreGamesRoot(std::string root);
     // Back to the build's addresses.
     static void reset();
 };

@@ -76,6 +76,7 @@ protected:
         commands.signal = [this](const std::string& command) { journal.push_back("controller(" + command + ")"); };
         commands.log = bridge.log;
         handler = std::make_unique<qxgamewrapper::GameApiEventHandler>(*api, commands);
+        debugLines.clear();  // the context's own lines
     }
 
     void TearDown() override {
@@ -97,6 +98,15 @@ protected:
     }
 
     void useDesktop() { context = qxgamewrapper::AppContext::desktopContext(); }
+
+    // What passed to the services, the module and the controller: the
+    // journal without the developer log.
+    std::vector<std::string> reached() const {
+        std::vector<std::string> out;
+        for (const auto& e : journal)
+            if (e.rfind("log(", 0) != 0) out.push_back(e);
+        return out;
+    }
 
     // The journal entries that begin with `prefix`, in order.
     std::vector<std::string> entries(const std::string& prefix) const {

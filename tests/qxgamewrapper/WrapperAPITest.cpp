@@ -11,14 +11,6 @@ using platform::runtime::ValueFunction;
 
 namespace {
 
-// Everything a service passed to the services it reaches: the journal
-// without the developer log.
-std::vector<std::string> reached(const fakes::Journal& journal) {
-    std::vector<std::string> out;
-    for (const auto& e : journal)
-        if (e.rfind("log(", 0) != 0) out.push_back(e);
-    return out;
-}
 
 struct ServiceCase {
     std::string label;
@@ -28,13 +20,15 @@ struct ServiceCase {
     std::vector<std::string> passed;
 };
 
+void PrintTo(const ServiceCase& c, std::ostream* os) { *os << c.label; }
+
 class ServiceTableTest : public HostServicesFixture, public ::testing::WithParamInterface<ServiceCase> {};
 
 TEST_P(ServiceTableTest, PassesTheCallOnAndAnswers) {
     const auto& c = GetParam();
     ASSERT_TRUE(api->has(c.name)) << c.name;
     EXPECT_EQ(call(c.name, c.args), c.result);
-    EXPECT_EQ(reached(journal), c.passed);
+    EXPECT_EQ(reached(), c.passed);
 }
 
 const Value kCallback = Value(ValueFunction([](const ValueArray&) { return Value(); }));
@@ -149,7 +143,7 @@ TEST_F(HostServicesFixture, FakePackageIdsAnswerWhenTheDeviceListsNone) {
 TEST_F(HostServicesFixture, CoinsInitLogsInByDeviceAndAsksForTheInstallCreditAfterLogIn) {
     api->oudi = [] { return std::string("dev-42"); };
     call("coinsInit", {"app.one", 17});
-    EXPECT_EQ(reached(journal),
+    EXPECT_EQ(reached(),
               (std::vector<std::string>{"coins.getCurrencySchemas()", "coins.loginFromDevice(dev-42,17)"}));
     coins->authenticate();
     EXPECT_EQ(journal.back(), "coins.grantAppInstall(app.one)");
@@ -194,6 +188,8 @@ struct TestMessageCase {
     std::string message;
 };
 
+void PrintTo(const TestMessageCase& c, std::ostream* os) { *os << c.label; }
+
 class DesktopTestMessageTest : public HostServicesFixture, public ::testing::WithParamInterface<TestMessageCase> {};
 
 TEST_P(DesktopTestMessageTest, ShowsTheMessageOverlayInsteadOfTheService) {
@@ -201,7 +197,7 @@ TEST_P(DesktopTestMessageTest, ShowsTheMessageOverlayInsteadOfTheService) {
     useDesktop();
     call(c.name, c.args);
     EXPECT_EQ(qxgamewrapper::GameConfig::get("testingMessage"), std::optional<std::string>(c.message));
-    EXPECT_EQ(reached(journal), (std::vector<std::string>{"overlays.check(message)"}));
+    EXPECT_EQ(reached(), (std::vector<std::string>{"overlays.check(message)"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostServicesFixture, LevelEndGrantsTheAchievementBeforeAnyServiceSeesTheState) {
     call("reportGameState", {"level_end"});
-    EXPECT_EQ(reached(journal), (std::vector<std::string>{
+    EXPECT_EQ(reached(), (std::vector<std::string>{
                                     "gameServices.grantAchievement(level_end)",
                                     "retention.receiveGameState(level_end)",
                                     "interstitials.receiveGameState(level_end)",
@@ -242,7 +238,7 @@ TEST_F(HostServicesFixture, MainMenuAdvertComesBeforeEveryListenerOfTheState) {
     qxgamewrapper::ALSettings::loadXML(
         R"(<application><id>app.one</id><description><text lang="ovk">partner</text></description></application>)");
     call("reportGameState", {"main_menu"});
-    EXPECT_EQ(reached(journal), (std::vector<std::string>{
+    EXPECT_EQ(reached(), (std::vector<std::string>{
                                     "interstitials.showAd(main_menu_auto_ad,not forced)",
                                     "partnerRewards.reportGameState(main_menu)",
                                     "retention.receiveGameState(main_menu)",
@@ -261,7 +257,7 @@ TEST_F(HostServicesFixture, MainMenuAdvertNeedsTheVariableExactlyTrue) {
 
 TEST_F(HostServicesFixture, GameEndTellsTheInterstitialsFirst) {
     call("reportGameState", {"game_end"});
-    EXPECT_EQ(reached(journal).front(), "interstitials.gameEnd()");
+    EXPECT_EQ(reached().front(), "interstitials.gameEnd()");
     EXPECT_TRUE(entries("partnerRewards.").empty()) << "no partner mode without \"ovk\"";
 }
 
@@ -271,7 +267,7 @@ TEST_F(HostServicesFixture, StorePageOfADirectLinkReportsTheStatAndOpensTheFirst
     context->directLinks = {{"com.example.one", "https://store.example/one"},
                             {"com.example.one", "https://store.example/second"}};
     call("onOpenAppPurchasePage", {"com.example.one"});
-    EXPECT_EQ(reached(journal), (std::vector<std::string>{"urlHandler.handleURL(https://store.example/one)"}));
+    EXPECT_EQ(reached(), (std::vector<std::string>{"urlHandler.handleURL(https://store.example/one)"}));
     ASSERT_EQ(stats.size(), 1u);
     EXPECT_EQ(stats[0], (std::pair<int, std::string>{7, "com.example.one"}));
 }
@@ -282,13 +278,15 @@ struct DefaultLinkCase {
     std::string opened;
 };
 
+void PrintTo(const DefaultLinkCase& c, std::ostream* os) { *os << c.label; }
+
 class DefaultLinkTest : public HostServicesFixture, public ::testing::WithParamInterface<DefaultLinkCase> {};
 
 TEST_P(DefaultLinkTest, WithoutADirectLinkTheDefaultLinkOpensWithoutAStat) {
     qxgamewrapper::ALSettings::loadXML("<application><id>app.one</id></application>");
     context->defaultDirectLink = "https://store.example/details?id=";
     call("onOpenAppPurchasePage", {GetParam().packageName});
-    EXPECT_EQ(reached(journal), (std::vector<std::string>{"urlHandler.handleURL(" + GetParam().opened + ")"}));
+    EXPECT_EQ(reached(), (std::vector<std::string>{"urlHandler.handleURL(" + GetParam().opened + ")"}));
     EXPECT_TRUE(stats.empty());
 }
 
@@ -306,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostServicesFixture, NoLinkAndNoDefaultOpensNothing) {
     context->defaultDirectLink = "NA";
     call("onOpenAppPurchasePage", {"com.example.none"});
-    EXPECT_TRUE(reached(journal).empty());
+    EXPECT_TRUE(reached().empty());
     EXPECT_EQ(entries("log(Unable to determine link URL").size(), 1u);
 }
 
@@ -314,7 +312,7 @@ TEST_F(HostServicesFixture, StoreWithoutMoreGamesOpensTheMoreGamesPageInstead) {
     context = qxgamewrapper::AppContext::arkContext();
     context->directLinks = {{"com.example.one", "https://store.example/one"}};
     call("onOpenAppPurchasePage", {"com.example.one"});
-    EXPECT_EQ(reached(journal), (std::vector<std::string>{"controller.showMoreGames(,)"}));
+    EXPECT_EQ(reached(), (std::vector<std::string>{"controller.showMoreGames(,)"}));
 }
 
 // --- local notifications ---
@@ -327,19 +325,19 @@ TEST_F(HostServicesFixture, LocalNotificationGoesToThePartnerInPartnerMode) {
         journal.push_back("device notification");
     };
     call("scheduleLocalNotification", {3600, "Come back", "Your level waits"});
-    EXPECT_EQ(reached(journal),
+    EXPECT_EQ(reached(),
               (std::vector<std::string>{"partner.enableLocalNotificationWithDelay(Come back,Your level waits,3600)"}));
 }
 
 TEST_F(HostServicesFixture, LocalNotificationUsesTheDeviceServiceWithId100OrNothing) {
     call("scheduleLocalNotification", {60, "T", "M"});  // no service: nothing, silently
-    EXPECT_TRUE(reached(journal).empty());
+    EXPECT_TRUE(reached().empty());
     api->localNotification = [this](int id, double seconds, const std::string& title, const std::string& message) {
         journal.push_back("device(" + std::to_string(id) + "," + Value(seconds).toText() + "," + title + "," +
                           message + ")");
     };
     call("scheduleLocalNotification", {60, "T", "M"});
-    EXPECT_EQ(reached(journal), (std::vector<std::string>{"device(100,60,T,M)"}));
+    EXPECT_EQ(reached(), (std::vector<std::string>{"device(100,60,T,M)"}));
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// The host services as a module reaches them: through its game API
+// library's calls by name, with the host's command callback handed over.
+
+#include "qxgameapi/CoinsAPI.h"
+#include "qxgameapi/GamedataAPI.h"
+#include "qxgameapi/QXGameAPI.h"
+#include "qxgamewrapper/HostServicesFixture.h"
+
+using qxgameapi::QXGameAPI;
+
+namespace {
+
+class ModuleServiceCallTest : public HostServicesFixture {
+protected:
+    void SetUp() override {
+        HostServicesFixture::SetUp();
+        QXGameAPI::resetLoadedState();
+        QXGameAPI::create(nullptr, "module-1");
+        QXGameAPI::wrapperAPI = api;
+        QXGameAPI::containerReady(handler->callback());
+        journal.clear();
+    }
+    void TearDown() override {
+        QXGameAPI::resetLoadedState();
+        HostServicesFixture::TearDown();
+    }
+};
+
+TEST_F(ModuleServiceCallTest, BridgeOperationsAreNotServices) {
+    for (const char* name : {"loadGame", "shutdownGame", "notifyGame", "sendPlatformToGame", "onGameApiEvent"})
+        EXPECT_TRUE(QXGameAPI::apiCall(name, {"game.so"}).isNull()) << name;
+    EXPECT_TRUE(journal.empty()) << "a name the host does not offer yields null without a log line";
+}
+
+TEST_F(ModuleServiceCallTest, ResultsAndFallBacksAsTheModuleReadsThem) {
+    EXPECT_EQ(QXGameAPI::getGameServicesName(), std::optional<std::string>("Game Service Manager"));
+    EXPECT_TRUE(QXGameAPI::usingGameServices());
+    EXPECT_EQ(QXGameAPI::getConfigVariable("noSuchVariable"), std::nullopt);
+    EXPECT_TRUE(QXGameAPI::isPackageInstalled("empty"));
+    EXPECT_EQ(QXGameAPI::coins->username(), std::optional<std::string>("Guest"));
+}
+
+TEST_F(ModuleServiceCallTest, ServiceThatThrowsIsReportedOnceAsAFailedCall) {
+    apis::QXGameDataAPI::reset();
+    QXGameAPI::gamedata->logStat(12);
+    EXPECT_EQ(entries("log(API log:failed api call of:gamedataLogStat"),
+              (std::vector<std::string>{
+                  "log(API log:failed api call of:gamedataLogStat message:GameData API not initialized error id:0)"}));
+    EXPECT_EQ(journal.back(), "controller(qxLog)");
+}
+
+TEST_F(ModuleServiceCallTest, PauseRequestIsAnsweredToTheSameModule) {
+    std::vector<std::string> events;
+    QXGameAPI::gameReady();
+    QXGameAPI::addEventListener("qxwGamePausing", [&](platform::runtime::Event& e) { events.push_back(e.type()); });
+    handler = std::make_unique<qxgamewrapper::GameApiEventHandler>(
+        *api, qxgamewrapper::GameApiEventHandler::Bridge{
+                  [](const std::string& message) { QXGameAPI::onContainerMessage(message, {0}); }, nullptr,
+                  [this](const std::string& c) { journal.push_back("controller(" + c + ")"); }, nullptr});
+    QXGameAPI::containerReady(handler->callback());
+    QXGameAPI::requestPause();
+    EXPECT_EQ(events, (std::vector<std::string>{"qxwGamePausing"}));
+}
+
+}  // namespace
