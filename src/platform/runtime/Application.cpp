@@ -12,6 +12,7 @@
 #include "platform/runtime/FileStorage.h"
 #include "platform/runtime/Trace.h"
 #include "platform/runtime/LocalStore.h"
+#include "platform/runtime/NativeWindow.h"
 #include "platform/runtime/Stage.h"
 
 namespace platform::runtime {
@@ -87,6 +88,9 @@ struct Application::Impl {
     void chooseWindowSize();
     void pollEvents();
     void handle(const SDL_Event& e);
+    // A focus loss is judged after the whole batch of events: focus that
+    // moved to one of the application's own windows keeps it active.
+    bool focusLost = false;
     template <class F>
     void guarded(const char* what, F&& fn) {
         try {
@@ -226,6 +230,7 @@ Application::~Application() {
     m.layers.clear();
     m.stage.reset();
     m.renderer.reset();
+    NativeWindow::closeAll();
     if (m.window) SDL_DestroyWindow(m.window);
     if (m.sdlStarted) SDL_Quit();
     if (theInstance() == this) theInstance() = nullptr;
@@ -267,6 +272,7 @@ Layer* Application::layerAt(int z) const {
 std::vector<std::pair<Layer*, int>> Application::layers() const { return impl_->layers; }
 
 void Application::Impl::handle(const SDL_Event& e) {
+    if (NativeWindow::routeEvent(e)) return;
     switch (e.type) {
         case SDL_QUIT:
             // A closed window or an ended process goes to the background first,
@@ -276,7 +282,13 @@ void Application::Impl::handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app.setActive(true);
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.setActive(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost = true;
+            // With utility windows open, closing the main one sends no quit.
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE && window && e.window.windowID == SDL_GetWindowID(window) &&
+                !NativeWindow::openWindows().empty()) {
+                app.setActive(false);
+                app.quit(0);
+            }
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer && !renderer->isHeadless()) {
                 windowW = renderer->width();
                 windowH = renderer->height();
@@ -331,6 +343,11 @@ void Application::Impl::handle(const SDL_Event& e) {
 void Application::Impl::pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) guarded("input handling", [&] { handle(e); });
+    if (focusLost) {
+        focusLost = false;
+        const bool mainFocused = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS);
+        if (!mainFocused && !NativeWindow::anyFocused()) app.setActive(false);
+    }
 }
 
 void Application::runFrame() {
@@ -349,6 +366,7 @@ void Application::runFrame() {
     });
     // Headless frames draw only when a screenshot asks; a hidden window not at all.
     if (m.window && !(SDL_GetWindowFlags(m.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) draw();
+    if (m.window) m.guarded("drawing a utility window", [] { NativeWindow::drawAll(); });
     ++m.frames;
 }
 

@@ -49,11 +49,40 @@ bool Graphics::Box::contains(float px, float py) const {
 
 void Graphics::beginFill(uint32_t color, float alpha) {
     filling_ = true;
+    gradient_.reset();
     fillColor_ = color & 0xFFFFFF;
     fillAlpha_ = clampAlpha(alpha);
 }
 
-void Graphics::endFill() { filling_ = false; }
+void Graphics::beginGradientFill(Gradient gradient) {
+    const size_t n = std::min({gradient.colors.size(), gradient.alphas.size(), gradient.ratios.size()});
+    gradient.colors.resize(n);
+    gradient.alphas.resize(n);
+    gradient.ratios.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        gradient.colors[i] &= 0xFFFFFF;
+        gradient.alphas[i] = clampAlpha(gradient.alphas[i]);
+        // Stops go forward only, as the ratios' order demands.
+        gradient.ratios[i] = std::clamp(gradient.ratios[i], i ? gradient.ratios[i - 1] : 0, 255);
+    }
+    if (n == 0) {
+        beginFill(0, 0);
+        return;
+    }
+    filling_ = true;
+    gradient_ = std::make_shared<const Gradient>(std::move(gradient));
+}
+
+float Graphics::Gradient::at(float px, float py) const {
+    const float w = width != 0 ? width : 1, h = height != 0 ? height : 1;
+    const float dx = px - (x + width / 2), dy = py - (y + height / 2);
+    return 0.5f + std::cos(rotation) * dx / w + std::sin(rotation) * dy / h;
+}
+
+void Graphics::endFill() {
+    filling_ = false;
+    gradient_.reset();
+}
 
 void Graphics::lineStyle(float thickness, uint32_t color, float alpha) {
     lining_ = !std::isnan(thickness);
@@ -76,7 +105,7 @@ void Graphics::add(Box box) {
     box.ry = std::clamp(box.ry, 0.f, box.h / 2);
     if (box.rx == 0 || box.ry == 0) box.rx = box.ry = 0;
     shapes_.push_back(
-        Shape{box, filling_, fillColor_, fillAlpha_, lining_, lineWidth_, lineColor_, lineAlpha_});
+        Shape{box, filling_, gradient_, fillColor_, fillAlpha_, lining_, lineWidth_, lineColor_, lineAlpha_});
 }
 
 void Graphics::drawRect(float x, float y, float width, float height) {
@@ -100,6 +129,7 @@ void Graphics::drawCircle(float x, float y, float radius) {
 void Graphics::clear() {
     shapes_.clear();
     filling_ = false;
+    gradient_.reset();
     lining_ = false;
 }
 
@@ -170,7 +200,10 @@ void Graphics::draw(render::Renderer& renderer, const Matrix& m, float alpha) co
     };
 
     for (const Shape& s : shapes_) {
-        if (s.filled && s.fillAlpha > 0) {
+        if (s.filled && s.gradient) {
+            outline(s.box.x, s.box.y, s.box.w, s.box.h, s.box.rx, s.box.ry, perCornerFor(s.box), outer);
+            drawGradient(renderer, m, s, outer, alpha);
+        } else if (s.filled && s.fillAlpha > 0) {
             const SDL_Color c = toColor(s.fillColor, s.fillAlpha * alpha);
             const Box& b = s.box;
             if (b.rx == 0 && m.axisAligned()) {
@@ -214,6 +247,87 @@ void Graphics::draw(render::Renderer& renderer, const Matrix& m, float alpha) co
             }
             renderer.geometry(nullptr, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
         }
+    }
+}
+
+namespace {
+
+// The part of a convex polygon where lo <= f <= hi, f linear (its value
+// per point given alongside).
+void clipSlab(const std::vector<SDL_FPoint>& in, const std::vector<float>& fin, float lo, float hi,
+              std::vector<SDL_FPoint>& out, std::vector<float>& fout) {
+    std::vector<SDL_FPoint> pts = in, next;
+    std::vector<float> fs = fin, fnext;
+    for (int side = 0; side < 2; ++side) {
+        next.clear();
+        fnext.clear();
+        auto inside = [&](float f) { return side == 0 ? f >= lo : f <= hi; };
+        const float edge = side == 0 ? lo : hi;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const size_t j = (i + 1) % pts.size();
+            const bool a = inside(fs[i]), b = inside(fs[j]);
+            if (a) {
+                next.push_back(pts[i]);
+                fnext.push_back(fs[i]);
+            }
+            if (a != b) {
+                const float t = (edge - fs[i]) / (fs[j] - fs[i]);
+                next.push_back(SDL_FPoint{pts[i].x + t * (pts[j].x - pts[i].x), pts[i].y + t * (pts[j].y - pts[i].y)});
+                fnext.push_back(edge);
+            }
+        }
+        pts.swap(next);
+        fs.swap(fnext);
+    }
+    out = std::move(pts);
+    fout = std::move(fs);
+}
+
+}  // namespace
+
+void Graphics::drawGradient(render::Renderer& renderer, const Matrix& m, const Shape& s,
+                            const std::vector<SDL_FPoint>& shape, float alpha) const {
+    const Gradient& g = *s.gradient;
+    const size_t n = g.colors.size();
+    std::vector<float> f;
+    for (const auto& p : shape) f.push_back(g.at(p.x, p.y));
+    // Colour of a gradient position: the stops' colours linearly between them.
+    auto colorAt = [&](float t) {
+        const float r = std::clamp(t, 0.f, 1.f) * 255.f;
+        size_t i = 0;
+        while (i + 1 < n && float(g.ratios[i + 1]) < r) ++i;
+        if (i + 1 >= n || r <= float(g.ratios[i])) return toColor(g.colors[i], g.alphas[i] * alpha);
+        const float span = float(g.ratios[i + 1] - g.ratios[i]);
+        const float k = span > 0 ? (r - float(g.ratios[i])) / span : 1.f;
+        auto mix = [k](uint32_t a, uint32_t b, int shift) {
+            return float((a >> shift) & 0xFF) * (1 - k) + float((b >> shift) & 0xFF) * k;
+        };
+        const uint32_t rgb = (uint32_t(mix(g.colors[i], g.colors[i + 1], 16) + 0.5f) << 16) |
+                             (uint32_t(mix(g.colors[i], g.colors[i + 1], 8) + 0.5f) << 8) |
+                             uint32_t(mix(g.colors[i], g.colors[i + 1], 0) + 0.5f);
+        return toColor(rgb, (g.alphas[i] * (1 - k) + g.alphas[i + 1] * k) * alpha);
+    };
+    // Slabs between neighbouring stops are filled with colours exact at their
+    // edges; beyond the ends the end colours stand.
+    std::vector<float> cuts = {-INFINITY};
+    for (int r : g.ratios) cuts.push_back(float(r) / 255.f);
+    cuts.push_back(INFINITY);
+    std::vector<SDL_FPoint> slab;
+    std::vector<float> fslab;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> idx;
+    for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+        if (!(cuts[c + 1] > cuts[c])) continue;
+        clipSlab(shape, f, cuts[c], cuts[c + 1], slab, fslab);
+        if (slab.size() < 3) continue;
+        verts.clear();
+        idx.clear();
+        for (size_t i = 0; i < slab.size(); ++i) {
+            const SDL_FPoint& p = slab[i];
+            verts.push_back(SDL_Vertex{SDL_FPoint{m.mapX(p.x, p.y), m.mapY(p.x, p.y)}, colorAt(fslab[i]), SDL_FPoint{0, 0}});
+        }
+        for (int i = 1; i + 1 < int(slab.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+        renderer.geometry(nullptr, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <SDL.h>
@@ -22,6 +23,20 @@ public:
 
     // Shapes drawn until endFill() are filled with this colour (0xRRGGBB).
     void beginFill(uint32_t color, float alpha = 1.f);
+    // A linear gradient over a box: colour stops at ratios 0..255 along the
+    // box's width turned by `rotation` radians (pi/2 runs top to bottom over
+    // its height), the end colours beyond the ends.
+    struct Gradient {
+        std::vector<uint32_t> colors;
+        std::vector<float> alphas;
+        std::vector<int> ratios;
+        float x = 0, y = 0, width = 1, height = 1, rotation = 0;
+        // The gradient's position (0 at the first end, 1 at the last) of a local point.
+        float at(float px, float py) const;
+    };
+    // Shapes drawn until endFill() are filled with the gradient; stops
+    // beyond the shortest of the three lists are dropped.
+    void beginGradientFill(Gradient gradient);
     void endFill();
     // Outline of the shapes drawn next; a NaN thickness turns outlines off,
     // 0 is a hairline.
@@ -53,6 +68,7 @@ private:
     struct Shape {
         Box box;
         bool filled;
+        std::shared_ptr<const Gradient> gradient;  // null: a plain fill
         uint32_t fillColor;
         float fillAlpha;
         bool lined;
@@ -61,9 +77,12 @@ private:
         float lineAlpha;
     };
     void add(Box box);
+    void drawGradient(render::Renderer& renderer, const Matrix& m, const Shape& s, const std::vector<SDL_FPoint>& outline,
+                      float alpha) const;
 
     std::vector<Shape> shapes_;
     bool filling_ = false;
+    std::shared_ptr<const Gradient> gradient_;
     uint32_t fillColor_ = 0;
     float fillAlpha_ = 1.f;
     bool lining_ = false;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/runtime/NativeWindow.h"
 #include "platform/runtime/Stage.h"
 
 namespace platform::runtime {
@@ -384,7 +385,7 @@ std::optional<VisibleText> ScriptRunner::findText(const std::string& text) const
 
 bool ScriptRunner::waitText(const std::string& text, int maxFrames, std::string* error) {
     for (int i = 0;; ++i) {
-        if (findText(text)) return true;
+        if (findText(text) || findWindowText(text)) return true;
         if (i >= maxFrames) break;
         if (!step()) {
             if (error) *error = "the run stopped before " + quoted(text) + " was shown";
@@ -397,7 +398,26 @@ bool ScriptRunner::waitText(const std::string& text, int maxFrames, std::string*
 
 bool ScriptRunner::tapText(const std::string& text, std::string* error) {
     auto t = findText(text);
+    VisibleText inWindow;
     if (!t) {
+        if (NativeWindow* w = findWindowText(text, &inWindow)) {
+            const float x = inWindow.x + inWindow.w / 2, y = inWindow.y + inWindow.h / 2;
+            PointerInput p;
+            p.x = x;
+            p.y = y;
+            w->injectPointer(p);
+            bool ok = step();
+            if (ok) {
+                p.phase = PointerInput::Phase::Up;
+                // The window may have gone while the frame ran.
+                for (NativeWindow* open : NativeWindow::openWindows()) {
+                    if (open == w) w->injectPointer(p);
+                }
+                ok = step();
+            }
+            if (!ok && error) *error = "the run stopped while tapping " + quoted(text);
+            return ok;
+        }
         if (error) *error = "no visible text " + quoted(text);
         return false;
     }
@@ -417,7 +437,27 @@ Value ScriptRunner::dumpValue() const {
     Layer* engine = app_.layerAt(kEngineLayerZ);
     v["engine"] = engine ? engine->dumpTree() : Value();
     v["stage"] = app_.stage().dumpTree();
+    ValueArray windows;
+    for (NativeWindow* w : NativeWindow::openWindows()) windows.push_back(w->dumpNode());
+    v["windows"] = Value(std::move(windows));
     return v;
+}
+
+NativeWindow* ScriptRunner::findWindowText(const std::string& text, VisibleText* found) const {
+    const std::string want = trim(text);
+    for (NativeWindow* w : NativeWindow::openWindows()) {
+        if (!w->shown()) continue;
+        std::vector<VisibleText> texts;
+        w->stage().collectVisibleTexts(texts);
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const VisibleText& a, const VisibleText& b) { return a.depth > b.depth; });
+        for (auto& t : texts) {
+            if (trim(t.text) != want) continue;
+            if (found) *found = t;
+            return w;
+        }
+    }
+    return nullptr;
 }
 
 bool ScriptRunner::dump(const std::string& file, std::string* error) {

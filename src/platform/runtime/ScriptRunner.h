@@ -10,6 +10,8 @@
 
 namespace platform::runtime {
 
+class NativeWindow;
+
 // Runs input scripts (one command a line, "#" comments, quoted arguments
 // with \" and \\) against an Application, and offers each command as a call
 // for the C++ test driver. Coordinates are window pixels.
@@ -62,7 +64,8 @@ public:
     bool dump(const std::string& file, std::string* error = nullptr);
     void quit();
 
-    // {"frame", "window", "engine", "stage"} as the dump command writes it.
+    // {"frame", "window", "engine", "stage", "windows"} as the dump command
+    // writes it; "windows" holds the open utility windows.
     Value dumpValue() const;
     // Every visible text, topmost first (higher layers, then higher depth).
     std::vector<VisibleText> visibleTexts() const;
@@ -73,6 +76,10 @@ public:
     bool stopped() const;
 
     static constexpr int kEngineLayerZ = 0;
+
+    // A shown utility window with a visible text showing TEXT, and that text
+    // in the window's pixels; null when none (the main window goes first).
+    NativeWindow* findWindowText(const std::string& text, VisibleText* found = nullptr) const;
 
 private:
     void pointer(PointerInput::Phase phase, float x, float y, int id);

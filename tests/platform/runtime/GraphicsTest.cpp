@@ -129,3 +129,40 @@ TEST_F(Drawing, RotatedShapesAndOutlinesUseGeometry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drawing, GradientFillsFollowTheirStops) {
+    ASSERT_TRUE(r);
+    r->clear({0, 0, 0, 255});
+    auto stage = std::make_shared<Stage>(200, 200);
+    auto s = std::make_shared<Shape>();
+    Graphics::Gradient g;
+    g.colors = {0xFF0000, 0x00FF00, 0x0000FF};
+    g.alphas = {1, 1, 1};
+    g.ratios = {0, 128, 255};
+    g.x = 0;
+    g.y = 0;
+    g.width = 100;
+    g.height = 200;
+    g.rotation = float(M_PI / 2);  // top to bottom
+    s->graphics().beginGradientFill(g);
+    s->graphics().drawRoundRect(0, 0, 100, 200, 20);
+    stage->addChild(s);
+    stage->draw(*r);
+    auto near = [](uint32_t got, uint32_t want) {
+        for (int shift : {16, 8, 0}) {
+            if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 12) return false;
+        }
+        return true;
+    };
+    EXPECT_PRED2(near, at(50, 1), 0xFF0000u);
+    EXPECT_PRED2(near, at(50, 100), 0x00FF00u);
+    EXPECT_PRED2(near, at(50, 198), 0x0000FFu);
+    EXPECT_PRED2(near, at(50, 50), 0x7F7F00u);  // half way between the first two stops
+    EXPECT_EQ(at(150, 100), 0x000000u) << "nothing beyond the shape";
+    EXPECT_EQ(at(0, 0), 0x000000u) << "the rounded corner is cut";
+    EXPECT_TRUE(s->graphics().hitTest(50, 100));
+}
+
+}  // namespace

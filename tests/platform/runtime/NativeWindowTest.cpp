@@ -1,0 +1,120 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "platform/runtime/Application.h"
+#include "platform/runtime/FileStorage.h"
+#include "platform/runtime/LocalStore.h"
+#include "platform/runtime/MouseEvent.h"
+#include "platform/runtime/NativeWindow.h"
+#include "platform/runtime/ScriptRunner.h"
+#include "platform/runtime/Sprite.h"
+#include "platform/runtime/Stage.h"
+
+using namespace platform::runtime;
+namespace fs = std::filesystem;
+
+namespace {
+
+class WindowLabel : public Sprite {
+public:
+    explicit WindowLabel(std::string t) : text(std::move(t)) {}
+    bool shownText(std::string& out) const override {
+        out = text;
+        return true;
+    }
+    std::string text;
+};
+
+struct NativeWindowTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("qxnative-" + std::to_string(::getpid()));
+    std::unique_ptr<Application> app;
+    std::unique_ptr<ScriptRunner> runner;
+
+    void SetUp() override {
+        fs::create_directories(dir);
+        AppOptions o;
+        o.headless = true;
+        o.storageDir = (dir / "storage").string();
+        app = std::make_unique<Application>(o);
+        runner = std::make_unique<ScriptRunner>(*app);
+    }
+    void TearDown() override {
+        runner.reset();
+        app.reset();
+        LocalStore::closeAll();
+        FileStorage::reset();
+        fs::remove_all(dir);
+    }
+    std::shared_ptr<WindowLabel> button(NativeWindow& w, const std::string& text, float x, float y) {
+        auto l = std::make_shared<WindowLabel>(text);
+        l->graphics().beginFill(0x3DA745);
+        l->graphics().drawRect(0, 0, 80, 30);
+        l->setX(x);
+        l->setY(y);
+        w.stage().addChild(l);
+        return l;
+    }
+};
+
+TEST(NativeWindowAlone, NeedsARunningApplication) {
+    std::string error;
+    EXPECT_FALSE(NativeWindow::isSupported());
+    EXPECT_FALSE(NativeWindow::open({"Console", 600, 800, false}, &error));
+    EXPECT_NE(error.find("no application"), std::string::npos) << error;
+}
+
+TEST_F(NativeWindowTest, HeadlessWindowIsInTheDumpAndInReachOfTheScript) {
+    ASSERT_TRUE(NativeWindow::isSupported());
+    std::string error;
+    auto w = NativeWindow::open({"Console", 600, 800, false}, &error);
+    ASSERT_TRUE(w) << error;
+    EXPECT_TRUE(w->offscreen());
+    auto b = button(*w, "Show Ad", 20, 600);
+    int clicks = 0;
+    b->addEventListener(MouseEvent::kClick, EventListener([&](Event&) { ++clicks; }));
+
+    // Not shown yet: the script does not see it.
+    EXPECT_FALSE(runner->findWindowText("Show Ad"));
+    w->activate();
+    auto r = runner->runText("wait-text \"Show Ad\" 1\ntap-text \"Show Ad\"\n");
+    ASSERT_EQ(r.status, ScriptRunner::Status::Finished) << r.message;
+    EXPECT_EQ(clicks, 1);
+
+    const Value dump = runner->dumpValue();
+    ASSERT_TRUE(dump.get("windows").isArray());
+    ASSERT_EQ(dump.get("windows").asArray()->size(), 1u);
+    const Value& node = (*dump.get("windows").asArray())[0];
+    EXPECT_EQ(node.get("title").toText(), "Console");
+    EXPECT_TRUE(node.get("shown").toBool());
+    EXPECT_EQ(node.get("stage").get("children").asArray()->size(), 1u);
+
+    w.reset();
+    EXPECT_TRUE(runner->dumpValue().get("windows").asArray()->empty());
+}
+
+TEST_F(NativeWindowTest, ScreenshotDrawsTheWindowsOwnStage) {
+    auto w = NativeWindow::open({"Console", 200, 100, false});
+    ASSERT_TRUE(w);
+    button(*w, "A", 10, 10);
+    const fs::path png = dir / "window.png";
+    std::string error;
+    ASSERT_TRUE(w->screenshot(png.string(), &error)) << error;
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    ASSERT_TRUE(raw) << IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_TRUE(s);
+    auto at = [&](int x, int y) {
+        return static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
+    };
+    EXPECT_EQ(s->w, 200);
+    EXPECT_EQ(at(20, 20), 0x3DA745u);   // the button
+    EXPECT_EQ(at(150, 80), 0xFFFFFFu);  // the window's background
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
