@@ -1,8 +1,14 @@
-// One frame of a hidden-object-sized scene drawn headless by the engine,
-// against plain SDL copies of the same pictures in the same run.
+// One frame of a hidden-object-sized scene drawn by the engine as the
+// application draws it (its clear, then the engine's layer), against plain
+// SDL copies of the same pictures at the size they show, one clear, in the
+// same run. The software renderer draws a window's frames the same way.
+// "OneToOne" has textures of the window's resolution; "StandardTextures"
+// has them at 0.8 of it, as standard textures in a 1024-high window.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <random>
 
 #include "platform/gpu2d/Engine.h"
@@ -19,7 +25,7 @@ namespace {
 struct Scene {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<Engine> engine;
-    std::shared_ptr<Texture> background, atlas;
+    std::shared_ptr<Texture> background, atlas, plainBackground, plainAtlas;
     // What the plain baseline copies: texture, source and target rectangles.
     struct Copy {
         std::shared_ptr<Texture> tex;
@@ -29,29 +35,39 @@ struct Scene {
     std::vector<Copy> copies;
 };
 
+// Coloured grain; with holes, a quarter of the 16-pixel blocks are
+// transparent, as the space around pictures in an atlas is.
 std::vector<uint32_t> noise(int w, int h, uint32_t seed, bool holes) {
     std::mt19937 rng(seed);
     std::vector<uint32_t> px(size_t(w) * size_t(h));
-    for (auto& p : px) {
-        uint32_t a = holes && (rng() % 4 == 0) ? 0u : 0xff000000u;
-        p = a | (rng() & 0xffffff);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t block = uint32_t(x / 16) * 7919u + uint32_t(y / 16) * 104729u + seed;
+            const bool hole = holes && (block * 2654435761u >> 30) == 0;
+            px[size_t(y) * size_t(w) + size_t(x)] = (hole ? 0u : 0xff000000u) | (rng() & 0xffffff);
+        }
     }
     return px;
 }
 
-Scene build() {
+Scene build(float scale) {
     Scene s;
+    // Textures of `scale` pixels per canvas unit; the baseline copies
+    // pictures made at the shown size.
+    auto sized = [scale](int shown) { return std::max(1, int(std::lround(float(shown) * scale))); };
     s.renderer = Renderer::createHeadless(600, 1024);
     s.engine = std::make_unique<Engine>(nullptr, nullptr, Rectangle{0, 0, 600, 1024}, s.renderer.get());
     s.engine->start();
     std::mt19937 rng(7);
-    s.background = Texture::fromPixels(600, 1024, noise(600, 1024, 1, false));
+    s.background = Texture::fromPixels(sized(600), sized(1024), noise(sized(600), sized(1024), 1, false), scale);
     auto bg = std::make_shared<Image>(s.background);
     bg->setBlendMode(BlendMode::none);
     s.engine->stage().addChild(bg);
-    s.copies.push_back({s.background, {0, 0, 600, 1024}, {0, 0, 600, 1024}});
+    s.plainBackground = Texture::fromPixels(600, 1024, noise(600, 1024, 1, false));
+    s.copies.push_back({s.plainBackground, {0, 0, 600, 1024}, {0, 0, 600, 1024}});
 
-    s.atlas = Texture::fromPixels(1024, 1024, noise(1024, 1024, 2, true));
+    s.atlas = Texture::fromPixels(sized(1024), sized(1024), noise(sized(1024), sized(1024), 2, true), scale);
+    s.plainAtlas = Texture::fromPixels(1024, 1024, noise(1024, 1024, 2, true));
     std::string xml = "<TextureAtlas>";
     std::vector<SDL_Rect> regions;
     int x = 0, y = 0, rowH = 0;
@@ -71,7 +87,7 @@ Scene build() {
         img->setX(px), img->setY(py);
         s.engine->stage().addChild(img);
         const SDL_Rect& r = regions[size_t(i)];
-        s.copies.push_back({s.atlas, r, {px, py, float(r.w), float(r.h)}});
+        s.copies.push_back({s.plainAtlas, r, {px, py, float(r.w), float(r.h)}});
     };
     for (int i = 0; i < 60; ++i) place(i, float(rng() % 500), float(rng() % 800));
     for (int i = 0; i < 10; ++i) place(60 + i, float(i * 60), 930);  // the HUD pictures
@@ -89,20 +105,28 @@ void plainCopies(Scene& s) {
     SDL_RenderClear(r);
     for (auto& c : s.copies) {
         auto gpu = c.tex->gpuTexture(*s.renderer);
+        // The opaque background without blending, as the engine draws it.
+        SDL_SetTextureBlendMode(gpu->sdl(), c.tex == s.plainBackground ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyF(r, gpu->sdl(), &c.src, &c.dst);
     }
 }
 
-void BM_EngineFrameVsPlainCopies(benchmark::State& state) {
-    Scene s = build();
-    s.engine->draw(*s.renderer);  // text and uploads happen once, before timing
+// What the application does for a frame.
+void appFrame(Scene& s) {
+    if (!s.engine->coversOutput(*s.renderer)) s.renderer->clear({0, 0, 0, 255});
+    s.engine->draw(*s.renderer);
+}
+
+void frameVsPlainCopies(benchmark::State& state, float scale) {
+    Scene s = build(scale);
+    appFrame(s);  // text and uploads happen once, before timing
     plainCopies(s);
     using Clock = std::chrono::steady_clock;
     double engineSec = 0, plainSec = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        s.engine->draw(*s.renderer);
+        appFrame(s);
         auto t1 = Clock::now();
         state.PauseTiming();
         plainCopies(s);
@@ -116,7 +140,11 @@ void BM_EngineFrameVsPlainCopies(benchmark::State& state) {
     state.counters["plain_ms"] = frames ? plainSec * 1000 / double(frames) : 0;
     state.counters["ratio_to_plain"] = plainSec > 0 ? engineSec / plainSec : 0;
 }
-BENCHMARK(BM_EngineFrameVsPlainCopies)->Unit(benchmark::kMillisecond);
+void BM_OneToOneFrameVsPlainCopies(benchmark::State& state) { frameVsPlainCopies(state, 1.f); }
+BENCHMARK(BM_OneToOneFrameVsPlainCopies)->Unit(benchmark::kMillisecond);
+
+void BM_StandardTexturesFrameVsPlainCopies(benchmark::State& state) { frameVsPlainCopies(state, 0.8f); }
+BENCHMARK(BM_StandardTexturesFrameVsPlainCopies)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -177,7 +177,10 @@ bool AssetManager::makeAtlas(const std::string& name, codec::Picture picture, co
                              bool keepPixels, std::string& error) {
     std::vector<uint8_t> xmlBytes;
     if (!readFile(frameListPath, xmlBytes, error)) return false;
-    auto texture = Texture::fromPixels(picture.width, picture.height, picture.pixels, scale_);
+    // The texture and the kept pixels share one buffer.
+    auto kept = std::make_shared<const codec::Picture>(std::move(picture));
+    auto texture = Texture::fromSharedPixels(kept->width, kept->height,
+                                             std::shared_ptr<const std::vector<uint32_t>>(kept, &kept->pixels), scale_);
     texture->setName(name);
     auto atlas = std::make_shared<TextureAtlas>(texture, std::string(xmlBytes.begin(), xmlBytes.end()));
     if (!atlas->error().empty()) {
@@ -185,7 +188,7 @@ bool AssetManager::makeAtlas(const std::string& name, codec::Picture picture, co
         return false;
     }
     atlases_[name] = std::move(atlas);
-    if (keepPixels) pixels_[name] = std::make_shared<const codec::Picture>(std::move(picture));
+    if (keepPixels) pixels_[name] = std::move(kept);
     return true;
 }
 

@@ -356,6 +356,12 @@ void Engine::dispatchTouches(const std::vector<std::shared_ptr<Touch>>& changed,
     }
 }
 
+bool Engine::coversOutput(const render::Renderer& renderer) const {
+    if (!started_ || disposed_ || renderer.contextLost() || renderer.target()) return false;
+    return viewport_.x <= 0 && viewport_.y <= 0 && viewport_.right() >= float(renderer.width()) &&
+           viewport_.bottom() >= float(renderer.height());
+}
+
 void Engine::draw(render::Renderer& renderer) {
     lastDrawCount_ = 0;
     if (!started_ || disposed_) return;
@@ -364,14 +370,21 @@ void Engine::draw(render::Renderer& renderer) {
     Matrix base = canvasToWindow();
     Painter painter(renderer, base, renderer.width(), renderer.height());
     Rectangle canvas{0, 0, stage_->stageWidth(), stage_->stageHeight()};
-    painter.pushClip(canvas);
-    painter.drawRect(canvas, Matrix{}, stage_->color(), 1.f, BlendMode::none);
+    const bool clears = coversOutput(renderer);
+    if (clears) {
+        // The stage colour is the frame's one clear.
+        renderer.clear(render::Color::fromRgb(stage_->color()));
+        painter.pushClip(canvas);
+    } else {
+        painter.pushClip(canvas);
+        painter.drawRect(canvas, Matrix{}, stage_->color(), 1.f, BlendMode::none);
+    }
     stage_->render(painter, Matrix{}, 1.f);
     if (stats_) stats_->render(painter, Matrix{}, 1.f);
     painter.popClip();
     painter.flush();
     renderer.setClip(nullptr);
-    lastDrawCount_ = painter.drawCount();
+    lastDrawCount_ = painter.drawCount() + (clears ? 1 : 0);
 }
 
 runtime::Value Engine::dumpNode(DisplayObject& o) {

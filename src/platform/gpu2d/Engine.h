@@ -96,6 +96,9 @@ public:
 
     // Layer
     void draw(render::Renderer& renderer) override;
+    // While started, the canvas spans the whole output and draw() clears it
+    // to the stage colour.
+    bool coversOutput(const render::Renderer& renderer) const override;
     void pointer(const runtime::PointerInput& p) override;
     runtime::Value dumpTree() override;
     void collectVisibleTexts(std::vector<runtime::VisibleText>& out) override;

@@ -70,20 +70,30 @@ void Painter::addQuad(render::GpuTexture* texture, const std::shared_ptr<render:
 
 void Painter::drawTexture(const Texture& texture, const Matrix& m, float alpha, uint32_t tintRgb, BlendMode blend) {
     if (!(alpha > 0.f) || texture.nativeWidth() <= 0 || texture.nativeHeight() <= 0) return;
-    auto gpu = texture.gpuTexture(renderer_);
+    // Textures live on the device at the target's resolution, so that
+    // pictures shown at their own size are plain copies, never stretched.
+    const bool straight = base_.b == 0 && base_.c == 0;
+    auto gpu = texture.gpuTexture(renderer_, straight ? std::fabs(base_.a) : 0.f, straight ? std::fabs(base_.d) : 0.f);
     if (!gpu || !gpu->sdl()) return;
-    const auto& reg = texture.pixelRegion();
+    const Texture::PixelRect reg = texture.regionOn(*gpu);
+    if (reg.w <= 0 || reg.h <= 0) return;
     float x0 = 0, y0 = 0;
     if (texture.frame()) {
         x0 = -texture.frame()->x;
         y0 = -texture.frame()->y;
     }
-    float w = reg.w / texture.scale(), h = reg.h / texture.scale();
+    float w = texture.nativeWidth() / texture.scale(), h = texture.nativeHeight() / texture.scale();
     Matrix full = base_ * m;
     if (full.axisAligned()) {
         flush();
         Point p = full.map(x0, y0);
         SDL_FRect dst{p.x, p.y, w * full.a, h * full.d};
+        // Unscaled by its own transform: exactly the device pixels (the
+        // region's rounding is under a pixel).
+        if (std::fabs(dst.w - float(reg.w)) < 1.f && std::fabs(dst.h - float(reg.h)) < 1.f) {
+            dst.w = float(reg.w);
+            dst.h = float(reg.h);
+        }
         SDL_Rect src{reg.x, reg.y, reg.w, reg.h};
         renderer_.copy(*gpu, src, dst, alpha, toBlend(blend), render::Color::fromRgb(tintRgb));
         ++drawCount_;

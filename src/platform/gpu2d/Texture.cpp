@@ -9,13 +9,27 @@ namespace platform::gpu2d {
 
 std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<uint32_t> argb, float scale,
                                              bool mipmaps) {
+    argb.resize(size_t(std::max(0, width)) * size_t(std::max(0, height)), 0u);
+    return fromSharedPixels(width, height, std::make_shared<const std::vector<uint32_t>>(std::move(argb)), scale,
+                            mipmaps);
+}
+
+std::shared_ptr<Texture> Texture::fromSharedPixels(int width, int height,
+                                                   std::shared_ptr<const std::vector<uint32_t>> argb, float scale,
+                                                   bool mipmaps) {
     auto t = std::shared_ptr<Texture>(new Texture());
     width = std::max(0, width);
     height = std::max(0, height);
+    const size_t n = size_t(width) * size_t(height);
+    if (!argb || argb->size() != n) {
+        // Missing pixels are transparent (only then is there a copy).
+        std::vector<uint32_t> px = argb ? *argb : std::vector<uint32_t>{};
+        px.resize(n, 0u);
+        argb = std::make_shared<const std::vector<uint32_t>>(std::move(px));
+    }
     t->region_ = {0, 0, width, height};
     t->scale_ = (scale > 0.f && std::isfinite(scale)) ? scale : 1.f;
     t->mipmaps_ = mipmaps;
-    argb.resize(size_t(width) * size_t(height), 0u);
     t->pixels_ = std::move(argb);
     return t;
 }
@@ -46,9 +60,9 @@ float Texture::width() const { return frame_ ? frame_->width : float(region_.w) 
 float Texture::height() const { return frame_ ? frame_->height : float(region_.h) / scale_; }
 
 const std::vector<uint32_t>& Texture::pixels() const {
+    static const std::vector<uint32_t> none;
     const Texture& r = root();
-    if (r.gpu_) return r.gpu_->pixels();
-    return r.pixels_;
+    return r.pixels_ ? *r.pixels_ : none;
 }
 
 uint32_t Texture::pixelAt(int x, int y) const {
@@ -68,23 +82,46 @@ uint8_t Texture::alphaAt(float x, float y) const {
     return uint8_t(pixelAt(px, py) >> 24);
 }
 
-std::shared_ptr<render::GpuTexture> Texture::gpuTexture(render::Renderer& renderer) const {
+namespace {
+
+// Device pixels along an axis for `pixels` source pixels shown at
+// `perUnit` target pixels per logical unit; the source size when that is
+// (nearly) the texture's own scale or not given.
+int deviceLength(int pixels, float scale, float perUnit) {
+    if (!(perUnit > 0.f) || !std::isfinite(perUnit)) return pixels;
+    const float k = perUnit / scale;
+    if (std::fabs(k - 1.f) < 1e-4f) return pixels;
+    return std::max(1, int(std::lround(double(pixels) * k)));
+}
+
+}  // namespace
+
+std::shared_ptr<render::GpuTexture> Texture::gpuTexture(render::Renderer& renderer, float pixelsPerUnitX,
+                                                        float pixelsPerUnitY) const {
     const Texture& r = root();
-    if (r.disposed_) return nullptr;
-    if (r.gpu_ && r.gpuOwner_ == &renderer && (r.gpu_->sdl() || renderer.contextLost())) return r.gpu_;
-    // First use, or another renderer: upload from the kept pixels.
-    std::vector<uint32_t> keep = r.gpu_ ? r.gpu_->pixels() : std::move(r.pixels_);
+    if (r.disposed_ || !r.pixels_) return nullptr;
     if (r.region_.w <= 0 || r.region_.h <= 0) return nullptr;
-    auto g = renderer.createTexture(r.region_.w, r.region_.h, keep.data());
-    if (!g) {
-        r.pixels_ = std::move(keep);
-        return nullptr;
-    }
-    r.pixels_.clear();
-    r.pixels_.shrink_to_fit();
+    const int w = deviceLength(r.region_.w, r.scale_, pixelsPerUnitX);
+    const int h = deviceLength(r.region_.h, r.scale_, pixelsPerUnitY);
+    if (r.gpu_ && r.gpuOwner_ == &renderer && r.gpu_->width() == w && r.gpu_->height() == h &&
+        (r.gpu_->sdl() || renderer.contextLost()))
+        return r.gpu_;
+    // First use, another renderer or another resolution.
+    auto g = renderer.createTexture(r.pixels_, r.region_.w, r.region_.h, w, h);
+    if (!g) return nullptr;
     r.gpu_ = std::move(g);
     r.gpuOwner_ = &renderer;
     return r.gpu_;
+}
+
+Texture::PixelRect Texture::regionOn(const render::GpuTexture& gpu) const {
+    const Texture& r = root();
+    const int rw = std::max(1, r.region_.w), rh = std::max(1, r.region_.h);
+    if (gpu.width() == rw && gpu.height() == rh) return region_;
+    const double kx = double(gpu.width()) / rw, ky = double(gpu.height()) / rh;
+    const int x0 = int(std::lround(region_.x * kx)), x1 = int(std::lround((region_.x + region_.w) * kx));
+    const int y0 = int(std::lround(region_.y * ky)), y1 = int(std::lround((region_.y + region_.h) * ky));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 void Texture::dispose() {
@@ -92,8 +129,7 @@ void Texture::dispose() {
     disposed_ = true;
     gpu_.reset();
     gpuOwner_ = nullptr;
-    pixels_.clear();
-    pixels_.shrink_to_fit();
+    pixels_.reset();
 }
 
 }  // namespace platform::gpu2d

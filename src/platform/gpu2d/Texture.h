@@ -29,6 +29,11 @@ public:
     // (missing pixels are transparent). The mipmaps flag is accepted and unused.
     static std::shared_ptr<Texture> fromPixels(int width, int height, std::vector<uint32_t> argb,
                                                float scale = 1.f, bool mipmaps = false);
+    // The same over pixels shared with their owner (a decoded picture kept for
+    // hit maps, say): neither the texture nor its device copy duplicates them.
+    static std::shared_ptr<Texture> fromSharedPixels(int width, int height,
+                                                     std::shared_ptr<const std::vector<uint32_t>> argb,
+                                                     float scale = 1.f, bool mipmaps = false);
     // A region of `parent` in the parent's logical units. `frame` (logical) is the
     // box the region sits in, as atlas frame lists give it: the region is drawn at
     // (-frame.x, -frame.y) inside a frame.width x frame.height box.
@@ -60,7 +65,13 @@ public:
     uint8_t alphaAt(float x, float y) const;
 
     // The device texture of the root on `renderer`, uploaded on first use.
-    std::shared_ptr<render::GpuTexture> gpuTexture(render::Renderer& renderer) const;
+    // With the target's pixels per logical unit (per axis; 0 for none) the
+    // pixels are resampled once to that resolution, so a frame draws them
+    // with plain copies; a later call at another resolution uploads again.
+    std::shared_ptr<render::GpuTexture> gpuTexture(render::Renderer& renderer, float pixelsPerUnitX = 0.f,
+                                                   float pixelsPerUnitY = 0.f) const;
+    // This texture's region on a device texture of its root.
+    PixelRect regionOn(const render::GpuTexture& gpu) const;
 
     // Frees the pixels and the device texture of a root texture; sub-textures
     // of it draw nothing afterwards.
@@ -79,8 +90,8 @@ private:
     bool mipmaps_ = false;
     std::optional<Rectangle> frame_;
     std::string name_;
-    // Root only: the pixels until uploaded, then the device texture keeps them.
-    mutable std::vector<uint32_t> pixels_;
+    // Root only: the pixels, shared with the device texture made from them.
+    std::shared_ptr<const std::vector<uint32_t>> pixels_;
     mutable std::shared_ptr<render::GpuTexture> gpu_;
     mutable render::Renderer* gpuOwner_ = nullptr;
     bool disposed_ = false;

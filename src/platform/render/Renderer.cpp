@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/render/PixelScaler.h"
+
 namespace platform::render {
 
 namespace {
@@ -26,6 +28,11 @@ uint8_t toByte(float v) {
 }
 
 }  // namespace
+
+const std::vector<uint32_t>& GpuTexture::pixels() const {
+    static const std::vector<uint32_t> none;
+    return source_ ? *source_ : none;
+}
 
 GpuTexture::~GpuTexture() {
     if (owner_) owner_->forget(this);
@@ -126,8 +133,13 @@ SDL_Texture* Renderer::upload(GpuTexture& t) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    if (!t.target_ && !t.pixels_.empty()) {
-        SDL_UpdateTexture(tex, nullptr, t.pixels_.data(), t.w_ * 4);
+    if (!t.target_ && t.source_ && !t.source_->empty()) {
+        if (t.srcW_ == t.w_ && t.srcH_ == t.h_) {
+            SDL_UpdateTexture(tex, nullptr, t.source_->data(), t.w_ * 4);
+        } else {
+            const auto scaled = PixelScaler::scale(t.source_->data(), t.srcW_, t.srcH_, t.w_, t.h_);
+            SDL_UpdateTexture(tex, nullptr, scaled.data(), t.w_ * 4);
+        }
     }
     t.tex_ = tex;
     return tex;
@@ -143,14 +155,22 @@ void Renderer::forget(GpuTexture* t) {
 
 std::shared_ptr<GpuTexture> Renderer::createTexture(int w, int h, const uint32_t* argb) {
     if (w <= 0 || h <= 0) return nullptr;
+    const size_t n = size_t(w) * size_t(h);
+    auto px = argb ? std::make_shared<const std::vector<uint32_t>>(argb, argb + n)
+                   : std::make_shared<const std::vector<uint32_t>>(n, 0u);
+    return createTexture(std::move(px), w, h, w, h);
+}
+
+std::shared_ptr<GpuTexture> Renderer::createTexture(GpuTexture::Pixels source, int srcW, int srcH, int w, int h) {
+    if (w <= 0 || h <= 0 || srcW <= 0 || srcH <= 0 || !source ||
+        source->size() < size_t(srcW) * size_t(srcH))
+        return nullptr;
     auto t = std::shared_ptr<GpuTexture>(new GpuTexture());
     t->w_ = w;
     t->h_ = h;
-    if (argb) {
-        t->pixels_.assign(argb, argb + size_t(w) * size_t(h));
-    } else {
-        t->pixels_.assign(size_t(w) * size_t(h), 0u);
-    }
+    t->srcW_ = srcW;
+    t->srcH_ = srcH;
+    t->source_ = std::move(source);
     t->owner_ = this;
     textures_.push_back(t.get());
     upload(*t);
@@ -159,8 +179,10 @@ std::shared_ptr<GpuTexture> Renderer::createTexture(int w, int h, const uint32_t
 
 void Renderer::updateTexture(GpuTexture& t, const uint32_t* argb) {
     if (!argb || t.target_) return;
-    t.pixels_.assign(argb, argb + size_t(t.w_) * size_t(t.h_));
-    if (t.tex_) SDL_UpdateTexture(t.tex_, nullptr, t.pixels_.data(), t.w_ * 4);
+    t.source_ = std::make_shared<const std::vector<uint32_t>>(argb, argb + size_t(t.w_) * size_t(t.h_));
+    t.srcW_ = t.w_;
+    t.srcH_ = t.h_;
+    if (t.tex_) SDL_UpdateTexture(t.tex_, nullptr, t.source_->data(), t.w_ * 4);
 }
 
 std::shared_ptr<GpuTexture> Renderer::createTarget(int w, int h) {

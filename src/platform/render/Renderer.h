@@ -19,14 +19,21 @@ struct Color {
 
 enum class Blend { Normal, None, Add, Multiply };
 
-// A texture on the render device. The renderer keeps its pixels so it can
-// rebuild it after the device is lost; holders keep the shared_ptr.
+// A texture on the render device, made from pixels it shares with their
+// owner (never a copy of its own) so it can be rebuilt after the device is
+// lost; holders keep the shared_ptr.
 class GpuTexture {
 public:
+    using Pixels = std::shared_ptr<const std::vector<uint32_t>>;
+
+    // Size on the device.
     int width() const { return w_; }
     int height() const { return h_; }
-    // ARGB, not premultiplied, row by row.
-    const std::vector<uint32_t>& pixels() const { return pixels_; }
+    // The pixels it is made from: ARGB, not premultiplied, row by row, of
+    // sourceWidth() x sourceHeight(), resampled to the device size once.
+    const std::vector<uint32_t>& pixels() const;
+    int sourceWidth() const { return srcW_; }
+    int sourceHeight() const { return srcH_; }
     SDL_Texture* sdl() const { return tex_; }
     // Render targets keep no pixels: they are recreated empty after a loss.
     bool isTarget() const { return target_; }
@@ -35,8 +42,9 @@ public:
 private:
     friend class Renderer;
     int w_ = 0, h_ = 0;
+    int srcW_ = 0, srcH_ = 0;
     bool target_ = false;
-    std::vector<uint32_t> pixels_;
+    Pixels source_;
     SDL_Texture* tex_ = nullptr;
     class Renderer* owner_ = nullptr;
 };
@@ -59,7 +67,11 @@ public:
     // The driver's name, or "Disposed" while the device is lost.
     std::string driverInfo() const;
 
+    // A texture of w x h from a copy of `argb` (w x h pixels; null: transparent).
     std::shared_ptr<GpuTexture> createTexture(int w, int h, const uint32_t* argb);
+    // A texture of w x h made from `source` (srcW x srcH pixels, shared, not
+    // copied), resampled once when the sizes differ.
+    std::shared_ptr<GpuTexture> createTexture(GpuTexture::Pixels source, int srcW, int srcH, int w, int h);
     // Replaces a texture's pixels (same size).
     void updateTexture(GpuTexture& t, const uint32_t* argb);
 

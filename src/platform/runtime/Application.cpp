@@ -419,7 +419,8 @@ void Application::draw() {
     render::Renderer& r = *m.renderer;
     r.setTarget(nullptr);
     r.setClip(nullptr);
-    r.clear(render::Color{0, 0, 0, 255});
+    // One clear a frame: the bottom layer may clear to its own colour.
+    if (m.layers.empty() || !m.layers.front().first->coversOutput(r)) r.clear(render::Color{0, 0, 0, 255});
     auto ls = m.layers;
     for (auto& [layer, z] : ls) m.guarded("drawing", [&] { layer->draw(r); });
     if (!r.isHeadless()) r.present();

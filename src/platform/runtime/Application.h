@@ -67,6 +67,9 @@ class Layer {
 public:
     virtual ~Layer() = default;
     virtual void draw(render::Renderer& renderer) = 0;
+    // True when draw() fills every pixel of the renderer's output with
+    // opaque colour first; the frame is then not cleared under it.
+    virtual bool coversOutput(const render::Renderer& /*renderer*/) const { return false; }
     // Called for every pointer input, topmost layer first. With a mouse, a
     // Move that follows no Down is the pointer hovering.
     virtual void pointer(const PointerInput&) {}

@@ -207,3 +207,67 @@ TEST(RenderBatching, RotatedImagesOfOneTextureShareOneDrawCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures of half the canvas resolution, as standard textures are: the
+// device keeps them at the window's resolution, made once, and the frame
+// shows each with plain copies of its pixels.
+TEST(TexturesAtTheWindowResolution, AreMadeOnceAndShownPixelForPixel) {
+    auto renderer = Renderer::createHeadless(200, 200);
+    Engine engine(nullptr, nullptr, {0, 0, 200, 200}, renderer.get());
+    engine.start();
+    // 4 x 2 pixels at scale 0.5: 8 x 4 canvas units; left half red, right blue.
+    std::vector<uint32_t> px(8);
+    for (int i = 0; i < 8; ++i) px[size_t(i)] = (i % 4) < 2 ? 0xffff0000u : 0xff0000ffu;
+    auto tex = Texture::fromPixels(4, 2, px, 0.5f);
+    auto img = std::make_shared<Image>(tex);
+    img->setX(10), img->setY(20);
+    engine.stage().addChild(img);
+    engine.draw(*renderer);
+    auto gpu = tex->gpuTexture(*renderer, 1.f, 1.f);
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_EQ(gpu->width(), 8);
+    EXPECT_EQ(gpu->height(), 4);
+    EXPECT_EQ(gpu->pixels().data(), tex->pixels().data()) << "the device texture shares the picture's pixels";
+    SDL_Rect area{10, 20, 8, 4};
+    const auto shown = renderer->readPixels(&area);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(shown[size_t(y * 8 + x)] & 0xffffff, x < 4 ? 0xff0000u : 0x0000ffu) << x << "," << y;
+    engine.draw(*renderer);
+    EXPECT_EQ(tex->gpuTexture(*renderer, 1.f, 1.f), gpu) << "a later frame uploads nothing";
+
+    // Rebuilt at the same resolution after the device is lost.
+    renderer->simulateContextLoss();
+    renderer->restoreContext();
+    engine.draw(*renderer);
+    const auto again = renderer->readPixels(&area);
+    EXPECT_EQ(again, shown);
+}
+
+TEST(TexturesAtTheWindowResolution, AtlasFramesKeepToTheirOwnPixels) {
+    auto renderer = Renderer::createHeadless(100, 100);
+    Engine engine(nullptr, nullptr, {0, 0, 100, 100}, renderer.get());
+    engine.start();
+    // An atlas of two 5 x 5 frames side by side at scale 0.8 (pixels 4 x 4 each).
+    std::vector<uint32_t> px(8 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) px[size_t(y * 8 + x)] = x < 4 ? 0xff00ff00u : 0xffff00ffu;
+    auto atlasTex = Texture::fromPixels(8, 4, px, 0.8f);
+    auto left = Texture::fromTexture(atlasTex, {0, 0, 5, 5});
+    auto img = std::make_shared<Image>(left);
+    img->setX(30), img->setY(30);
+    engine.stage().addChild(img);
+    engine.draw(*renderer);
+    SDL_Rect area{29, 29, 7, 7};
+    const auto shown = renderer->readPixels(&area);
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            const bool inside = x >= 1 && x < 6 && y >= 1 && y < 6;
+            EXPECT_EQ(shown[size_t(y * 7 + x)] & 0xffffff, inside ? 0x00ff00u : 0u) << x << "," << y;
+        }
+    }
+}
+
+}  // namespace

@@ -221,6 +221,29 @@ TEST_F(Headless, LayersDrawUpwardAndTakePointersDownward) {
     app->removeLayer(&engine);
 }
 
+// A bottom layer that paints the whole output itself is the frame's one
+// clear; under any other the application clears first.
+class CoveringLayer : public Layer {
+public:
+    explicit CoveringLayer(bool covers) : covers_(covers) {}
+    void draw(platform::render::Renderer&) override {}
+    bool coversOutput(const platform::render::Renderer&) const override { return covers_; }
+
+private:
+    bool covers_;
+};
+
+TEST_F(Headless, TheFrameIsClearedOnlyWhenTheBottomLayerDoesNotCoverIt) {
+    for (const bool covers : {true, false}) {
+        CoveringLayer bottom(covers);
+        app->addLayer(&bottom, -10);
+        const uint64_t before = app->renderer().drawCalls();
+        app->draw();
+        EXPECT_EQ(app->renderer().drawCalls() - before, covers ? 0u : 1u) << "covers: " << covers;
+        app->removeLayer(&bottom);
+    }
+}
+
 TEST_F(Headless, ScreenshotWritesAWindowSizedPng) {
     auto s = std::make_shared<Sprite>();
     s->graphics().beginFill(0x336699);
