@@ -13,6 +13,7 @@
 #include "platform/runtime/ScriptRunner.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Stage.h"
+#include "support/HeadlessApp.h"
 
 using namespace platform::runtime;
 namespace fs = std::filesystem;
@@ -29,26 +30,7 @@ public:
     std::string text;
 };
 
-struct NativeWindowTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("qxnative-" + std::to_string(::getpid()));
-    std::unique_ptr<Application> app;
-    std::unique_ptr<ScriptRunner> runner;
-
-    void SetUp() override {
-        fs::create_directories(dir);
-        AppOptions o;
-        o.headless = true;
-        o.storageDir = (dir / "storage").string();
-        app = std::make_unique<Application>(o);
-        runner = std::make_unique<ScriptRunner>(*app);
-    }
-    void TearDown() override {
-        runner.reset();
-        app.reset();
-        LocalStore::closeAll();
-        FileStorage::reset();
-        fs::remove_all(dir);
-    }
+struct NativeWindowTest : HeadlessApp {
     std::shared_ptr<WindowLabel> button(NativeWindow& w, const std::string& text, float x, float y) {
         auto l = std::make_shared<WindowLabel>(text);
         l->graphics().beginFill(0x3DA745);
