@@ -4,12 +4,18 @@
 
 namespace android {
 
-// The system view intent of an Android device. Without the extension (a
-// desktop) nothing happens; its errors are swallowed.
+// The side of the Android OS extension: the system's view intent, the
+// device log and toasts. Without the extension (a desktop without it)
+// nothing happens; a failing call stays here.
 class AndroidOS {
 public:
-    static constexpr const char* kExtensionId = "com.android.os";
+    static constexpr const char* kExtensionId = "com.tallowick.android";
+    static constexpr const char* kContextType = "OSExtension";
+
     static void launchViewIntent(const std::string& url);
+    static void logDebug(const std::string& text);
+    static void logError(const std::string& text);
+    static void makeToast(const std::string& text);
 };
 
 }  // namespace android

@@ -12,6 +12,7 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::map<std::string, ExtensionContext::Factory> factories;
+    uint64_t generation = 0;
 };
 Registry& registry() {
     static Registry r;
@@ -45,6 +46,13 @@ void ExtensionContext::registerFactory(const std::string& id, Factory factory) {
         r.factories[id] = std::move(factory);
     else
         r.factories.erase(id);
+    ++r.generation;
+}
+
+uint64_t ExtensionContext::registryGeneration() {
+    auto& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.generation;
 }
 
 void ExtensionContext::unregisterFactory(const std::string& id) { registerFactory(id, nullptr); }
@@ -53,6 +61,7 @@ void ExtensionContext::unregisterAll() {
     auto& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.factories.clear();
+    ++r.generation;
 }
 
 ExtensionContext::ExtensionContext(std::string id, std::string type) : id_(std::move(id)), type_(std::move(type)) {}

@@ -25,6 +25,9 @@ public:
     static void registerFactory(const std::string& id, Factory factory);
     static void unregisterFactory(const std::string& id);
     static void unregisterAll();
+    // Moves on at every change of the registry, so a side that keeps its
+    // context for the run sees a registry set up anew (tests).
+    static uint64_t registryGeneration();
 
     ExtensionContext(std::string id, std::string type);
     const std::string& id() const { return id_; }
