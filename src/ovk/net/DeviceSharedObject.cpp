@@ -238,21 +238,26 @@ void DeviceSharedObject::finished(URLLoader* loader) {
         loop->post(drop);
 }
 
+void DeviceSharedObject::endWaitUnusable() {
+    // Nothing usable came back: before the first merge that is a failed
+    // fetch, so a host waiting for either event hears one.
+    if (!synced) dsoOffline();
+}
+
 void DeviceSharedObject::merge(const std::string& reply) {
     stopTimeout();
     Value parsed;
     try {
         parsed = Value::parseJson(reply);
     } catch (const std::exception& e) {
-        // Nothing usable came back: the same as a failed request.
         console("Error: " + std::string(e.what()));
-        dsoOffline();
+        endWaitUnusable();
         return;
     }
     const Value& subObjects = parsed.get("subObjects");
     if (!parsed.isObject() || !subObjects.isObject()) {
         console("API Error: " + reply.substr(0, 500));
-        dsoOffline();
+        endWaitUnusable();
         return;
     }
     Value& table = data();

@@ -89,6 +89,7 @@ private:
     void transmit();
     void sendRequest(const std::string& method, const std::string& url, const std::string& body);
     void merge(const std::string& reply);
+    void endWaitUnusable();
     void stopTimeout();
     void finished(platform::runtime::URLLoader* loader);
 };
