@@ -24,6 +24,7 @@ SANITIZER_ENV := $(if $(filter asan,$(PRESET)),LSAN_OPTIONS=suppressions=$(CURDI
 
 test: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(SANITIZER_ENV) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
+	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(SANITIZER_ENV) scripts/shuffled-tests $(BUILD_DIR) $(JOBS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b"; done

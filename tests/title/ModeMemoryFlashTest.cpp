@@ -65,6 +65,7 @@ TEST_F(MemoryFlashTest, TheChainBringsEachItemInOnItsTimes) {
     EXPECT_FALSE(screen_->startText->visible());
     EXPECT_TRUE(flash().itemsFoundText->visible());
     EXPECT_TRUE(screen_->whiteQuad->visible());
+    ASSERT_GE(listed().size(), 2u);
     const int32_t first = listed()[0], second = listed()[1];
     seconds(0.35);
     EXPECT_FALSE(shown(first));
