@@ -1,4 +1,5 @@
 #include "qxgameapi/ApiTest.h"
+#include "support/CaseName.h"
 
 namespace qxgameapi::testing {
 namespace {
@@ -80,7 +81,11 @@ TEST_P(BadStatType, ThrowsTheStatTypeErrorAndSendsNothing) {
     EXPECT_TRUE(host.commands.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, BadStatType, ::testing::Values("MAX", "", "average", "max "));
+INSTANTIATE_TEST_SUITE_P(Types, BadStatType, ::testing::Values("MAX", "", "average", "max "),
+    [](const ::testing::TestParamInfo<const char*>& info) {
+        const auto& c = info.param;
+        return caseName(c);
+    });
 
 TEST_F(ApiTest, PauseRequestIsAnsweredWithThePausingEventInsideTheCall) {
     QXGameAPI::create(nullptr, kGameId);

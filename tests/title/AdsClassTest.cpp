@@ -339,7 +339,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{TitleId::Orrick, 150, 345, -125, "Like this game?\nWe have more awesome game:",
                                "mulan 20", "mulan 30"},
                     LayoutCase{TitleId::Caldrin, 150, 385, -115, "Like this game? We have more awesome game:",
-                               "mulan 20", "mulan 30"}));
+                               "mulan 20", "mulan 30"}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title));
+    });
 
 // A touch the way the engine delivers one: on the object hit at the point.
 void touchAt(platform::gpu2d::DisplayObject& canvas, float x, float y) {

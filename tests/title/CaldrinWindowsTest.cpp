@@ -192,7 +192,11 @@ TEST_P(CaldrinWindowTable, ShowsItsFixedTextsAndButtons) {
     EXPECT_FALSE(w().submitScoreBtn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Caldrin, CaldrinWindowTable, testing::ValuesIn(kWindows));
+INSTANTIATE_TEST_SUITE_P(Caldrin, CaldrinWindowTable, testing::ValuesIn(kWindows),
+    [](const ::testing::TestParamInfo<WindowCase>& info) {
+        const auto& c = info.param;
+        return caseName(c.titleText, "window", c.window);
+    });
 
 TEST_F(CaldrinWindows, ArcadeProgressIsTheLevelMinusOneAndTheScoreHasCommas) {
     begin(Global::MAINMENU_ID);

@@ -42,7 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TagCase{TitleId::Caldrin, "pearl.background", "", "pearl.background", 2},
                     TagCase{TitleId::Caldrin, "rock,background", "rock", "background", 2},
                     TagCase{TitleId::Caldrin, "mug,bg", "mug", "bg", 0},
-                    TagCase{TitleId::Caldrin, "gift,bg2", "gift", "bg2", 0}));
+                    TagCase{TitleId::Caldrin, "gift,bg2", "gift", "bg2", 0}),
+    [](const ::testing::TestParamInfo<TagCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title), c.value);
+    });
 
 class HOSceneFileTest : public SceneFixture {};
 

@@ -75,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TextureChoiceTest,
                                          TextureCase{TitleId::Selvane, 1025, 600, true},
                                          TextureCase{TitleId::Orrick, 1400, 1024, false},
                                          TextureCase{TitleId::Orrick, 600, 1025, true},
-                                         TextureCase{TitleId::Caldrin, 600, 1025, true}));
+                                         TextureCase{TitleId::Caldrin, 600, 1025, true}),
+    [](const ::testing::TestParamInfo<TextureCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title), c.width, "by", c.height);
+    });
 
 TEST_F(HostHooksTest, ASwitchWordDifferingInCaseStaysOff) {
     start(TitleId::Selvane, "<ShowStats>false</ShowStats>", "<ShowStats>True</ShowStats>");
@@ -153,7 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
         PauseCase{TitleId::Caldrin, 2, true, false, L::Hidden, false, true, true, true},
         PauseCase{TitleId::Caldrin, 2, true, true, L::Hidden, true, true, false, false},
         PauseCase{TitleId::Caldrin, 2, false, false, L::None, false, false, false, true},
-        PauseCase{TitleId::Caldrin, 3, true, false, L::Hidden, false, false, false, false}));
+        PauseCase{TitleId::Caldrin, 3, true, false, L::Hidden, false, false, false, false}),
+    [](const ::testing::TestParamInfo<PauseCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title), "scene", c.scene, c.ready ? "ready" : "loading", c.windowOpen ? "window" : "nowindow", c.soundLabel == PauseCase::None ? "nolabel" : c.soundLabel == PauseCase::Hidden ? "labelhidden" : "labelshown", c.memorize ? "memorizing" : "playing");
+    });
 
 TEST_F(HostHooksTest, PauseOnTheMatch3ScreenSavesItsGameWhenReady) {
     start(TitleId::Selvane);
@@ -315,6 +323,10 @@ TEST_P(DeactivationTest, PausesTheFrameLoopOnlyWhenTheSettingIsExactlyTrue) {
 
 INSTANTIATE_TEST_SUITE_P(Words, DeactivationTest,
                          testing::Values(DeactivateCase{"true", true}, DeactivateCase{"false", false},
-                                         DeactivateCase{"TRUE", false}));
+                                         DeactivateCase{"TRUE", false}),
+    [](const ::testing::TestParamInfo<DeactivateCase>& info) {
+        const auto& c = info.param;
+        return caseName(c.word);
+    });
 
 }  // namespace

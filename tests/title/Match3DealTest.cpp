@@ -6,6 +6,8 @@
 #include "title/core/TitleProfile.h"
 #include "title/match3/Match3LevelRules.h"
 #include "title/match3/Match3Scan.h"
+#include "TitleName.h"
+#include "support/CaseName.h"
 
 using title::Match3Board;
 using title::Match3LevelRules;
@@ -43,7 +45,11 @@ TEST_P(Match3DealTest, SeededDealsHaveNoLineAndAMoveAndValuesOfOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, Match3DealTest,
-                         ::testing::Values(TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin));
+                         ::testing::Values(TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin),
+    [](const ::testing::TestParamInfo<TitleId>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c));
+    });
 
 TEST(Match3DealEdgeTest, SameSeedSameBoard) {
     auto dealt = [](uint64_t seed) {

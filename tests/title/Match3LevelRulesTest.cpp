@@ -7,6 +7,7 @@
 #include "title/core/Random.h"
 #include "title/core/TitleProfile.h"
 #include "title/match3/Match3LevelRules.h"
+#include "support/CaseName.h"
 
 using title::Match3LevelRules;
 using title::TitleId;
@@ -42,7 +43,11 @@ const LevelCase kLevels[] = {
     {-3, 35, 60, 1, 60},  // a damaged counter counts as 0
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, Match3LevelParametersTest, ::testing::ValuesIn(kLevels));
+INSTANTIATE_TEST_SUITE_P(Table, Match3LevelParametersTest, ::testing::ValuesIn(kLevels),
+    [](const ::testing::TestParamInfo<LevelCase>& info) {
+        const auto& c = info.param;
+        return caseName("level", c.level);
+    });
 
 TEST(Match3PaletteTest, EntriesComeFromTheTitleRanges) {
     struct Want {
@@ -97,7 +102,11 @@ TEST_P(Match3TargetAmountTest, AmountsStayInTheirRangesAndSumToTheItems) {
 INSTANTIATE_TEST_SUITE_P(Table, Match3TargetAmountTest,
                          ::testing::Values(TargetCase{0, {{{10, 30}, {10, 20}, {20, 40}}}},
                                            TargetCase{18, {{{40, 70}, {40, 50}, {40, 70}}}},
-                                           TargetCase{25, {{{40, 70}, {40, 50}, {40, 70}}}}));
+                                           TargetCase{25, {{{40, 70}, {40, 50}, {40, 70}}}}),
+    [](const ::testing::TestParamInfo<TargetCase>& info) {
+        const auto& c = info.param;
+        return caseName("level", c.level);
+    });
 
 TEST(Match3TargetKindTest, EachSlotAvoidsTheKindsTheListHoldsWhenItIsDrawn) {
     // Previous visit: kinds 1, 2, 3. Index draws (0..5) come from the script;

@@ -7,6 +7,7 @@
 #include "title/core/Random.h"
 #include "title/core/TitleProfile.h"
 #include "title/match3/Match3Scan.h"
+#include "support/CaseName.h"
 
 using title::Match3Board;
 using title::Match3Object;
@@ -109,7 +110,11 @@ const MoveCase kMoves[] = {
     {3, {-1, 1}, {0, 1}},  {3, {1, 1}, {0, 1}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, Match3PossibleMoveTest, ::testing::ValuesIn(kMoves));
+INSTANTIATE_TEST_SUITE_P(Table, Match3PossibleMoveTest, ::testing::ValuesIn(kMoves),
+    [](const ::testing::TestParamInfo<MoveCase>& info) {
+        const auto& c = info.param;
+        return caseName("pattern", c.pattern, "mover", c.mover.first, c.mover.second, "target", c.target.first, c.target.second);
+    });
 
 TEST_F(Match3ScanTest, FillerBoardHasNoLineAndNoMove) {
     EXPECT_TRUE(Match3Scan::lookForMatches(board).empty());

@@ -43,7 +43,11 @@ TEST_P(AnagramWordTest, KeepsTheVariantsLettersAndShufflesTheRest) {
 INSTANTIATE_TEST_SUITE_P(Variants, AnagramWordTest,
                          testing::Values(KeptCase{"lantern", 1, "l", "n"}, KeptCase{"lantern", 2, "la", ""},
                                          KeptCase{"lantern", 3, "", "rn"}, KeptCase{"lantern", 4, "", ""},
-                                         KeptCase{"lamp", 1, "", ""}, KeptCase{"lamp", 3, "", ""}));
+                                         KeptCase{"lamp", 1, "", ""}, KeptCase{"lamp", 3, "", ""}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) {
+        const auto& c = info.param;
+        return caseName(c.word, "variant", c.variant);
+    });
 
 TEST_F(AnagramTest, EachWordIsLowerCaseAndDiffersFromItsWord) {
     for (int n = 0; n < 40; ++n) {
@@ -195,7 +199,11 @@ TEST_P(ClassicScoreTest, AnOrdinaryGameScoresTheSameForEveryFind) {
 
 INSTANTIATE_TEST_SUITE_P(Games, ClassicScoreTest,
                          testing::Values(ScoreCase{true, false, 2, 200}, ScoreCase{true, true, 2, 300},
-                                         ScoreCase{false, false, 4, 400}, ScoreCase{false, false, 1, 100}));
+                                         ScoreCase{false, false, 4, 400}, ScoreCase{false, false, 1, 100}),
+    [](const ::testing::TestParamInfo<ScoreCase>& info) {
+        const auto& c = info.param;
+        return caseName(c.arcade ? "arcade" : "extras", c.bonus ? "bonus" : "plain", "times", c.multiplier);
+    });
 
 TEST_F(ClassicPoolTest, AnOrdinaryLevelFillsThreePlacesAndRefillsThem) {
     extras(false);

@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{TitleId::Caldrin, 7,
                  {{150, 440}, {250, 440}, {350, 440}, {450, 440}, {200, 540}, {300, 540}, {400, 540}}},
         GridCase{TitleId::Caldrin, 8,
-                 {{150, 440}, {250, 440}, {350, 440}, {450, 440}, {150, 540}, {250, 540}, {350, 540}, {450, 540}}}));
+                 {{150, 440}, {250, 440}, {350, 440}, {450, 440}, {150, 540}, {250, 540}, {350, 540}, {450, 540}}}),
+    [](const ::testing::TestParamInfo<GridCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title), c.n, "items");
+    });
 
 class MemoryNameGridTest : public ModeFixture, public testing::WithParamInterface<GridCase> {};
 
@@ -80,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                              {{200, 335}, {400, 335}, {200, 415}, {400, 415}, {200, 495}, {400, 495}, {200, 575},
                               {400, 575}}},
                     GridCase{TitleId::Orrick, 7,
-                             {{200, 400}, {400, 400}, {200, 450}, {400, 450}, {200, 500}, {400, 500}, {300, 550}}}));
+                             {{200, 400}, {400, 400}, {200, 450}, {400, 450}, {200, 500}, {400, 500}, {300, 550}}}),
+    [](const ::testing::TestParamInfo<GridCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title), c.n, "items");
+    });
 
 // --- scale, hiding and the counter -----------------------------------------------------
 

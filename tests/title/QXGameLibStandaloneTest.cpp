@@ -99,7 +99,11 @@ TEST_P(StandAloneReadyTest, TheTitleWaitsHiddenForTheHandshakeAndStartsOnTheNext
 INSTANTIATE_TEST_SUITE_P(Titles, StandAloneReadyTest,
                          testing::Values(ReadyCase{TitleId::Selvane, {"qxLog [API ready]", "qxGameReady"}, true},
                                          ReadyCase{TitleId::Orrick, {"qxGameReady"}, true},
-                                         ReadyCase{TitleId::Caldrin, {"qxLog [API ready]", "qxGameReady"}, false}));
+                                         ReadyCase{TitleId::Caldrin, {"qxLog [API ready]", "qxGameReady"}, false}),
+    [](const ::testing::TestParamInfo<ReadyCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title));
+    });
 
 TEST_F(StandAloneTest, OutsideTheHostModesTheTitleStartsAtOnceAndCreatesNoApi) {
     selectTitle(TitleId::Selvane, "<Publisher>QXF_ADS</Publisher>", "<Publisher>NONE</Publisher>");
@@ -167,7 +171,11 @@ TEST_P(StandAlonePauseTest, TheHostsQuitSilencesAndDisposesTheEngine) {
 
 INSTANTIATE_TEST_SUITE_P(Titles, StandAlonePauseTest,
                          testing::Values(HostPauseCase{TitleId::Selvane, true}, HostPauseCase{TitleId::Orrick, false},
-                                         HostPauseCase{TitleId::Caldrin, true}));
+                                         HostPauseCase{TitleId::Caldrin, true}),
+    [](const ::testing::TestParamInfo<HostPauseCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title));
+    });
 
 struct ResumeCase {
     TitleId title;
@@ -198,7 +206,11 @@ INSTANTIATE_TEST_SUITE_P(Titles, StandAloneResumeTest,
                                          ResumeCase{TitleId::Selvane, true, false, false, false},
                                          ResumeCase{TitleId::Orrick, true, false, true, true},
                                          ResumeCase{TitleId::Caldrin, false, false, false, true},
-                                         ResumeCase{TitleId::Caldrin, true, true, false, false}));
+                                         ResumeCase{TitleId::Caldrin, true, true, false, false}),
+    [](const ::testing::TestParamInfo<ResumeCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title), c.windowOpen ? "window" : "nowindow", c.soundLabelHidden ? "labelhidden" : "labelshown", c.memorize ? "memorizing" : "playing");
+    });
 
 TEST_F(StandAloneTest, TheMatch3BoardIsSavedOnAPauseWhenItsScreenIsReady) {
     start(TitleId::Caldrin);

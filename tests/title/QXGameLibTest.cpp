@@ -20,6 +20,8 @@
 #include "title/core/Settings.h"
 #include "title/core/TGlobalClass.h"
 #include "title/core/TitleProfile.h"
+#include "TitleName.h"
+#include "support/CaseName.h"
 
 using platform::runtime::Value;
 using tamrow::QXGameLib;
@@ -157,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "IsPackageInstalled [com.other.game]", "isPackageInstalled [com.other.game]"},
         CallCase{"GrantAchievement", [] { QXGameLib::GrantAchievement("grand_cup"); }, Gate::HostModes,
                  "GrantAchievement [grand_cup]", "grantAchievement [grand_cup]"}),
-    [](const testing::TestParamInfo<CallCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CallCase>& info) { return std::string(info.param.name); });
 
 TEST_F(QXGameLibTest, IsPackageInstalledAnswersFalseOutsideTheHostModesAndWhenNobodySaysTrue) {
     struct {
@@ -293,7 +295,11 @@ TEST_P(AdRequestTest, ARemovalGoesOutOnlyForARequestedBox) {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, AdRequestTest,
                          testing::Values(AdSequence{"R", 0, 0}, AdSequence{"SRR", 1, 1}, AdSequence{"SSR", 2, 1},
-                                         AdSequence{"SRSR", 2, 2}, AdSequence{"S", 1, 0}));
+                                         AdSequence{"SRSR", 2, 2}, AdSequence{"S", 1, 0}),
+    [](const ::testing::TestParamInfo<AdSequence>& info) {
+        const auto& c = info.param;
+        return caseName(c.steps);
+    });
 
 // --- per-title differences ---
 
@@ -321,7 +327,11 @@ TEST_P(TitleLogTest, LogLinesFollowTheCallInTheTitlesThatSendThem) {
 INSTANTIATE_TEST_SUITE_P(Titles, TitleLogTest,
                          testing::Values(TitleLogCase{TitleId::Selvane, true, false},
                                          TitleLogCase{TitleId::Orrick, true, false},
-                                         TitleLogCase{TitleId::Caldrin, false, true}));
+                                         TitleLogCase{TitleId::Caldrin, false, true}),
+    [](const ::testing::TestParamInfo<TitleLogCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title));
+    });
 
 TEST_F(QXGameLibTest, WithoutAHostOnlySelvaneShowsItsPlaceholderAndOnlyInModeNone) {
     struct {

@@ -138,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
         extras(TitleId::Caldrin, 9, ConstClass::MEMORY_MODE, ConstClass::NORMAL_DIFFICULTY, false,
                 {window(TWindowState::CONGRATULATIONS), kGameEnd, kCaldrinAd}),
         extras(TitleId::Caldrin, 3, ConstClass::CLASSIC_MODE, ConstClass::NORMAL_DIFFICULTY, false,
-                {window(TWindowState::LEVEL_COMPLETE), kLevelEnd, kCaldrinAd})));
+                {window(TWindowState::LEVEL_COMPLETE), kLevelEnd, kCaldrinAd})),
+    [](const ::testing::TestParamInfo<RouteCase>& info) {
+        const auto& c = info.param;
+        return c.arcade ? caseName(titleName(c.title), "arcade", c.level) : caseName(titleName(c.title), "scene", c.level, "mode", c.mode, "difficulty", c.difficulty, c.bonus ? "bonus" : "plain");
+    });
 
 class SceneRestoredWinTest : public SceneFixture {};
 

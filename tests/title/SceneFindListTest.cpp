@@ -140,7 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{TitleId::Orrick, ConstClass::SILHOUETTE_MODE, {{160, 910}, {295, 910}, {430, 910}}},
                     LayoutCase{TitleId::Caldrin, ConstClass::PICTURE_MODE, {{150, 900}, {290, 900}, {430, 900}}},
                     LayoutCase{TitleId::Selvane, ConstClass::WORD_MODE, {{200, 890}, {300, 940}, {400, 890}}},
-                    LayoutCase{TitleId::Caldrin, ConstClass::WORD_MODE, {{200, 880}, {300, 930}, {400, 880}}}));
+                    LayoutCase{TitleId::Caldrin, ConstClass::WORD_MODE, {{200, 880}, {300, 930}, {400, 880}}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title), "mode", c.listMode);
+    });
 
 struct FitCase {
     TitleId title;
@@ -170,7 +174,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScenePictureFitTest,
                                          FitCase{TitleId::Selvane, 90, 70, 1.f},
                                          // Both limits: the width fit is taken from the unscaled picture.
                                          FitCase{TitleId::Selvane, 500, 150, 140.f / 500.f},
-                                         FitCase{TitleId::Caldrin, 400, 200, 140.f / 400.f}));
+                                         FitCase{TitleId::Caldrin, 400, 200, 140.f / 400.f}),
+    [](const ::testing::TestParamInfo<FitCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title), c.w, "by", c.h);
+    });
 
 TEST(SceneTitleCaseTest, RaisesEachWordAndKeepsOfAndAndLow) {
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -219,7 +227,11 @@ INSTANTIATE_TEST_SUITE_P(Titles, SceneHitRuleTest,
                          testing::Values(MarginCase{TitleId::Selvane, true, 5, 0, false},
                                          MarginCase{TitleId::Orrick, true, 5, 0, false},
                                          MarginCase{TitleId::Caldrin, true, 0, 0, false},
-                                         MarginCase{TitleId::Selvane, false, 0, 0, true}));
+                                         MarginCase{TitleId::Selvane, false, 0, 0, true}),
+    [](const ::testing::TestParamInfo<MarginCase>& info) {
+        const auto& c = info.param;
+        return caseName(titleName(c.title), c.listed ? "listed" : "unlisted", c.hitMap ? "hitmap" : "box");
+    });
 
 TEST_F(SceneFindListTest, SavedItemsTheSceneLacksAreSkippedAndTheLevelStaysWinnable) {
     saveLists({0, 99, 2, -1}, {99, 2});

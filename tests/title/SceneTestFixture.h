@@ -12,6 +12,9 @@
 
 #include <pugixml.hpp>
 
+#include "TitleName.h"
+#include "support/CaseName.h"
+
 #include "fenlow/Global.h"
 #include "fenlow/SoundAsset.h"
 #include "platform/codec/Picture.h"

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/Trace.h"
 #include "title/core/Settings.h"
+#include "support/CaseName.h"
 
 using title::Settings;
 
@@ -85,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
     Titles, ShippedSettings,
     testing::Values(ShippedCase{"selvane", "Zoveve Zazaved Selvane Tovrels", "1.0.2 DadarGame", "selvane"},
                     ShippedCase{"orrick", "Zoveve Zazaved Orrick Tovrels", "1.0.7 DadarGame", "orrick"},
-                    ShippedCase{"caldrin", "Zoveve Zazaved Caldrin Tovrels", "1.1.4 DadarGame", "caldrin"}));
+                    ShippedCase{"caldrin", "Zoveve Zazaved Caldrin Tovrels", "1.1.4 DadarGame", "caldrin"}),
+    [](const ::testing::TestParamInfo<ShippedCase>& info) {
+        const auto& c = info.param;
+        return caseName(c.file);
+    });
 
 TEST(Settings, CaldrinCreditsLineJoinsNameAndVersionWithTwoBlanks) {
     readSettings(shipped("caldrin"));

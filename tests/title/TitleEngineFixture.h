@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "StoreFixture.h"
+#include "TitleName.h"
+#include "support/CaseName.h"
 #include "fenlow/Global.h"
 #include "fenlow/SoundAsset.h"
 #include "fenlow/gameEngine.h"
@@ -56,18 +58,6 @@ public:
     void Update() override { ++updates; }
     void OnKeyDown(int32_t keyCode) override { keys.push_back(keyCode); }
 };
-
-inline const char* titleName(title::TitleId id) {
-    switch (id) {
-    case title::TitleId::Orrick:
-        return "Orrick";
-    case title::TitleId::Caldrin:
-        return "Caldrin";
-    case title::TitleId::Selvane:
-        break;
-    }
-    return "Selvane";
-}
 
 inline std::string shippedSettings(title::TitleId id) {
     const char* file = id == title::TitleId::Orrick ? "orrick" : id == title::TitleId::Caldrin ? "caldrin" : "selvane";

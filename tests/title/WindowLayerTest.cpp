@@ -124,7 +124,7 @@ TEST_P(WindowLayerTest, TheTitleScreenBuildsFromItsFilesAndItsKillReleasesThem) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, WindowLayerTest, testing::Values(TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin),
-                         [](const testing::TestParamInfo<TitleId>& info) { return titleName(info.param); });
+                         [](const ::testing::TestParamInfo<TitleId>& info) { return titleName(info.param); });
 
 struct MissingFile {
     TitleId title;
@@ -211,6 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingFile{TitleId::Orrick, "data_orrick/graphic/sd/windows.ean", true, true, true, false},
                     // Caldrin's texts are in its code: a missing atlas costs no label.
                     MissingFile{TitleId::Caldrin, "data_caldrin/graphic/sd/windows_widget.ean", false, false, true,
-                                false}));
+                                false}),
+    [](const ::testing::TestParamInfo<MissingFile>& info) {
+        const auto& c = info.param;
+        return caseName(c.path, c.damaged ? "damaged" : "missing");
+    });
 
 }  // namespace

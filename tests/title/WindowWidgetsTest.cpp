@@ -16,6 +16,7 @@
 #include "title/windows/ExtendTextField.h"
 #include "title/windows/TNonStateButton.h"
 #include "title/windows/UIText.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -54,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Unlimited Time and Faster\nHints Cooldown!\nEarn 1x Score"},
                     LineBreakCase{"a\\tb\\\\c\\", "a\\tb\\\\c\\"}, LineBreakCase{"N\\N\\ n", "N\\N\\ n"},
                     LineBreakCase{"\\\\n", "\\\n"}, LineBreakCase{"end\\n", "end\n"},
-                    LineBreakCase{"line\nbreak", "line\nbreak"}));
+                    LineBreakCase{"line\nbreak", "line\nbreak"}),
+    [](const ::testing::TestParamInfo<LineBreakCase>& info) {
+        const auto& c = info.param;
+        return caseName(c.in);
+    });
 
 TEST_F(WindowTextField, CaldrinStoresTextsUnchanged) {
     TitleProfile::select(TitleId::Caldrin);

@@ -9,6 +9,7 @@
 #include "platform/gpu2d/AssetManager.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MainLoop.h"
+#include "support/CaseName.h"
 
 using namespace assettest;
 using platform::gpu2d::AssetManager;
@@ -198,7 +199,11 @@ TEST_P(AssetManagerBadFile, EndsTheLoadWithAnErrorNamingTheFile) {
     EXPECT_EQ(progress.back(), 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AssetManagerBadFile, ::testing::ValuesIn(kBadFiles));
+INSTANTIATE_TEST_SUITE_P(Files, AssetManagerBadFile, ::testing::ValuesIn(kBadFiles),
+    [](const ::testing::TestParamInfo<BadFile>& info) {
+        const auto& c = info.param;
+        return caseName(c.what);
+    });
 
 TEST_F(AssetManagerLoad, QueueStartedFromTheCompletionRunsAsTheWindowLayerDoes) {
     bool windowsReady = false;

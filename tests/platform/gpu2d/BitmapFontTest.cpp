@@ -2,6 +2,7 @@
 
 #include "platform/gpu2d/BitmapFont.h"
 #include "platform/gpu2d/TextField.h"
+#include "support/CaseName.h"
 
 using namespace platform::gpu2d;
 
@@ -49,7 +50,12 @@ TEST_P(Alignment, PlacesTheLineInTheBox) {
 INSTANTIATE_TEST_SUITE_P(Table, Alignment,
                          ::testing::Values(AlignCase{HAlign::left, VAlign::top, 0, 1},
                                            AlignCase{HAlign::center, VAlign::center, 41, 20},
-                                           AlignCase{HAlign::right, VAlign::bottom, 82, 39}));
+                                           AlignCase{HAlign::right, VAlign::bottom, 82, 39}),
+    [](const ::testing::TestParamInfo<AlignCase>& info) {
+        const auto& c = info.param;
+        return caseName(c.h == HAlign::left ? "left" : c.h == HAlign::center ? "center" : "right",
+                        c.v == VAlign::top ? "top" : c.v == VAlign::center ? "center" : "bottom");
+    });
 
 TEST(BitmapFontLayout, WrapsAtBlanksAndBreaksOnNewlines) {
     // "AAA AAA" is 28 + 5 + 28: the second word wraps in a 40-wide box.

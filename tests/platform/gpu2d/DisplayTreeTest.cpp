@@ -8,6 +8,7 @@
 #include "platform/gpu2d/TextField.h"
 #include "platform/gpu2d/Sprite.h"
 #include "platform/gpu2d/Stage.h"
+#include "support/CaseName.h"
 
 using namespace platform::gpu2d;
 using platform::runtime::Event;
@@ -50,7 +51,11 @@ TEST_P(SetChildIndex, RemovesThenInsertsAtTheIndex) {
 INSTANTIATE_TEST_SUITE_P(Table, SetChildIndex,
                          ::testing::Values(IndexCase{"a", 2, "bcad"}, IndexCase{"a", 3, "bcda"},
                                            IndexCase{"d", 0, "dabc"}, IndexCase{"c", 1, "acbd"},
-                                           IndexCase{"b", 1, "abcd"}));
+                                           IndexCase{"b", 1, "abcd"}),
+    [](const ::testing::TestParamInfo<IndexCase>& info) {
+        const auto& c = info.param;
+        return caseName(c.child, "to", c.index);
+    });
 
 TEST(SpriteChildren, AddAtRemoveSwapAndContains) {
     auto s = abcd();

@@ -9,6 +9,7 @@
 #include "platform/runtime/KeyboardEvent.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/tween/Tween.h"
+#include "support/CaseName.h"
 
 using namespace platform::gpu2d;
 using platform::runtime::Event;
@@ -44,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowToCanvas,
                                            ViewCase{300, 512, 150, 256, 300, 512},
                                            ViewCase{1200, 1024, 600, 100, 300, 100},   // wider only
                                            ViewCase{768, 1024, 768, 1024, 600, 1024},  // a tablet
-                                           ViewCase{1024, 600, 512, 300, 300, 512}));  // landscape
+                                           ViewCase{1024, 600, 512, 300, 300, 512}),
+    [](const ::testing::TestParamInfo<ViewCase>& info) {
+        const auto& c = info.param;
+        return caseName(c.windowW, "by", c.windowH, "at", c.px, c.py);
+    });  // landscape
 
 TEST(EngineTouchMapping, TouchesLandOnCanvasPointsInAStretchedWindow) {
     Engine engine(nullptr, nullptr, {0, 0, 600, 1024});

@@ -7,6 +7,7 @@
 #include "platform/gpu2d/Quad.h"
 #include "platform/gpu2d/TouchEvent.h"
 #include "platform/gpu2d/TouchImage.h"
+#include "support/CaseName.h"
 
 using namespace platform::gpu2d;
 using platform::runtime::Event;
@@ -117,7 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{315, 505, "back"},          // transparent half passes through
                       HitCase{397, 505, "margin"},        // inside the margin
                       HitCase{393, 505, "back"},          // beyond the margin
-                      HitCase{120, 620, "back"}));        // child of an untouchable container
+                      HitCase{120, 620, "back"}),
+    [](const ::testing::TestParamInfo<HitCase>& info) {
+        const auto& c = info.param;
+        return caseName(c.expected, "at", c.x, c.y);
+    });        // child of an untouchable container
 
 TEST_F(TouchScene, TouchBubblesFromTheTargetThroughItsAncestors) {
     std::vector<std::string> seen;

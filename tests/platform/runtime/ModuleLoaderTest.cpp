@@ -1,4 +1,5 @@
 #include "platform/runtime/ModuleLoader.h"
+#include "support/CaseName.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -143,7 +144,11 @@ TEST_P(ModuleLoaderDeclarationTest, ReportsProgressThenCompleteWithTheModulesDec
 
 INSTANTIATE_TEST_SUITE_P(Probes, ModuleLoaderDeclarationTest,
                          ::testing::Values(Declared{"probe_alpha", 30, 600, 1024},
-                                           Declared{"probe_beta", 24, 1024, 600}));
+                                           Declared{"probe_beta", 24, 1024, 600}),
+    [](const ::testing::TestParamInfo<Declared>& info) {
+        const auto& c = info.param;
+        return caseName(c.name);
+    });
 
 TEST_F(ModuleLoaderTest, APathWithoutAFolderMeansTheCurrentFolderNotTheLibraryPath) {
     const auto before = std::filesystem::current_path();
