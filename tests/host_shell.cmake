@@ -1,5 +1,5 @@
 # The host shell's unit tests; the module side of the bridge is linked in
 # so the services can be called as a module calls them.
 if(TARGET host_shell)
-  qx_add_test(test_qxgamewrapper qxgamewrapper LIBS host_shell qxgameapi)
+  qx_add_test(test_qxgamewrapper qxgamewrapper LIBS host_shell qxgameapi qxservicetest)
 endif()

@@ -10,6 +10,7 @@
 #include "platform/runtime/URLLoader.h"
 #include "qxgamewrapper/ALSettings.h"
 #include "qxgamewrapper/HostDebug.h"
+#include "qxgamewrapper/PublisherSites.h"
 
 namespace ovk::net {
 
@@ -56,7 +57,10 @@ std::string kindOf(const Value& v) {
 
 void DeviceSharedObject::setServiceRoot(const std::string& root) { state().root = root; }
 
-const std::string& DeviceSharedObject::serviceRoot() { return state().root; }
+std::string DeviceSharedObject::serviceRoot() {
+    // Unset, the device store sits under the publisher's web root.
+    return state().root.empty() ? qxgamewrapper::PublisherSites::webRoot() + "/dso/" : state().root;
+}
 
 std::shared_ptr<DeviceSharedObject> DeviceSharedObject::prefetch(const std::string& deviceId,
                                                                  const std::string& packageName,

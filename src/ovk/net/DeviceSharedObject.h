@@ -30,9 +30,9 @@ public:
     static constexpr double kTimeoutMs = 20000;
 
     // The service root (ending in "/"): GET and POST go to it, events to
-    // root + "event". A host setting; the host sets it before prefetch.
+    // root + "event". Unset: "dso/" under the publisher's web root.
     static void setServiceRoot(const std::string& root);
-    static const std::string& serviceRoot();
+    static std::string serviceRoot();
 
     // Makes the store and keeps it as instance().
     static std::shared_ptr<DeviceSharedObject> prefetch(const std::string& deviceId,
