@@ -50,6 +50,7 @@ SimpleButton::SimpleButton(std::shared_ptr<wintermoss::core::ICommand> command) 
     addChild(shadow_);
     addChild(front_);
 
+    setButtonMode(true);
     onClick_ = EventListener([this](Event&) {
         if (command_) command_->execute();
     });

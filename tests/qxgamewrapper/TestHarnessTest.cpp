@@ -149,6 +149,10 @@ TEST_F(TestHarnessTest, ButtonIsSizedFromItsLabelAndDisposeStopsClicks) {
     EXPECT_NEAR(b.w, 1.2f * w + 2, 0.5f);  // the 2 px outline adds 1 px each side
     EXPECT_NEAR(b.h, 1.2f * h + 2, 0.5f);
     app->stage().addChild(button);
+    runner->move(b.x + 4, b.y + b.h / 2);
+    EXPECT_TRUE(app->stage().handCursor()) << "over the button the pointer is a hand";
+    runner->move(b.x + b.w + 20, b.y + b.h + 20);
+    EXPECT_FALSE(app->stage().handCursor());
     ASSERT_TRUE(runner->tapText("Show Ad"));
     button->dispose();
     ASSERT_TRUE(runner->tapText("Show Ad"));

@@ -88,6 +88,8 @@ public:
     virtual bool contentBounds(SDL_FRect& /*out*/) const { return false; }
     // Own content or any visible descendant under a local point.
     virtual bool hitsAnything(float localX, float localY) const { return hitsContent(localX, localY); }
+    // Whether the mouse pointer over this object is a hand (Sprite buttons).
+    virtual bool showsHandCursor() const { return false; }
     // The dump node of section "dump" (bounds in window pixels).
     virtual Value dumpNode() const;
 

@@ -135,6 +135,7 @@ void Stage::pointer(const PointerInput& p) {
             send(MouseEvent::kMouseDown);
             break;
         case PointerInput::Phase::Move:
+            updateCursor(target);
             send(MouseEvent::kMouseMove);
             break;
         case PointerInput::Phase::Up: {
@@ -147,6 +148,21 @@ void Stage::pointer(const PointerInput& p) {
             break;
         }
     }
+}
+
+void Stage::updateCursor(const DisplayObject* target) {
+    bool hand = false;
+    for (const DisplayObject* o = target; o && !hand; o = o->parent()) hand = o->showsHandCursor();
+    if (hand == handCursor_) return;
+    handCursor_ = hand;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // SDL frees its cursors when it stops, and ignores one it no longer knows.
+    static SDL_Cursor* shown = nullptr;
+    SDL_Cursor* next = SDL_CreateSystemCursor(hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+    if (!next) return;  // a dummy video driver has no cursors
+    SDL_SetCursor(next);
+    if (shown) SDL_FreeCursor(shown);
+    shown = next;
 }
 
 bool Stage::dispatchKey(const KeyInput& key) {

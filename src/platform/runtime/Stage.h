@@ -53,6 +53,8 @@ public:
     // The target of a mouse action at a window point: the topmost
     // interactive object, or the stage itself.
     DisplayObject* targetAt(float windowX, float windowY);
+    // Whether the pointer's last position is over a button (the hand cursor).
+    bool handCursor() const { return handCursor_; }
     // Dispatches "keyDown"/"keyUp"; false when a listener prevented the default.
     bool dispatchKey(const KeyInput& key);
 
@@ -80,6 +82,8 @@ private:
     std::string quality_ = "high";
     std::weak_ptr<DisplayObject> downTarget_;
     bool buttonDown_ = false;
+    bool handCursor_ = false;
+    void updateCursor(const DisplayObject* target);
 };
 
 }  // namespace platform::runtime
