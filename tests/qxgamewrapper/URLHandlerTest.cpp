@@ -50,6 +50,7 @@ struct HandlerCase {
     std::string ctx, link;
     std::vector<std::pair<int, std::string>> stats;
     std::vector<std::string> opened, nativeCalls;
+    std::vector<std::string> debug = {};
 };
 
 class HandlerTable : public URLHandlerTest, public ::testing::WithParamInterface<HandlerCase> {};
@@ -57,7 +58,9 @@ class HandlerTable : public URLHandlerTest, public ::testing::WithParamInterface
 TEST_P(HandlerTable, HandlesTheLink) {
     const auto& c = GetParam();
     auto context = AppContext::forContextWord(c.ctx);
+    debugLines.clear();
     context->urlHandler->handleURL(SimpleURL::parseString(c.link));
+    EXPECT_EQ(debugLines, c.debug);
     EXPECT_EQ(stats, c.stats);
     EXPECT_EQ(opened, c.opened);
     EXPECT_EQ(nativeCalls, c.nativeCalls);
@@ -76,9 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"showProductDetails 2940123"}},
         HandlerCase{"NookSchemeInCapitalsIsOpened", "nookhub", "NOOKDETAILS://29", {{6, "29"}}, {}, {}},
         HandlerCase{"NookOpensWebLinks", "nook", kPage, {{6, "play.example/details?id=air.com.tallowick.orrick"}}, {kPage}, {}},
-        HandlerCase{"NabiOpensTheStore", "nabi", "nabidetails://com.x", {{6, "com.x"}}, {}, {"launchNabiStore com.x"}},
+        HandlerCase{"NabiOpensTheStore", "nabi", "nabidetails://com.x", {{6, "com.x"}}, {}, {"launchNabiStore com.x"},
+                    {"opening package:com.x"}},
         HandlerCase{"SnappCloudUsesTheIntentWithoutReport", "snappcloud", "appplace://app/1", {}, {},
-                    {"launchViewIntent appplace://app/1"}},
+                    {"launchViewIntent appplace://app/1"}, {"appplace://app/1"}},
         HandlerCase{"SnappCloudOpensWebLinksWithoutReport", "snappcloud", kPage, {}, {kPage}, {}},
         HandlerCase{"IOSOwnSchemeDoesNothing", "ios", "something://x", {}, {}, {}},
         HandlerCase{"IOSOpensWebLinks", "ios", kPage, {}, {kPage}, {}},
