@@ -3,6 +3,8 @@
 // text box and no line is dropped for want of room.
 #include "WindowFlowFixture.h"
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +71,22 @@ std::string droppedText(const TextField& field) {
            std::to_string(layout.glyphs.size()) + " of " + std::to_string(drawable) + " glyphs";
 }
 
+struct Control {
+    std::string name;
+    platform::gpu2d::Rectangle box;
+};
+
+std::string describe(const Control& c) {
+    std::ostringstream out;
+    out << c.name << " [" << c.box.x << ", " << c.box.y << ", " << c.box.width << " x " << c.box.height << "]";
+    return out.str();
+}
+
+bool overlap(const platform::gpu2d::Rectangle& a, const platform::gpu2d::Rectangle& b) {
+    constexpr float e = 0.5f;
+    return a.x + e < b.x + b.width && b.x + e < a.x + a.width && a.y + e < b.y + b.height && b.y + e < a.y + a.height;
+}
+
 class WindowTexts : public WindowFlowFixture, public testing::WithParamInterface<TitleId> {
 protected:
     void checkWindows(int32_t scene, const std::vector<uint32_t>& ids) {
@@ -79,10 +97,13 @@ protected:
         for (int32_t slot = 0; slot < 5; ++slot) profile(slot, "Player " + std::to_string(slot + 1));
         size_t texts = 0;
         for (uint32_t id : ids) {
+            // Each window alone, as a player opens it once the last one has closed.
             w().hideAllWindow(scene);
             w().hideChoiceWidgets();
+            for (const auto& child : global()._gameS->children()) child->setVisible(false);
             w().showWindow(int32_t(id));
             frames(40);
+            checkControls(id);
             std::vector<const TextField*> shown;
             visibleTexts(*global()._gameS, shown);
             texts += shown.size();
@@ -95,6 +116,33 @@ protected:
         }
         EXPECT_GT(texts, ids.size()) << "the windows show their texts";
     }
+
+    // The window's own touchable controls: the buttons and choice slots over the dim layer.
+    std::vector<Control> controls() {
+        std::vector<Control> out;
+        const auto& layer = *global()._gameS;
+        const int dim = w()._blackScreen ? layer.getChildIndex(w()._blackScreen.get()) : -1;
+        for (int i = dim + 1; i < layer.numChildren(); ++i) {
+            const auto child = layer.getChildAt(i);
+            if (!child->visible() || !child->touchable() || child->alpha() <= 0) continue;
+            const bool slot = std::count_if(w().chooseSlotAr.begin(), w().chooseSlotAr.end(),
+                                            [&](const auto& s) { return s == child; }) > 0;
+            if (!slot && !dynamic_cast<const title::TNonStateButton*>(child.get())) continue;
+            out.push_back({child->name(), child->getBounds(canvas_.get())});
+        }
+        return out;
+    }
+    void checkControls(uint32_t id) {
+        const std::vector<Control> shown = controls();
+        for (size_t a = 0; a < shown.size(); ++a) {
+            const auto& b = shown[a].box;
+            EXPECT_TRUE(b.x >= -0.5f && b.y >= -0.5f && b.x + b.width <= 600.5f && b.y + b.height <= 1024.5f)
+                << "window " << id << ": " << describe(shown[a]) << " lies outside the canvas";
+            for (size_t c = a + 1; c < shown.size(); ++c)
+                EXPECT_FALSE(overlap(shown[a].box, shown[c].box))
+                    << "window " << id << ": " << describe(shown[a]) << " overlaps " << describe(shown[c]);
+        }
+    }
 };
 
 TEST_P(WindowTexts, TheTitleScreenWindowsShowEveryTextWholeInItsBox) {
@@ -102,6 +150,37 @@ TEST_P(WindowTexts, TheTitleScreenWindowsShowEveryTextWholeInItsBox) {
 }
 
 TEST_P(WindowTexts, TheLevelWindowsShowEveryTextWholeInItsBox) { checkWindows(Global::GAMESCREEN_ID, kLevelWindows); }
+
+TEST_P(WindowTexts, EachWindowBodyStartsWhiteWhateverTheWindowBeforeShowed) {
+    start(GetParam(), Global::GAMESCREEN_ID);
+    // The pause window and the arcade summary colour their body; the others are white.
+    const std::set<uint32_t> coloured = {title::TWindowState::PAUSE_GAME, title::TWindowState::ARCADE_LEVEL_COMPLETE,
+                                         title::TWindowState::ARCADE_LEVEL_COMPLETE_ADS};
+    w().widgetNotifInfo->setColor(0x123456);
+    w().smallWidgetNotifInfo->setColor(0x123456);
+    size_t bodies = 0;
+    for (uint32_t id : kLevelWindows) {
+        w().showWindow(int32_t(title::TWindowState::PAUSE_GAME));
+        w().hideAllWindow(Global::GAMESCREEN_ID);
+        w().showWindow(int32_t(id));
+        if (coloured.count(id)) continue;
+        for (const auto* body : {w().widgetNotifInfo.get(), w().smallWidgetNotifInfo.get()}) {
+            if (!body->visible()) continue;
+            ++bodies;
+            EXPECT_EQ(body->color(), 0xFFFFFFu) << "window " << id << ": " << body->name();
+        }
+    }
+    EXPECT_GT(bodies, 10u);
+}
+
+TEST_P(WindowTexts, TheSavedGameNoticeIsYellow) {
+    start(GetParam(), Global::MAINMENU_ID);
+    profile(0, "Ada");
+    title::TSaveGame::currentPlayer.startedArcade = true;
+    w().showWindow(int32_t(title::TWindowState::SHOWARCADE_SAVED));
+    ASSERT_TRUE(w().redText->visible());
+    EXPECT_EQ(w().redText->color(), 0xFFFF00u);
+}
 
 INSTANTIATE_TEST_SUITE_P(Titles, WindowTexts, testing::Values(TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin),
                          [](const testing::TestParamInfo<TitleId>& info) { return titleName(info.param); });

@@ -149,6 +149,8 @@ Picture ArtPainter::draw(const Style& s, float scale) {
                                            outlinePx, 0xFF000000u);
         pic.blend(label, (pw - label.width()) / 2, (ph - label.height()) / 2);
     }
+    for (const Style& mark : s.marks)
+        pic.blend(draw(mark, scale), int(std::lround(mark.x * scale)), int(std::lround(mark.y * scale)));
     return pic;
 }
 

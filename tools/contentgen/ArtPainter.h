@@ -26,6 +26,10 @@ public:
         float labelSize = 0;  // logical; 0 picks one from the box
         bool labelOutline = true;
         bool opaque = false;  // fill the whole box first (no transparent corners)
+        // Smaller pictures drawn over this one at (x, y) of it, such as the
+        // controls a panel shows under its touch areas.
+        std::vector<Style> marks;
+        float x = 0, y = 0;
     };
 
     explicit ArtPainter(TextPainter& text) : text_(text) {}

@@ -50,6 +50,10 @@ ArtPainter::Style frameStyle(const nlohmann::json& f) {
     s.edgeWidth = f.value("edgeWidth", 3.f);
     s.label = f.value("label", std::string());
     s.opaque = f.value("opaque", false);
+    s.x = f.value("x", 0.f);
+    s.y = f.value("y", 0.f);
+    if (f.contains("marks"))
+        for (const auto& mark : f.at("marks")) s.marks.push_back(frameStyle(mark));
     return s;
 }
 

@@ -50,20 +50,9 @@ HOClassMemory* memoryMode(Global* global) {
 
 void LevelWindows::placeSmallUniButton(bool atLargeFrameFoot) {
     auto& button = w_.smallUniButton;
-    if (!button) return;
-    if (atLargeFrameFoot) {
-        if (!uniMoved_) {
-            uniHomeX_ = button->x();
-            uniHomeY_ = button->y();
-            uniMoved_ = true;
-        }
-        button->setX((kCanvasWidth - button->width()) / 2);
-        if (w_.widgetBG) button->setY(w_.widgetBG->y() + w_.widgetBG->height() - 40 - button->height());
-    } else if (uniMoved_) {
-        button->setX(uniHomeX_);
-        button->setY(uniHomeY_);
-        uniMoved_ = false;
-    }
+    if (!button || !atLargeFrameFoot) return;
+    button->setX((kCanvasWidth - button->width()) / 2);
+    if (w_.widgetBG) button->setY(w_.widgetBG->y() + w_.widgetBG->height() - 40 - button->height());
 }
 
 bool LevelWindows::show(uint32_t id) {

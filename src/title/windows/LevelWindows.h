@@ -41,8 +41,6 @@ private:
     void flipRelax();
 
     TWindowDisplay& w_;
-    bool uniMoved_ = false;
-    float uniHomeX_ = 0, uniHomeY_ = 0;
 };
 
 }  // namespace title

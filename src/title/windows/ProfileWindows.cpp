@@ -27,6 +27,7 @@ using S = TWindowState;
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr float kListScale = 0.8f;
+constexpr float kRowGap = 10.f;
 constexpr float kCanvasWidth = 600.f, kCanvasHeight = 1024.f;
 
 template <class T>
@@ -112,7 +113,6 @@ void ProfileWindows::layOutList() {
         slot->idx = int32_t(k);
         slot->setScaleX(kListScale);
         slot->setScaleY(kListScale);
-        slot->setX((kCanvasWidth - slot->width()) / 2);
         slot->setVisible(true);
         if (k < w_.playerNameAr.size())
             w_.showText(w_.playerNameAr[k], TSaveGame::usedSlot[k] ? TSaveGame::playerName[k] : w_.text("W_empty_text"));
@@ -124,6 +124,7 @@ void ProfileWindows::layOutList() {
     w_.setButton(w_.buttonRight, "W_create_button", B::CREATE_PLAYER_BUTTON);
     w_.buttonRight->enabled(!allUsed);
     setCentre(true);
+    placeRows();
 
     const int32_t current = TSaveGame::lastPlayer - 1;
     if (TSaveGame::lastPlayer > 0 && validSlot(current) && TSaveGame::usedSlot[size_t(current)]) {
@@ -138,6 +139,29 @@ void ProfileWindows::layOutList() {
         w_.showText(w_.notifInfo, w_.text("W_select_profile_info"));
     }
     if (!anySlotUsed()) w_.showText(w_.notifInfo, w_.text("W_no_profile_selected"));
+}
+
+// The five smaller slots in a column under the body, then the centre button
+// and the side buttons under them; closing the list puts them all back.
+void ProfileWindows::placeRows() {
+    float y = w_.notifInfo ? w_.notifInfo->y() + w_.notifInfo->boxHeight() + kRowGap : 0.f;
+    for (size_t k = 0; k < w_.chooseSlotAr.size(); ++k) {
+        auto& slot = *w_.chooseSlotAr[k];
+        slot.setX((kCanvasWidth - slot.width()) / 2);
+        slot.setY(y);
+        if (k < w_.playerNameAr.size()) {
+            auto& name = *w_.playerNameAr[k];
+            name.setX(slot.x() + (slot.width() - name.boxWidth()) / 2);
+            name.setY(slot.y() + (slot.height() - name.boxHeight()) / 2);
+        }
+        y += slot.height() + kRowGap;
+    }
+    if (!w_.uniButton || !w_.buttonLeft || !w_.buttonRight) return;
+    w_.uniButton->setX((kCanvasWidth - w_.uniButton->width()) / 2);
+    w_.uniButton->setY(y);
+    const float sides = y + w_.uniButton->height() + kRowGap;
+    w_.buttonLeft->setY(sides);
+    w_.buttonRight->setY(sides);
 }
 
 void ProfileWindows::showNameWindow() {

@@ -25,6 +25,7 @@ public:
 
 private:
     void layOutList();
+    void placeRows();
     void showNameWindow();
     void highlight(int32_t slot);
     void clearHighlight();

@@ -37,12 +37,14 @@ namespace {
 
 using platform::gpu2d::DisplayObject;
 using platform::gpu2d::HAlign;
+using platform::gpu2d::VAlign;
 using platform::runtime::Event;
 using platform::runtime::EventListener;
 
 constexpr float kCanvasWidth = 600.f;
 constexpr float kCanvasHeight = 1024.f;
 constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kYellow = 0xFFFF00;
 constexpr int kSlots = 5;
 constexpr int kChoices = 3;
 constexpr int kHelpEntries = 13;
@@ -282,8 +284,6 @@ void TWindowDisplay::buildTitleScreenWidgets() {
         auto slot = std::make_shared<fenlow::cSprite>(frame("slot"));
         slot->setName("chooseSlotAr" + std::to_string(k));
         slot->idx = k;
-        slot->setX((kCanvasWidth - slot->width()) / 2);
-        slot->setY(style.slotTop + style.slotStep * float(k));
         slot->setVisible(false);
         addOnTop(slot);
         chooseSlotAr.push_back(slot);
@@ -291,12 +291,11 @@ void TWindowDisplay::buildTitleScreenWidgets() {
 
         auto name = makeText(slot->width() - 60, 50, "", style.playerName.size, style.playerName.font,
                              "playerNameAr" + std::to_string(k));
-        name->setX(slot->x() + 30);
-        name->setY(slot->y() + (slot->height() - 50) / 2);
         addOnTop(name);
         playerNameAr.push_back(name);
         playerName = name;
     }
+    placeSlotsHome();
     const float slotX = chooseSlot ? chooseSlot->x() : 0.f;
     auto row = [&](int k) { return chooseSlotAr[size_t(k)]->y(); };
     const float slotH = chooseSlot ? chooseSlot->height() : 0.f;
@@ -372,10 +371,32 @@ void TWindowDisplay::buildTitleScreenWidgets() {
         difficultyInfo = makeText(350, 150, text(infoKeys[c]), style.difficultyInfo.size,
                                   style.difficultyInfo.font, "difficultyInfoAr" + std::to_string(c));
         difficultyInfo->setHAlign(HAlign::left);
+        // The description reads on from its name, inside the choice's row.
+        difficultyInfo->setVAlign(VAlign::top);
         difficultyInfo->setX(slotX + 20);
         difficultyInfo->setY(row(c) + style.difficultyTextHeight);
         addOnTop(difficultyInfo);
         difficultyInfoAr.push_back(difficultyInfo);
+    }
+}
+
+void TWindowDisplay::placeSlotsHome() {
+    const WindowStyle& style = WindowStyle::current();
+    for (size_t k = 0; k < chooseSlotAr.size(); ++k) {
+        auto& slot = *chooseSlotAr[k];
+        slot.setX((kCanvasWidth - slot.width()) / 2);
+        slot.setY(style.slotTop + style.slotStep * float(k));
+        if (k >= playerNameAr.size()) continue;
+        auto& name = *playerNameAr[k];
+        name.setX(slot.x() + (slot.width() - name.boxWidth()) / 2);
+        name.setY(slot.y() + (slot.height() - name.boxHeight()) / 2);
+    }
+}
+
+void TWindowDisplay::placeHome(const std::vector<Home>& homes) {
+    for (const Home& h : homes) {
+        h.button->setX(h.x);
+        h.button->setY(h.y);
     }
 }
 
@@ -399,7 +420,10 @@ void TWindowDisplay::buildLargeFrame() {
     buttonRight->setY(buttonLeft->y());
     uniButton->setX((kCanvasWidth - uniButton->width()) / 2);
     uniButton->setY(buttonLeft->y() - 20 - uniButton->height());
-    for (auto& b : {buttonLeft, buttonRight, uniButton}) addOnTop(b);
+    for (auto& b : {buttonLeft, buttonRight, uniButton}) {
+        addOnTop(b);
+        largeFrameHomes_.push_back({b, b->x(), b->y()});
+    }
 
     widgetNotifMenu = makeText(w, 50, text("W_exit_title"), style.widgetNotifMenu.size,
                                style.widgetNotifMenu.font, "widgetNotifMenu");
@@ -484,6 +508,7 @@ void TWindowDisplay::buildRedText() {
                        style.redText.font, "redText");
     redText->setX((widgetBG ? widgetBG->x() : 0.f) + style.redTextInset / 2);
     redText->setY((widgetBG ? widgetBG->y() : 0.f) + 250);
+    redText->setColor(kYellow);
     addOnTop(redText);
 }
 
@@ -548,6 +573,7 @@ void TWindowDisplay::buildSmallFrame() {
     for (auto& b : {smallButtonLeft, smallButtonRight, smallUniButton, smallCloseButton}) {
         addOnTop(b);
         buttonAr.push_back(b);
+        smallFrameHomes_.push_back({b, b->x(), b->y()});
     }
 }
 
@@ -684,8 +710,9 @@ void TWindowDisplay::hideChoiceWidgets() {
         slot->selected = false;
         slot->setScaleX(1.f);
         slot->setScaleY(1.f);
-        slot->setX((kCanvasWidth - slot->width()) / 2);
     }
+    placeSlotsHome();
+    placeHome(largeFrameHomes_);
     for (auto* list : {&playerNameAr, &modeTextAr, &difficultyTextAr, &difficultyInfoAr})
         for (auto& field : *list) field->setVisible(false);
     for (auto& frame : bubbleAr) frame->setVisible(false);
@@ -812,12 +839,18 @@ void TWindowDisplay::showWindow(int32_t id) {
     const int at = layer->getChildIndex(anchor);
     layer->setChildIndex(_blackScreen.get(), dim < at ? at - 1 : at);
     _blackScreen->setVisible(true);
+    // The frame's body starts white in every window; the few windows with
+    // another colour set it in their own step.
+    const Anchor kind = anchorKind(window);
+    if (kind == Anchor::largeFrame && widgetNotifInfo) widgetNotifInfo->setColor(kWhite);
+    if (kind == Anchor::smallFrame && smallWidgetNotifInfo) smallWidgetNotifInfo->setColor(kWhite);
     showWindowStep(window);
 }
 
 // The windows' own contents (title screen, profile, pause, help and result
 // windows) are drawn here, by id.
 void TWindowDisplay::showWindowStep(uint32_t id) {
+    placeHome(smallFrameHomes_);
     levelWindows_->placeSmallUniButton(id >= uint32_t(TWindowState::CLASSIC_HELP) &&
                                        id <= uint32_t(TWindowState::WORD_HELP));
     if (titleWindows_->show(id) || profileWindows_->show(id) || levelWindows_->show(id)) return;

@@ -184,6 +184,15 @@ private:
     void killLevelSceneWidgets();
     void dropButton(const std::shared_ptr<TNonStateButton>& button);
     float frameWidth() const;
+    // Where the frame buttons were built; a window that lays them out its own
+    // way leaves them to be put back by the next window of their frame.
+    struct Home {
+        std::shared_ptr<TNonStateButton> button;
+        float x, y;
+    };
+    static void placeHome(const std::vector<Home>& homes);
+    void placeSlotsHome();
+    std::vector<Home> largeFrameHomes_, smallFrameHomes_;
 
     platform::runtime::EventListener buttonListener_;
     platform::runtime::EventListener slotListener_;

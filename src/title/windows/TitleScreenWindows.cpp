@@ -120,6 +120,9 @@ bool TitleScreenWindows::show(uint32_t id) {
         w_.setButton(w_.smallButtonLeft, "W_no_button", B::CANCELEXIT_BUTTON);
         w_.setButton(w_.smallButtonRight, "W_yes_button", B::CONFIRMEXIT_BUTTON);
         w_.setButton(w_.smallUniButton, "W_moregames_button", B::MOREGAMES_BUTTON);
+        // Three buttons do not fit one row: the centre one goes above the other two.
+        if (w_.smallUniButton && w_.smallButtonLeft)
+            w_.smallUniButton->setY(w_.smallButtonLeft->y() - 12 - w_.smallUniButton->height());
         return true;
     }
     if (id == S::SHOWARCADE_NO_SAVE) {
@@ -262,6 +265,9 @@ void TitleScreenWindows::showHowToPlay() {
     w_.setButton(w_.buttonLeft, "W_prev_button", B::PREV_PAGE);
     w_.setButton(w_.buttonRight, "W_next_button", B::NEXT_PAGE);
     w_.setButton(w_.smallCloseButton, "W_cancel_button", B::CANCEL_BUTTON);
+    // A labelled close button goes under the large frame, clear of Prev and Next.
+    if (WindowStyle::current().closeButtonFrame.empty() && w_.smallCloseButton && w_.widgetBG)
+        w_.smallCloseButton->setY(w_.widgetBG->y() + w_.widgetBG->height() + 10);
 }
 
 // The start window's frame goes before the next window of the route opens.
