@@ -44,6 +44,8 @@ public:
     int width() const { return options_.width; }
     int height() const { return options_.height; }
     bool offscreen() const { return window_ == nullptr; }
+    // The SDL window's id; 0 when offscreen.
+    Uint32 windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
     // Shows the window and brings it to the front.
     void activate();
     bool shown() const { return shown_; }

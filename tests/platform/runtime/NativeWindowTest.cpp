@@ -100,3 +100,63 @@ TEST_F(NativeWindowTest, ScreenshotDrawsTheWindowsOwnStage) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a display (the dummy video driver has windows too): a second SDL window.
+struct WindowedNativeWindow : ::testing::Test {
+    std::unique_ptr<Application> app;
+    void SetUp() override {
+        AppOptions o;
+        o.windowWidth = 300;
+        o.windowHeight = 200;
+        o.storageDir = (fs::temp_directory_path() / ("qxnative-win-" + std::to_string(::getpid()))).string();
+        try {
+            app = std::make_unique<Application>(o);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no window here: " << e.what();
+        }
+    }
+    void TearDown() override {
+        app.reset();
+        LocalStore::closeAll();
+        FileStorage::reset();
+    }
+    static void push(Uint32 windowId, Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = windowId;
+        e.window.event = event;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    Uint32 mainWindowId(Uint32 other) const {
+        for (Uint32 id = 1; id < 10000; ++id) {
+            if (id != other && SDL_GetWindowFromID(id)) return id;
+        }
+        return 0;
+    }
+};
+
+TEST_F(WindowedNativeWindow, ClosingItHidesItAndClosingTheMainWindowQuits) {
+    auto w = NativeWindow::open({"Console", 200, 100, false});
+    ASSERT_TRUE(w);
+    ASSERT_FALSE(w->offscreen());
+    w->activate();
+    push(w->windowId(), SDL_WINDOWEVENT_CLOSE);
+    app->runFrame();
+    EXPECT_FALSE(w->shown());
+    EXPECT_FALSE(app->quitting()) << "the application goes on";
+
+    int deactivations = 0;
+    auto s = std::make_shared<Sprite>();
+    s->addEventListener(events::kDeactivate, EventListener([&](Event&) { ++deactivations; }));
+    app->setActive(true);
+    const Uint32 mainId = mainWindowId(w->windowId());
+    ASSERT_NE(mainId, 0u);
+    push(mainId, SDL_WINDOWEVENT_CLOSE);
+    app->runFrame();
+    EXPECT_TRUE(app->quitting());
+    EXPECT_EQ(deactivations, 1) << "a close saves as going to the background does";
+}
+
+}  // namespace
