@@ -17,6 +17,10 @@ namespace platform::codec {
 
 namespace {
 
+// Deflate turns one input byte into at most 1032 output bytes (a
+// 258-byte match costs at least two bits).
+constexpr size_t kMaxDeflateRatio = 1032;
+
 bool fail(std::string* error, Picture& out, const std::string& message) {
     out = Picture{};
     if (error) *error = message;
@@ -137,10 +141,13 @@ bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Pict
     if (w > kMaxSide)
         return fail(error, out, "width " + std::to_string(w) + " above the limit of " + std::to_string(kMaxSide));
 
-    // The longest content of an acceptable picture: every row up to the
-    // height limit, and the part row after it that is ignored.
+    // The longest content of an acceptable picture: every row the limits
+    // allow, and the part row after it that is ignored; never more than
+    // deflate can expand the compressed bytes to.
     const size_t rowBytes = size_t(w) * 4;
-    const size_t longest = 4 + rowBytes * kMaxSide + rowBytes - 1;
+    const size_t allowedRows = std::min<size_t>(kMaxSide, Picture::kMaxPixels / w);
+    const size_t longest =
+        std::min(4 + rowBytes * allowedRows + rowBytes - 1, std::max<size_t>(bytes.size(), 1) * kMaxDeflateRatio);
     Scratch& s = tScratch;
     if (!s.inflater) s.inflater = libdeflate_alloc_decompressor();
     if (!s.inflater) return fail(error, out, "libdeflate cannot start inflating");
@@ -159,7 +166,10 @@ bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Pict
             return fail(error, out,
                         "the data does not inflate (damaged or truncated, or enciphered with another key)");
         }
-        if (room >= longest) return fail(error, out, "height above the limit of " + std::to_string(kMaxSide));
+        if (room >= longest)
+            return fail(error, out,
+                        "width " + std::to_string(w) +
+                            " and a height above the limits (a side above 16384 or more than 8192 x 8192 pixels)");
         room = std::min(longest, room * 4);
     }
 

@@ -15,12 +15,14 @@ namespace platform::codec {
 class PackedImage {
 public:
     // Sides above this are refused rather than allocated.
-    static constexpr uint32_t kMaxSide = 16384;
+    static constexpr uint32_t kMaxSide = Picture::kMaxSide;
 
     // Deciphers `bytes` in place and decodes them into `out`. False with a
     // message (never naming the key) when the data does not inflate, holds
-    // fewer than 4 bytes, or gives a width or height of 0 or above kMaxSide;
-    // `out` is then empty. The buffer is left deciphered either way, so a
+    // fewer than 4 bytes, or gives a width or height of 0 or above kMaxSide,
+    // or more than Picture::kMaxPixels; `out` is then empty. The inflation
+    // buffer never grows past those limits, nor past what the compressed
+    // size can inflate to. The buffer is left deciphered either way, so a
     // second read of the same buffer fails.
     static bool read(std::vector<uint8_t>& bytes, const std::string& key, Picture& out,
                      std::string* error = nullptr);

@@ -15,6 +15,57 @@ PictureDecoder::Format PictureDecoder::detect(const uint8_t* data, size_t size) 
     return Format::Unknown;
 }
 
+namespace {
+
+uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
+
+// The frame header (SOF0 to SOF15 but DHT, JPG and DAC) carries the size.
+bool isStartOfFrame(uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+}  // namespace
+
+bool PictureDecoder::declaredSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) {
+    switch (detect(data, size)) {
+    case Format::Png:
+        // The IHDR chunk comes first: length, "IHDR", width, height.
+        if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+        width = be32(data + 16);
+        height = be32(data + 20);
+        return true;
+    case Format::Jpeg: {
+        size_t at = 2;
+        while (at + 4 <= size) {
+            if (data[at] != 0xFF) return false;
+            const uint8_t marker = data[at + 1];
+            if (marker == 0xFF) {  // fill byte
+                ++at;
+                continue;
+            }
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+                at += 2;
+                continue;
+            }
+            if (marker == 0xD9 || marker == 0xDA) return false;  // image data before any frame header
+            const uint32_t length = be16(data + at + 2);
+            if (length < 2) return false;
+            if (isStartOfFrame(marker)) {
+                if (length < 7 || at + 9 > size) return false;
+                height = be16(data + at + 5);
+                width = be16(data + at + 7);
+                return true;
+            }
+            at += 2 + length;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
 bool PictureDecoder::decode(const uint8_t* data, size_t size, Picture& out, std::string* error) {
     auto fail = [&](const std::string& m) {
         out = Picture{};
@@ -24,6 +75,12 @@ bool PictureDecoder::decode(const uint8_t* data, size_t size, Picture& out, std:
     const Format f = detect(data, size);
     if (f == Format::Unknown) return fail("not a PNG or JPEG picture");
     if (size > size_t(INT_MAX)) return fail("picture data too large");
+    const char* kind = f == Format::Png ? "PNG" : "JPEG";
+    uint32_t w = 0, h = 0;
+    if (!declaredSize(data, size, w, h)) return fail(std::string("damaged ") + kind + ": no size in its header");
+    if (const char* problem = Picture::sizeProblem(w, h))
+        return fail(std::string(kind) + " of " + std::to_string(w) + " x " + std::to_string(h) + " pixels refused: " +
+                    problem);
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail(std::string("cannot read the picture data: ") + SDL_GetError());
     SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, f == Format::Png ? "PNG" : "JPG");

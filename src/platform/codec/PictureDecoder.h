@@ -16,7 +16,13 @@ public:
     enum class Format { Unknown, Png, Jpeg };
     static Format detect(const uint8_t* data, size_t size);
 
-    // False with a message when the format is not recognised or the data is damaged.
+    // The size the header declares, read without decoding anything; false
+    // when the header holds none.
+    static bool declaredSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height);
+
+    // False with a message when the format is not recognised, the data is
+    // damaged, or the declared size is beyond Picture's limits (refused
+    // before any pixel is allocated).
     static bool decode(const uint8_t* data, size_t size, Picture& out, std::string* error = nullptr);
     static bool decode(const std::vector<uint8_t>& data, Picture& out, std::string* error = nullptr) {
         return decode(data.data(), data.size(), out, error);

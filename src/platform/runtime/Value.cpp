@@ -230,8 +230,18 @@ std::string Value::toJsonText(int indent) const {
 }
 
 Value Value::parseJson(const std::string& text) {
+    // The parser reports each opened array or object with its depth: a
+    // deeper one ends the read before the tree grows any further.
+    auto depthCheck = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if ((event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start) &&
+            depth >= kMaxJsonDepth)
+            throw std::runtime_error("arrays and objects nested more than " + std::to_string(kMaxJsonDepth) +
+                                     " deep");
+        return true;
+    };
     try {
-        return fromJson(nlohmann::json::parse(text));
+        return fromJson(nlohmann::json::parse(text, depthCheck));
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(e.what());
     }

@@ -93,8 +93,12 @@ public:
     nlohmann::json toJson() const;
     static Value fromJson(const nlohmann::json& j);
     std::string toJsonText(int indent = -1) const;
-    // Throws std::runtime_error with the parser's message on bad text.
+    // Throws std::runtime_error with the parser's message on bad text,
+    // and on arrays and objects nested deeper than kMaxJsonDepth.
     static Value parseJson(const std::string& text);
+    // Deeper than anything this system writes, shallow enough that reading
+    // and writing the tree recursively stays far from the stack's end.
+    static constexpr int kMaxJsonDepth = 64;
 
     static const Value& null();
 

@@ -47,7 +47,7 @@ std::vector<Case> cases() {
         {"widthZero", widthOnly(0, 64), false, 0, 0, "width 0"},
         {"widthAboveLimit", widthOnly(16385, 16385 * 4), false, 0, 0, "width 16385"},
         {"widthAtLimit", widthOnly(16384, 16384 * 4), true, 16384, 1, ""},
-        {"heightAboveLimit", widthOnly(1, 4 * 16385), false, 0, 0, "height above"},
+        {"heightAboveLimit", widthOnly(1, 4 * 16385), false, 0, 0, "a side above 16384"},
         {"hugeWidthField", widthOnly(0xFFFFFFFFu, 8), false, 0, 0, "width 4294967295"},
     };
 }

@@ -94,3 +94,80 @@ TEST(JpegEncoder, EmptyPictureIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rewrites the size a PNG or JPEG header declares (the PNG's header
+// checksum goes stale: the size must be refused before anything checks it).
+void declare(std::vector<uint8_t>& bytes, uint32_t w, uint32_t h) {
+    uint32_t oldW = 0, oldH = 0;
+    ASSERT_TRUE(PictureDecoder::declaredSize(bytes.data(), bytes.size(), oldW, oldH));
+    if (PictureDecoder::detect(bytes.data(), bytes.size()) == PictureDecoder::Format::Png) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[16 + i] = uint8_t(w >> (24 - 8 * i));
+            bytes[20 + i] = uint8_t(h >> (24 - 8 * i));
+        }
+        return;
+    }
+    for (size_t at = 2; at + 9 <= bytes.size(); ++at)
+        if (bytes[at] == 0xFF && bytes[at + 1] == 0xC0) {
+            bytes[at + 5] = uint8_t(h >> 8);
+            bytes[at + 6] = uint8_t(h);
+            bytes[at + 7] = uint8_t(w >> 8);
+            bytes[at + 8] = uint8_t(w);
+            return;
+        }
+    FAIL() << "no baseline frame header";
+}
+
+std::vector<uint8_t> jpeg(int w, int h) {
+    Picture p = sample(w, h);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(JpegEncoder::encode(p, 90, bytes));
+    return bytes;
+}
+
+}  // namespace
+
+TEST(PictureDecoder, TheHeaderDeclaresTheSizeOfPngAndJpeg) {
+    uint32_t w = 0, h = 0;
+    const auto p = png(sample(17, 9));
+    ASSERT_TRUE(PictureDecoder::declaredSize(p.data(), p.size(), w, h));
+    EXPECT_EQ(w, 17u);
+    EXPECT_EQ(h, 9u);
+    const auto j = jpeg(33, 5);
+    ASSERT_TRUE(PictureDecoder::declaredSize(j.data(), j.size(), w, h));
+    EXPECT_EQ(w, 33u);
+    EXPECT_EQ(h, 5u);
+    const std::vector<uint8_t> noFrame = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02};
+    EXPECT_FALSE(PictureDecoder::declaredSize(noFrame.data(), noFrame.size(), w, h));
+}
+
+TEST(PictureDecoder, DeclaredSizesBeyondTheLimitsAreRefusedBeforeDecoding) {
+    struct Case {
+        bool isPng;
+        uint32_t w, h;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {true, 65535, 65535, "a side above 16384"},   {true, 30000, 30000, "a side above 16384"},
+        {true, 16385, 1, "a side above 16384"},       {true, 0x7FFFFFFF, 2, "a side above 16384"},
+        {true, 16384, 16384, "more than 8192 x 8192"}, {false, 65535, 65535, "a side above 16384"},
+        {false, 9000, 9000, "more than 8192 x 8192"}, {false, 20, 0, "a side of 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.isPng ? "PNG " : "JPEG ") + std::to_string(c.w) + " x " + std::to_string(c.h));
+        auto bytes = c.isPng ? png(sample(8, 8)) : jpeg(8, 8);
+        declare(bytes, c.w, c.h);
+        Picture out;
+        std::string error;
+        EXPECT_FALSE(PictureDecoder::decode(bytes, out, &error));
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+        EXPECT_NE(error.find(std::to_string(c.w) + " x " + std::to_string(c.h)), std::string::npos) << error;
+        EXPECT_TRUE(out.pixels.empty());
+    }
+    // At the limits a picture is still read.
+    EXPECT_EQ(Picture::sizeProblem(16384, 4096), nullptr);
+    EXPECT_EQ(Picture::sizeProblem(8192, 8192), nullptr);
+    EXPECT_NE(Picture::sizeProblem(8192, 8193), nullptr);
+}

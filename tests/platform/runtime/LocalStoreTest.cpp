@@ -111,7 +111,8 @@ TEST_F(StoreFixture, FlushAllWritesOnlyStoresThatChanged) {
 
 TEST_F(StoreFixture, ADamagedFileIsMovedAsideReportedOnceAndTheStoreOpensEmpty) {
     const std::string damaged[] = {"{\"lastPlayer\": 2", "", "[1, 2]", "\"just text\"", std::string("\x00\xff{", 3),
-                                   "{\"a\": 1} trailing"};
+                                   "{\"a\": 1} trailing", "{\"a\": " + std::string(10000, '['),
+                                   "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"};
     int n = 0;
     for (const auto& content : damaged) {
         SCOPED_TRACE(n);

@@ -41,6 +41,25 @@ TEST(Value, BadJsonThrowsWithMessage) {
     EXPECT_THROW(Value::parseJson("{\"a\": "), std::runtime_error);
 }
 
+TEST(Value, JsonNestingIsReadUpToTheDepthLimitAndRefusedBeyond) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const Value deepest = Value::parseJson(nested(Value::kMaxJsonDepth));
+    const Value* inner = &deepest;
+    for (int d = 1; d < Value::kMaxJsonDepth; ++d) inner = &inner->asArray()->front();
+    EXPECT_TRUE(inner->isArray());
+    EXPECT_EQ(inner->size(), 0u);
+    EXPECT_THROW(Value::parseJson(nested(Value::kMaxJsonDepth + 1)), std::runtime_error);
+    std::string objects = "0";
+    for (int d = 0; d <= Value::kMaxJsonDepth; ++d) objects = "{\"a\":" + objects + "}";
+    EXPECT_THROW(Value::parseJson(objects), std::runtime_error);
+    try {
+        Value::parseJson(std::string(100000, '['));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("nested more than 64 deep"), std::string::npos) << e.what();
+    }
+}
+
 TEST(Value, JsonKeepsIntsAndNumbersApart) {
     struct Case {
         const char* json;
