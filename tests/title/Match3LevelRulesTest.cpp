@@ -41,6 +41,7 @@ const LevelCase kLevels[] = {
     {14, 45, 130, 4, 32},  {15, 50, 130, 4, 30},  {17, 50, 140, 4, 26}, {18, 50, 150, 4, 25},
     {19, 50, 150, 4, 25},  {20, 55, 150, 4, 25},  {24, 55, 150, 4, 25}, {25, 60, 150, 4, 25},
     {-3, 35, 60, 1, 60},  // a damaged counter counts as 0
+    {9999, 10030, 150, 4, 25}, {2147483647, 10030, 150, 4, 25},  // and a huge one as the highest stored
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Match3LevelParametersTest, ::testing::ValuesIn(kLevels),

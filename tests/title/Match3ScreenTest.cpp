@@ -12,6 +12,7 @@
 #include "platform/gpu2d/TextureAtlas.h"
 #include "platform/gpu2d/Touch.h"
 #include "platform/gpu2d/TouchEvent.h"
+#include "platform/runtime/Trace.h"
 #include "platform/tween/Juggler.h"
 #include "title/core/ConstClass.h"
 #include "title/core/Random.h"
@@ -286,9 +287,8 @@ TEST_P(Match3ScreenTest, SettledBoardAfterARefillHandsOffAndRenumbers) {
     EXPECT_EQ(at(0, 0).idx, 0);
 }
 
-TEST_P(Match3ScreenTest, ResumedLevelShowsTheSavedBoardAndTargets) {
-    boot(GetParam());
-    auto& player = title::TSaveGame::currentPlayer;
+// A saved match-3 level 3 with 12 moves left.
+void saveLevelThree(title::TPlayer& player) {
     player.match3Level = 3;
     player.startedMatch3 = true;
     player.tileSavedArMatch3 = std::make_shared<std::vector<int32_t>>(64, 2);
@@ -301,6 +301,11 @@ TEST_P(Match3ScreenTest, ResumedLevelShowsTheSavedBoardAndTargets) {
     player.maxChanceMatch3 = 33;
     player.minTargetMatch3 = 1;
     player.totalMoveLeft = 12;
+}
+
+TEST_P(Match3ScreenTest, ResumedLevelShowsTheSavedBoardAndTargets) {
+    boot(GetParam());
+    saveLevelThree(title::TSaveGame::currentPlayer);
     enter();
     EXPECT_EQ(screen_->totalMoveLeft, 12);
     EXPECT_EQ(screen_->totalMoves, 35);
@@ -313,6 +318,18 @@ TEST_P(Match3ScreenTest, ResumedLevelShowsTheSavedBoardAndTargets) {
     EXPECT_EQ(screen_->moveLeftInfo->text(), "12");
     const float h = screen_->hintMask->quadHeight();
     EXPECT_NEAR(screen_->hintMask->y(), h - 12.f / 35.f * h, 1e-3);
+}
+
+TEST_P(Match3ScreenTest, ASavedLevelWithMoreMovesThanItsLevelStartsWithIsNotResumed) {
+    boot(GetParam());
+    auto& player = title::TSaveGame::currentPlayer;
+    saveLevelThree(player);
+    player.totalMoveLeft = 2147483647;
+    platform::runtime::Trace::Capture capture;
+    enter();
+    EXPECT_EQ(capture.count("moves left are not 0 to 35"), 1u);
+    EXPECT_EQ(screen_->totalMoveLeft, 35);
+    EXPECT_EQ(screen_->moveLeftInfo->text(), "35");
 }
 
 TEST_P(Match3ScreenTest, FlaggedRecordWithoutASavedLevelStartsANewOne) {

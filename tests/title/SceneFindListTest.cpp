@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "platform/runtime/Trace.h"
+
 using title::ConstClass;
 using title::TGlobalClass;
 using title::TitleId;
@@ -75,6 +77,22 @@ TEST_F(SceneFindListTest, ARestoredGameShowsTheFirstUnfoundEntriesInListOrder) {
     // Entries 2, 4 and 5 of the list (1-based) in places 0, 1 and 2.
     EXPECT_EQ(places(), (std::vector<int32_t>{1, 3, 4}));
     EXPECT_EQ(mode_->occupiedPlace, (std::array<bool, 3>{true, true, true}));
+}
+
+TEST_F(SceneFindListTest, SavedDuplicatesAndFoundItemsOffTheListAreDroppedWithOneLogLineEach) {
+    // Twenty copies of one found item used to win the level at once.
+    std::vector<int32_t> found(20, 4);
+    found.push_back(11);  // in the scene but not listed
+    saveLists({4, 7, 1, 4, 9, 3, 8}, found);
+    platform::runtime::Trace::Capture capture;
+    startLevel(findableScene(12), 6);
+    EXPECT_EQ(*mode_->listedItemAr, (std::vector<int32_t>{4, 7, 1, 9, 3, 8}));
+    EXPECT_EQ(*mode_->itemFoundAr, (std::vector<int32_t>{4}));
+    EXPECT_EQ(mode_->itemFoundCount, 1);
+    EXPECT_EQ(mode_->totalItems, 5);
+    EXPECT_FALSE(mode_->itemHOAr[11]->found);
+    EXPECT_EQ(capture.count("the saved listed items hold 1 "), 1u);
+    EXPECT_EQ(capture.count("the saved found items hold 20 "), 1u);
 }
 
 TEST_F(SceneFindListTest, ARemovalShowsTheNextWaitingEntryInTheLowestFreePlace) {

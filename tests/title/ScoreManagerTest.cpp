@@ -92,6 +92,19 @@ TEST_F(Score, AGainOfZeroOnlySetsTheFlag) {
     EXPECT_EQ(ScoreManager::score, 40);
 }
 
+TEST_F(Score, SumsStopAtTheScoreLimitsInsteadOfOverflowing) {
+    EXPECT_EQ(ScoreManager::sum(ScoreManager::kMaxScore - 10, 100), ScoreManager::kMaxScore);
+    EXPECT_EQ(ScoreManager::sum(2147483647, 2147483647), ScoreManager::kMaxScore);
+    EXPECT_EQ(ScoreManager::sum(20, -50), -30);
+    EXPECT_EQ(ScoreManager::sum(-2147483647, -2147483647), -ScoreManager::kMaxScore);
+    EXPECT_EQ(ScoreManager::sum(20, 50), 70);
+    set(ScoreManager::kMaxScore - 1);
+    ScoreManager::updateScore(2147483647);
+    EXPECT_EQ(ScoreManager::totalScore, ScoreManager::kMaxScore);
+    ScoreManager::updateDisplayedScore();
+    EXPECT_EQ(ScoreManager::score, ScoreManager::kMaxScore);
+}
+
 TEST_F(Score, ATotalBelowTheShownScoreShowsAtOnce) {
     set(500);
     ScoreManager::totalScore = 120;

@@ -399,6 +399,30 @@ TEST_F(SaveGame, ValuesThisGameDidNotWriteGetTheSlotDefaultWithOneLogLine) {
         {"unusedItemArClassic", "[5, 5, 5, 5, 5]"},
         {"tileTypeMatch3", "[true, true, true, true, true]"},
         {"targetFulfilled", "[[1], [1], [], [], []]"},
+        // Numbers of the right kind that the game cannot produce.
+        {"scoreArcade", "[-5, -5, 0, 0, 0]"},
+        {"scoreArcade", "[2147483647, 2147483647, 0, 0, 0]"},
+        {"initScore", "[2147483647, 2147483647, 0, 0, 0]"},
+        {"scoreSurvival", "[1000000000, 1000000000, 0, 0, 0]"},
+        {"gameDurationArcade", "[1e308, 1e308, 0, 0, 0]"},
+        {"gameDurationArcade", R"([{"$num": "inf"}, {"$num": "inf"}, 0, 0, 0])"},
+        {"gameDurationClassic", R"([{"$num": "-inf"}, {"$num": "-inf"}, 0, 0, 0])"},
+        {"gameDurationSurvival", "[-1, -1, 0, 0, 0]"},
+        {"hintTimerArcade", "[3601, 3601, 0, 0, 0]"},
+        {"currentLevelArcade", "[-2, -2, 0, 0, 0]"},
+        {"currentLevelSurvival", "[10000, 10000, 0, 0, 0]"},
+        {"match3Level", "[2147483647, 2147483647, 0, 0, 0]"},
+        {"totalMoveLeftMatch3", "[-3, -3, 0, 0, 0]"},
+        {"totalMoveLeftMatch3", "[2147483647, 2147483647, 0, 0, 0]"},
+        {"targetTotalMatch3", "[[2147483647, 1, 1], [2147483647, 1, 1], [], [], []]"},
+        {"targetCurrentMatch3", "[[-1, 0, 0], [-1, 0, 0], [], [], []]"},
+        {"targetTotalItemMatch3", "[151, 151, 0, 0, 0]"},
+        {"targetMaxChanceMatch3", "[61, 61, 0, 0, 0]"},
+        {"targetMinTargetMatch3", "[5, 5, 0, 0, 0]"},
+        {"HOModeClassic", "[7, 7, 0, 0, 0]"},
+        {"gameDifficultyMemory", "[3, 3, 0, 0, 0]"},
+        {"listedItemArClassic", "[[2000000], [2000000], null, null, null]"},
+        {"unusedItemArClassic", "[[-4], [-4], [], [], []]"},
     };
     for (const auto& c : cases) {
         freshStore();
@@ -406,9 +430,11 @@ TEST_F(SaveGame, ValuesThisGameDidNotWriteGetTheSlotDefaultWithOneLogLine) {
         Trace::Capture capture;
         restart();
         EXPECT_EQ(capture.count(std::string("\"") + c.key + "\""), 1u) << c.key << " = " << c.json;
-        // The profile itself still loads, with slot 1 of the damaged key at its default.
-        EXPECT_EQ(TSaveGame::lastPlayer, 2) << c.key;
-        EXPECT_EQ(TSaveGame::currentPlayer.name, std::string(c.key) == "playerName" ? "" : "Ada") << c.key;
+        // The profile itself still loads, with slot 1 of the damaged key at
+        // its default (unless that leaves the slot unused).
+        const bool unused = std::string(c.key) == "usedSlot";
+        EXPECT_EQ(TSaveGame::lastPlayer, unused ? 0 : 2) << c.key;
+        EXPECT_EQ(TSaveGame::currentPlayer.name, std::string(c.key) == "playerName" || unused ? "" : "Ada") << c.key;
         EXPECT_EQ(TSaveGame::scoreArcade[1], std::string(c.key) == "scoreArcade" ? 0 : 700) << c.key << c.json;
         EXPECT_EQ(TSaveGame::arcadeProgress[1], 1) << c.key;
         EXPECT_EQ(TSaveGame::usedSlot[1], std::string(c.key) != "usedSlot") << c.key;
@@ -445,6 +471,20 @@ TEST_F(SaveGame, ALastPlayerOutsideTheSlotsLoadsNoProfile) {
         EXPECT_EQ(TSaveGame::currentPlayer.name, "") << json;
         EXPECT_EQ(TSaveGame::playerName[1], "Ada") << "the rest of the store is still read";
     }
+}
+
+TEST_F(SaveGame, ALastPlayerNamingAnUnusedSlotLoadsNoProfile) {
+    storeWith("usedSlot", Value::parseJson("[true, false, false, false, false]"));
+    Trace::Capture capture;
+    restart();
+    EXPECT_EQ(capture.count("holds no profile"), 1u);
+    EXPECT_EQ(TSaveGame::lastPlayer, 0);
+    EXPECT_EQ(TSaveGame::currentPlayer.name, "");
+    // Nothing is saved into the unused slot.
+    TSaveGame::currentPlayer.scoreArcade = 5;
+    TSaveGame::save();
+    EXPECT_EQ(diskValue(storeName()).get("lastPlayer").toInt(), 2) << "the store is not rewritten";
+    EXPECT_EQ(TSaveGame::scoreArcade[1], 700);
 }
 
 namespace {
@@ -506,7 +546,7 @@ TEST_F(SaveGame, SavedValuesByMode) {
         {true, 41, 2, 32, 1, 100, 11, 1.5, {1}, {10}, true},
         {true, 42, 0, 31, 1, 100, 120, 25, {1}, {10}, true},
         {true, 45, 2, 30, 1, 100, 180, 25, {1}, {10}, true},
-        {true, 46, 0, 0, 1, 100, 11, 1.5, {1}, {10}, true},
+        {true, 46, 0, 0, 1, 100, 6, 1.5, {1}, {10}, true},  // 11 s exceed express's whole clock
         {true, 47, 0, 0, 1, 100, 11, 1.5, {1}, {10}, true},
     };
     for (const auto& c : cases) {
@@ -525,6 +565,36 @@ TEST_F(SaveGame, SavedValuesByMode) {
         EXPECT_EQ(*TSaveGame::loadFoundItems(), c.found) << what;
         EXPECT_EQ(TSaveGame::loadBonusLevel(), c.bonus) << what;
     }
+}
+
+TEST_F(SaveGame, ASavedTimeLeftOfNothingOrMoreThanTheLevelHasGivesTheWholeClock) {
+    TGlobalClass::arcadeMode = false;
+    TGlobalClass::gameMode = ConstClass::CLASSIC_MODE;
+    TGlobalClass::gameDifficulty = ConstClass::NORMAL_DIFFICULTY;
+    TGlobalClass::HOMode = ConstClass::PICTURE_MODE;
+    for (double saved : {0.0, -0.5, 120.5, 300.0, std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        TSaveGame::currentPlayer.gameDurationClassic = saved;
+        Trace::Capture capture;
+        EXPECT_DOUBLE_EQ(TSaveGame::loadGameDuration(), 120) << saved;
+        EXPECT_EQ(capture.count("the level gets its whole clock"), 1u) << saved;
+    }
+    TSaveGame::currentPlayer.gameDurationClassic = 0.25;
+    EXPECT_DOUBLE_EQ(TSaveGame::loadGameDuration(), 0.25);
+    TSaveGame::currentPlayer.gameDurationClassic = 120;
+    EXPECT_DOUBLE_EQ(TSaveGame::loadGameDuration(), 120);
+}
+
+TEST_F(SaveGame, ASavedHintTimerOfNoValueStartsTheMeterEmpty) {
+    TGlobalClass::arcadeMode = false;
+    TGlobalClass::gameMode = ConstClass::SURVIVAL_MODE;
+    for (double saved : {std::nan(""), -1.0}) {
+        TSaveGame::currentPlayer.hintTimerSurvival = saved;
+        Trace::Capture capture;
+        EXPECT_EQ(TSaveGame::loadHintTimer(), 0.0) << saved;
+        EXPECT_EQ(capture.count("the meter starts empty"), 1u) << saved;
+    }
+    TSaveGame::currentPlayer.hintTimerSurvival = 12;
+    EXPECT_EQ(TSaveGame::loadHintTimer(), 12.0);
 }
 
 TEST_F(SaveGame, AnEmptyListFromAGetterBelongsToTheCaller) {

@@ -1300,7 +1300,7 @@ void GameScreen::setBonusScore() {
     if (gameMode == ConstClass::EXPRESS_MODE || gameMode == ConstClass::MATCH3_MODE || TGlobalClass::relaxModeOn)
         return;
     bonusScore = gameDuration > 1 ? int32_t(std::floor(gameDuration * 20)) : 0;
-    ScoreManager::totalScore += bonusScore;
+    ScoreManager::totalScore = ScoreManager::sum(ScoreManager::totalScore, bonusScore);
     ScoreManager::updatingScore = true;
     TSaveGame::save();
 }

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "title/core/TitleProfile.h"
+#include "title/save/TSaveGame.h"
 
 namespace title {
 
 Match3LevelRules::Parameters Match3LevelRules::levelParameters(int32_t level) {
-    const int32_t L = std::max(level, 0);
+    const int32_t L = std::clamp(level, 0, TSaveGame::kMaxLevel);
     Parameters p;
     p.totalMoveLeft = moveBudget(L);
     p.totalItems = std::min(60 + 10 * (L / 2), 150);
@@ -18,7 +19,7 @@ Match3LevelRules::Parameters Match3LevelRules::levelParameters(int32_t level) {
 }
 
 int32_t Match3LevelRules::moveBudget(int32_t level) {
-    const int32_t L = std::max(level, 0);
+    const int32_t L = std::clamp(level, 0, TSaveGame::kMaxLevel);
     return 35 + 5 * (L / 5);
 }
 

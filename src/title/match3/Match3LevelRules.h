@@ -29,7 +29,7 @@ public:
 
     // Moves 35 + 5 floor(L / 5); items 60 + 10 floor(L / 2) up to 150;
     // minimum target 1 + floor(L / 4) up to 4; chance 60 - 2 L, at least 25.
-    // A negative L counts as 0.
+    // A negative L counts as 0, one above TSaveGame::kMaxLevel as that.
     static Parameters levelParameters(int32_t level);
     // The move budget G of the gauge: the starting moves of the level.
     static int32_t moveBudget(int32_t level);

@@ -857,6 +857,9 @@ bool Match3MiniGame::loadGame() {
         if (player.totalItemsMatch3 != p.totalItems || player.minTargetMatch3 != p.minTarget ||
             totals[0] + totals[1] + totals[2] != player.totalItemsMatch3)
             problem = "it belongs to another match-3 level than " + std::to_string(match3Level);
+        else if (player.totalMoveLeft < 0 || player.totalMoveLeft > p.totalMoveLeft)
+            problem = "its " + std::to_string(player.totalMoveLeft) + " moves left are not 0 to " +
+                      std::to_string(p.totalMoveLeft);
     }
     if (!problem.empty()) {
         platform::runtime::Trace::write("Match3MiniGame: saved match-3 level not resumed: " + problem +
@@ -1304,7 +1307,7 @@ void Match3MiniGame::nextLevel() {
     TPlayer& player = TSaveGame::currentPlayer;
     player.startedMatch3 = false;
     convertedBonus = totalMoveLeft * kBonusPerMove;
-    ScoreManager::totalScore += convertedBonus;
+    ScoreManager::totalScore = ScoreManager::sum(ScoreManager::totalScore, convertedBonus);
     ScoreManager::updatingScore = true;
     ++match3Level;
     player.match3Level = match3Level;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <algorithm>
+#include <set>
 #include <charconv>
 #include <cmath>
 
@@ -233,20 +234,24 @@ bool HOClass::restoreSaved() {
     if (!listed) listed = std::make_shared<std::vector<int32_t>>();
     if (!found) found = std::make_shared<std::vector<int32_t>>();
 
-    // A saved list may name items this scene file lacks: they are left out.
-    auto keepValid = [this](IntList& list, const char* what) {
-        const size_t before = list->size();
-        if (std::all_of(list->begin(), list->end(), [this](int32_t i) { return validItem(i); })) return false;
-        auto valid = std::make_shared<std::vector<int32_t>>();
-        std::copy_if(list->begin(), list->end(), std::back_inserter(*valid),
-                     [this](int32_t i) { return validItem(i); });
-        log(std::string("the saved ") + what + " items name " + std::to_string(before - valid->size()) +
-            " items that scene " + std::to_string(loadedDuzo + 1) + " lacks; they are skipped");
-        list = valid;
+    // A saved list may name items this scene file lacks, or one item twice,
+    // and a found item must be on the list: the rest is left out.
+    auto keepValid = [this](IntList& list, const char* what, const std::set<int32_t>* members) {
+        std::set<int32_t> seen;
+        auto kept = std::make_shared<std::vector<int32_t>>();
+        for (int32_t i : *list)
+            if (validItem(i) && (!members || members->count(i)) && seen.insert(i).second) kept->push_back(i);
+        const size_t dropped = list->size() - kept->size();
+        if (dropped == 0) return false;
+        log(std::string("the saved ") + what + " items hold " + std::to_string(dropped) + " that scene " +
+            std::to_string(loadedDuzo + 1) + (members ? " lacks, that are not listed" : " lacks") +
+            " or that come twice; they are skipped");
+        list = kept;
         return true;
     };
-    const bool listedSkipped = keepValid(listed, "listed");
-    keepValid(found, "found");
+    const bool listedSkipped = keepValid(listed, "listed", nullptr);
+    const std::set<int32_t> onTheList(listed->begin(), listed->end());
+    keepValid(found, "found", &onTheList);
     if (listed->empty()) {
         log("the saved game lists no item of this scene; the items are drawn anew");
         return false;

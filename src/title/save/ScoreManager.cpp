@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 #include "platform/gpu2d/Sprite.h"
 #include "platform/gpu2d/TextField.h"
 #include "title/core/TGlobalClass.h"
@@ -82,8 +84,12 @@ void ScoreManager::initScore(int32_t x, int32_t y) {
     }
 }
 
+int32_t ScoreManager::sum(int64_t score, int64_t points) {
+    return static_cast<int32_t>(std::clamp<int64_t>(score + points, -kMaxScore, kMaxScore));
+}
+
 void ScoreManager::updateScore(int32_t points) {
-    totalScore += points;
+    totalScore = sum(totalScore, points);
     updatingScore = true;
 }
 

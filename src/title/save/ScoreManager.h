@@ -16,6 +16,11 @@ namespace title {
 // title; only its two text fields belong to a screen.
 class ScoreManager {
 public:
+    // The game's scores lie from 0 to this; sums stop at plus or minus this
+    // instead of overflowing.
+    static constexpr int32_t kMaxScore = 999999999;
+    static int32_t sum(int64_t score, int64_t points);
+
     static int32_t totalScore;
     static int32_t score;
     static bool updatingScore;

@@ -1,5 +1,7 @@
 #include "title/save/TSaveGame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <variant>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "platform/runtime/Trace.h"
 #include "title/core/ConstClass.h"
 #include "title/core/TitleProfile.h"
+#include "title/save/ScoreManager.h"
 
 namespace title {
 
@@ -242,6 +245,33 @@ IntListList newSurvivalPools() {
     return pools;
 }
 
+// What the game itself can store in a numeric entry, or in each number of a
+// list; anything else is a damaged or foreign value.
+struct Range {
+    double lo, hi;
+    bool orZero;  // 0 (the default) is also stored, outside lo..hi
+    const char* what;  // for the log; null: no more than the entry's kind
+
+    bool holds(double v) const { return (v >= lo && v <= hi) || (orZero && v == 0); }
+};
+
+constexpr int32_t kMaxLevel = TSaveGame::kMaxLevel;
+constexpr Range anyNumber{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), false,
+                          nullptr};
+constexpr Range scores{0, ScoreManager::kMaxScore, false, "0 to 999999999"};
+constexpr Range levels{0, kMaxLevel, false, "0 to 9999"};
+constexpr Range listModes{ConstClass::PICTURE_MODE, ConstClass::WORDANAGRAM_MODE, true, "0 or 30 to 33"};
+constexpr Range difficulties{ConstClass::CASUAL_DIFFICULTY, ConstClass::CHALLENGE_DIFFICULTY, false, "0 to 2"};
+// The longest level clock is survival's 300 seconds.
+constexpr Range clocks{0, 300, false, "0 to 300 seconds or no value"};
+constexpr Range hintTimers{0, 3600, false, "0 to 3600 seconds or no value"};
+constexpr Range itemIndices{0, 1000000, false, "item indices 0 to 1000000"};
+// Tile kinds, target amounts and moves; the most moves any level starts with.
+constexpr Range match3Numbers{0, 35 + 5 * (kMaxLevel / 5), false, "0 to 10030"};
+constexpr Range match3Items{0, 150, false, "0 to 150"};
+constexpr Range match3Chances{0, 60, false, "0 to 60"};
+constexpr Range match3MinTargets{0, 4, false, "0 to 4"};
+
 // One slot table: its store key, the record field it pairs with, and its
 // defaults after init and after clear (clear leaves it alone when null).
 template <class T>
@@ -253,6 +283,7 @@ struct Column {
     Maker<T> clearDefault;
     bool (*read)(const Value&, T&);
     bool readBack = true;  // loadAll reads it
+    Range range = anyNumber;
 };
 
 using AnyColumn = std::variant<Column<bool>, Column<int32_t>, Column<double>, Column<std::string>, Column<IntList>,
@@ -264,20 +295,21 @@ using P = TPlayer;
 Column<bool> flag(const char* key, S::Table<bool>& t, bool P::*f) {
     return {key, &t, f, falseValue, falseValue, readBool};
 }
-Column<int32_t> integer(const char* key, S::Table<int32_t>& t, int32_t P::*f, Maker<int32_t> def = zero) {
-    return {key, &t, f, def, def, readInt};
+Column<int32_t> integer(const char* key, S::Table<int32_t>& t, int32_t P::*f, Range range,
+                        Maker<int32_t> def = zero) {
+    return {key, &t, f, def, def, readInt, true, range};
 }
 Column<int32_t> scenePack(const char* key, S::Table<int32_t>& t, int32_t P::*f) {
     return {key, &t, f, zero, zero, readScenePack};
 }
-Column<double> real(const char* key, S::Table<double>& t, double P::*f) {
-    return {key, &t, f, zeroReal, zeroReal, readReal};
+Column<double> real(const char* key, S::Table<double>& t, double P::*f, Range range) {
+    return {key, &t, f, zeroReal, zeroReal, readReal, true, range};
 }
 Column<IntList> itemList(const char* key, S::Table<IntList>& t, IntList P::*f) {
-    return {key, &t, f, noList, emptyList, readItemList};
+    return {key, &t, f, noList, emptyList, readItemList, true, itemIndices};
 }
 Column<IntList> numberList(const char* key, S::Table<IntList>& t, IntList P::*f) {
-    return {key, &t, f, emptyList, emptyList, readNumberList};
+    return {key, &t, f, emptyList, emptyList, readNumberList, true, match3Numbers};
 }
 
 // Every store key in the order saveAll writes them (lastPlayer follows last).
@@ -294,47 +326,48 @@ const std::vector<AnyColumn>& columns() {
         c.push_back(flag("memoryUnlocked", S::memoryUnlocked, &P::memoryUnlock));
         c.push_back(flag("survivalUnlocked", S::survivalUnlocked, &P::survivalUnlock));
         c.push_back(flag("memoryFlashUnlocked", S::memoryFlashUnlocked, &P::memoryFlashUnlock));
-        c.push_back(integer("arcadeProgress", S::arcadeProgress, &P::arcadeProgress, one));
+        c.push_back(integer("arcadeProgress", S::arcadeProgress, &P::arcadeProgress, anyNumber, one));
         c.push_back(flag("startedArcade", S::startedArcade, &P::startedArcade));
         c.push_back(flag("startedClassic", S::startedClassic, &P::startedClassic));
         c.push_back(flag("startedMemory", S::startedMemory, &P::startedMemory));
         c.push_back(flag("startedSurvival", S::startedSurvival, &P::startedSurvival));
         c.push_back(flag("startedMemoryFlash", S::startedMemoryFlash, &P::startedMemoryFlash));
         c.push_back(scenePack("selectedDuzoArcade", S::selectedDuzoArcade, &P::selectedDuzoArcade));
-        c.push_back(integer("currentLevelArcade", S::currentLevelArcade, &P::currentLevelArcade));
-        c.push_back(real("hintTimerArcade", S::hintTimerArcade, &P::hintTimerArcade));
-        c.push_back(real("gameDurationArcade", S::gameDurationArcade, &P::gameDurationArcade));
-        c.push_back(integer("scoreArcade", S::scoreArcade, &P::scoreArcade));
+        c.push_back(integer("currentLevelArcade", S::currentLevelArcade, &P::currentLevelArcade, levels));
+        c.push_back(real("hintTimerArcade", S::hintTimerArcade, &P::hintTimerArcade, hintTimers));
+        c.push_back(real("gameDurationArcade", S::gameDurationArcade, &P::gameDurationArcade, clocks));
+        c.push_back(integer("scoreArcade", S::scoreArcade, &P::scoreArcade, scores));
         c.push_back(flag("forceNewGame", S::forceNewGame, &P::forceNewGame));
         c.push_back(Column<BoolList>{"showHelp", &S::showHelp, &P::showHelp, eightFalse, emptyFlags, readBoolList,
                                      false});
-        c.push_back(integer("initScore", S::initScore, &P::initScore));
+        c.push_back(integer("initScore", S::initScore, &P::initScore, scores));
         c.push_back(scenePack("selectedDuzoClassic", S::selectedDuzoClassic, &P::selectedDuzoClassic));
-        c.push_back(real("hintTimerClassic", S::hintTimerClassic, &P::hintTimerClassic));
-        c.push_back(real("gameDurationClassic", S::gameDurationClassic, &P::gameDurationClassic));
+        c.push_back(real("hintTimerClassic", S::hintTimerClassic, &P::hintTimerClassic, hintTimers));
+        c.push_back(real("gameDurationClassic", S::gameDurationClassic, &P::gameDurationClassic, clocks));
         c.push_back(Column<IntList>{"unusedItemArClassic", &S::unusedItemArClassic, &P::unusedItemArClassic,
-                                    classicPool, emptyList, readItemList});
-        c.push_back(integer("HOModeClassic", S::HOModeClassic, &P::HOModeClassic));
-        c.push_back(integer("gameDifficultyClassic", S::gameDifficultyClassic, &P::gameDifficultyClassic));
-        c.push_back(integer("scoreClassic", S::scoreClassic, &P::scoreClassic));
+                                    classicPool, emptyList, readItemList, true, itemIndices});
+        c.push_back(integer("HOModeClassic", S::HOModeClassic, &P::HOModeClassic, listModes));
+        c.push_back(integer("gameDifficultyClassic", S::gameDifficultyClassic, &P::gameDifficultyClassic, difficulties));
+        c.push_back(integer("scoreClassic", S::scoreClassic, &P::scoreClassic, scores));
         c.push_back(scenePack("selectedDuzoMemory", S::selectedDuzoMemory, &P::selectedDuzoMemory));
-        c.push_back(Column<double>{"hintTimerMemory", &S::hintTimerMemory, nullptr, zeroReal, nullptr, readReal});
+        c.push_back(Column<double>{"hintTimerMemory", &S::hintTimerMemory, nullptr, zeroReal, nullptr, readReal, true, clocks});
         c.push_back(
-            Column<double>{"gameDurationMemory", &S::gameDurationMemory, nullptr, zeroReal, nullptr, readReal});
-        c.push_back(integer("HOModeMemory", S::HOModeMemory, &P::HOModeMemory));
-        c.push_back(integer("gameDifficultyMemory", S::gameDifficultyMemory, &P::gameDifficultyMemory));
-        c.push_back(integer("scoreMemory", S::scoreMemory, &P::scoreMemory));
-        c.push_back(integer("currentLevelSurvival", S::currentLevelSurvival, &P::currentLevelSurvival));
+            Column<double>{"gameDurationMemory", &S::gameDurationMemory, nullptr, zeroReal, nullptr, readReal, true,
+                           clocks});
+        c.push_back(integer("HOModeMemory", S::HOModeMemory, &P::HOModeMemory, listModes));
+        c.push_back(integer("gameDifficultyMemory", S::gameDifficultyMemory, &P::gameDifficultyMemory, difficulties));
+        c.push_back(integer("scoreMemory", S::scoreMemory, &P::scoreMemory, scores));
+        c.push_back(integer("currentLevelSurvival", S::currentLevelSurvival, &P::currentLevelSurvival, levels));
         c.push_back(scenePack("selectedDuzoSurvival", S::selectedDuzoSurvival, &P::selectedDuzoSurvival));
-        c.push_back(real("hintTimerSurvival", S::hintTimerSurvival, &P::hintTimerSurvival));
-        c.push_back(real("gameDurationSurvival", S::gameDurationSurvival, &P::gameDurationSurvival));
+        c.push_back(real("hintTimerSurvival", S::hintTimerSurvival, &P::hintTimerSurvival, hintTimers));
+        c.push_back(real("gameDurationSurvival", S::gameDurationSurvival, &P::gameDurationSurvival, clocks));
         c.push_back(Column<IntListList>{"unusedItemAr", &S::unusedItemAr, &P::unusedItemAr, survivalPools,
-                                        newSurvivalPools, readPools});
-        c.push_back(integer("HOModeSurvival", S::HOModeSurvival, &P::HOModeSurvival));
-        c.push_back(integer("scoreSurvival", S::scoreSurvival, &P::scoreSurvival));
+                                        newSurvivalPools, readPools, true, itemIndices});
+        c.push_back(integer("HOModeSurvival", S::HOModeSurvival, &P::HOModeSurvival, listModes));
+        c.push_back(integer("scoreSurvival", S::scoreSurvival, &P::scoreSurvival, scores));
         c.push_back(scenePack("selectedDuzoMemoryFlash", S::selectedDuzoMemoryFlash, &P::selectedDuzoMemoryFlash));
         c.push_back(
-            integer("gameDifficultyMemoryFlash", S::gameDifficultyMemoryFlash, &P::gameDifficultyMemoryFlash));
+            integer("gameDifficultyMemoryFlash", S::gameDifficultyMemoryFlash, &P::gameDifficultyMemoryFlash, difficulties));
         c.push_back(itemList("listedItemArClassic", S::listedItemArClassic, &P::listedItemArClassic));
         c.push_back(itemList("listedItemArArcade", S::listedItemArArcade, &P::listedItemArArcade));
         c.push_back(itemList("listedItemArSurvival", S::listedItemArSurvival, &P::listedItemArSurvival));
@@ -350,15 +383,15 @@ const std::vector<AnyColumn>& columns() {
         c.push_back(Column<BoolList>{"targetFulfilled", &S::targetFulfilled, &P::targetFulfilledMatch3, emptyFlags,
                                      emptyFlags, readBoolList});
         c.push_back(numberList("availableTypeMatch3", S::availableTypeMatch3, &P::availableTypeMatch3));
-        c.push_back(integer("targetTotalItemMatch3", S::targetTotalItemMatch3, &P::totalItemsMatch3));
-        c.push_back(integer("targetMaxChanceMatch3", S::targetMaxChanceMatch3, &P::maxChanceMatch3));
-        c.push_back(integer("targetMinTargetMatch3", S::targetMinTargetMatch3, &P::minTargetMatch3));
-        c.push_back(integer("totalMoveLeftMatch3", S::totalMoveLeftMatch3, &P::totalMoveLeft));
-        c.push_back(integer("match3Level", S::match3Level, &P::match3Level));
+        c.push_back(integer("targetTotalItemMatch3", S::targetTotalItemMatch3, &P::totalItemsMatch3, match3Items));
+        c.push_back(integer("targetMaxChanceMatch3", S::targetMaxChanceMatch3, &P::maxChanceMatch3, match3Chances));
+        c.push_back(integer("targetMinTargetMatch3", S::targetMinTargetMatch3, &P::minTargetMatch3, match3MinTargets));
+        c.push_back(integer("totalMoveLeftMatch3", S::totalMoveLeftMatch3, &P::totalMoveLeft, match3Numbers));
+        c.push_back(integer("match3Level", S::match3Level, &P::match3Level, levels));
         c.push_back(flag("startedMatch3", S::startedMatch3, &P::startedMatch3));
         c.push_back(flag("relaxMode", S::relaxMode, &P::relaxMode));
         // Copied with its profile but never stored.
-        c.push_back(integer(nullptr, S::scoreMemoryFlash, &P::scoreMemoryFlash));
+        c.push_back(integer(nullptr, S::scoreMemoryFlash, &P::scoreMemoryFlash, scores));
         return c;
     }();
     return all;
@@ -379,6 +412,17 @@ Value tableValue(const auto& table) {
     return Value(std::move(entries));
 }
 
+bool inRange(int32_t v, const Range& r) { return r.holds(v); }
+// Not-a-number is the record's own "no value" and survives a save.
+bool inRange(double v, const Range& r) { return std::isnan(v) || r.holds(v); }
+bool inRange(const IntList& list, const Range& r) {
+    return !list || std::all_of(list->begin(), list->end(), [&r](int32_t n) { return r.holds(n); });
+}
+bool inRange(const IntListList& pools, const Range& r) {
+    return !pools || std::all_of(pools->begin(), pools->end(), [&r](const IntList& p) { return inRange(p, r); });
+}
+bool inRange(const auto&, const Range&) { return true; }
+
 template <class T>
 void readColumn(const Column<T>& c, const Value& stored) {
     const ValueArray* entries = stored.asArray();
@@ -391,7 +435,7 @@ void readColumn(const Column<T>& c, const Value& stored) {
     int badCount = 0;
     for (int slot = 0; slot < TSaveGame::kSlots; ++slot) {
         T value{};
-        if (c.read((*entries)[slot], value)) {
+        if (c.read((*entries)[slot], value) && inRange(value, c.range)) {
             (*c.table)[slot] = std::move(value);
         } else {
             (*c.table)[slot] = c.initDefault();
@@ -401,7 +445,8 @@ void readColumn(const Column<T>& c, const Value& stored) {
     }
     if (!bad.empty())
         logLine(storeLabel() + " key \"" + c.key + "\" holds an unusable value in slot" +
-                (badCount > 1 ? "s " : " ") + bad + "; the slot default is used");
+                (badCount > 1 ? "s " : " ") + bad + (c.range.what ? std::string(" (") + c.range.what + ")" : "") +
+                "; the slot default is used");
 }
 
 }  // namespace
@@ -437,6 +482,13 @@ void TSaveGame::loadAll() {
         if (!c.key || !c.readBack || !data.has(c.key)) return;
         readColumn(c, data.get(c.key));
     });
+    // Loading an unused slot would greet a nameless player and save into a
+    // slot the next new profile takes over.
+    if (lastPlayer > 0 && !usedSlot[lastPlayer - 1]) {
+        logLine(storeLabel() + " key \"lastPlayer\" holds " + std::to_string(lastPlayer) + ", but slot " +
+                std::to_string(lastPlayer - 1) + " holds no profile; no profile is loaded");
+        lastPlayer = 0;
+    }
 }
 
 void TSaveGame::saveAll() {
@@ -596,18 +648,36 @@ int32_t TSaveGame::loadScore() {
 
 double TSaveGame::loadGameDuration() {
     const TPlayer& p = currentPlayer;
-    if (arcadeClock()) return p.gameDurationArcade;
-    if (mode() == ConstClass::CLASSIC_MODE) return p.gameDurationClassic;
-    if (mode() == ConstClass::SURVIVAL_MODE) return p.gameDurationSurvival;
-    return TGlobalClass::getGameDuration();
+    double saved = TGlobalClass::getGameDuration();
+    if (arcadeClock())
+        saved = p.gameDurationArcade;
+    else if (mode() == ConstClass::CLASSIC_MODE)
+        saved = p.gameDurationClassic;
+    else if (mode() == ConstClass::SURVIVAL_MODE)
+        saved = p.gameDurationSurvival;
+    // A level is saved while its clock runs: no time left (a slot default
+    // or a replaced value) or more than the level has would end it at once
+    // or never; the level gets its whole clock instead.
+    const double whole = TGlobalClass::getGameDuration();
+    if (saved > 0 && saved <= whole) return saved;
+    logLine(storeLabel() + ": saved time left " + std::to_string(saved) + " is not above 0 and up to " +
+            std::to_string(static_cast<int>(whole)) + " seconds; the level gets its whole clock");
+    return whole;
 }
 
 double TSaveGame::loadHintTimer() {
     const TPlayer& p = currentPlayer;
-    if (arcadeClock()) return p.hintTimerArcade;
-    if (mode() == ConstClass::CLASSIC_MODE) return p.hintTimerClassic;
-    if (mode() == ConstClass::SURVIVAL_MODE) return p.hintTimerSurvival;
-    return TGlobalClass::getHintRecoverTime();
+    double saved = TGlobalClass::getHintRecoverTime();
+    if (arcadeClock())
+        saved = p.hintTimerArcade;
+    else if (mode() == ConstClass::CLASSIC_MODE)
+        saved = p.hintTimerClassic;
+    else if (mode() == ConstClass::SURVIVAL_MODE)
+        saved = p.hintTimerSurvival;
+    if (saved >= 0 && std::isfinite(saved)) return saved;
+    // No value would never fill the hint meter.
+    logLine(storeLabel() + ": saved hint timer " + std::to_string(saved) + " is not a time; the meter starts empty");
+    return 0;
 }
 
 IntList TSaveGame::loadListedItems() {

@@ -19,6 +19,8 @@ namespace title {
 class TSaveGame {
 public:
     static constexpr int kSlots = 5;
+    // The highest arcade, survival or match-3 level number a store may hold.
+    static constexpr int32_t kMaxLevel = 9999;
     template <class T>
     using Table = std::array<T, kSlots>;
 
