@@ -147,7 +147,10 @@ TEST_F(Qxrun, BadCommandLinesExitWithStatus2AndAClearMessage) {
         {{"--nope"}, "unknown option --nope"},
         {{"--window", "wide"}, "bad value for --window: \"wide\""},
         {{"--frames"}, "--frames needs a value"},
+        {{"--headless", "--script", "."}, "--script \".\" is a folder, not a script file"},
+        {{"--headless", "--storage", "plain.txt"}, "--storage \"plain.txt\" is a file, not a folder"},
     };
+    std::ofstream(dir / "plain.txt") << "not a folder";
     for (const Case& c : cases) {
         RunResult r = run(c.args);
         EXPECT_EQ(r.status, 2) << c.args[0];

@@ -119,6 +119,23 @@ TEST_F(ProfileWindowsTest, SelectLoadsTheTappedProfileAndATapOnTheHighlightSelec
     EXPECT_FALSE(dimShown());
 }
 
+TEST_F(ProfileWindowsTest, WithNoCurrentPlayerTheFirstTapOnSlotZeroHighlightsItAndTheSecondSelects) {
+    // After a restart with Ada in slot 0 and no current player (Bob, the
+    // last one, was deleted), the fresh window layer's chosen slot is 0.
+    TSaveGame::usedSlot[0] = true;
+    TSaveGame::playerName[0] = "Ada";
+    TSaveGame::lastPlayer = 0;
+    ASSERT_EQ(w().choosenPlayerSlot, 0);
+    w().showWindow(int32_t(S::CHANGE_PLAYER));
+    EXPECT_EQ(w().choosenPlayerSlot, -1);
+    tapSlot(0);
+    EXPECT_TRUE(w().chooseSlotAr[0]->selected);
+    EXPECT_EQ(TSaveGame::lastPlayer, 0) << "the first tap only highlights";
+    tapSlot(0);
+    EXPECT_EQ(TSaveGame::lastPlayer, 1);
+    EXPECT_EQ(TSaveGame::currentPlayer.name, "Ada");
+}
+
 TEST_F(ProfileWindowsTest, DeletingTheCurrentProfileLeavesNoPlayerAndAnotherKeepsTheCurrent) {
     createNamed("Ann");
     createNamed("Bob");

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace platform::runtime {
 
@@ -91,10 +92,17 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string* error
             options.seed = n;
             options.seedSet = true;
         } else if (a == "--script") {
+            // A folder opens as an empty file: the run would do nothing and succeed.
+            std::error_code ec;
+            if (std::filesystem::is_directory(v, ec)) return fail("--script \"" + v + "\" is a folder, not a script file");
             script = v;
         } else if (a == "--screenshot") {
             screenshot = v;
         } else if (a == "--storage") {
+            // Caught here, not as a game that cannot save.
+            std::error_code ec;
+            if (std::filesystem::exists(v, ec) && !std::filesystem::is_directory(v, ec))
+                return fail("--storage \"" + v + "\" is a file, not a folder");
             options.storageDir = v;
         } else if (a == "--documents") {
             options.documentsDir = v;

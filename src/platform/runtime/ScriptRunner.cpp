@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -107,10 +108,12 @@ bool ScriptRunner::parse(const std::string& text, std::vector<Command>& out, std
 
 ScriptRunner::Result ScriptRunner::runFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(path, ec);
+    if (!in || folder) {
         Result r;
         r.status = Status::Failed;
-        r.message = "cannot read script " + path + ": " + std::strerror(errno);
+        r.message = "cannot read script " + path + ": " + (folder ? "it is a folder" : std::strerror(errno));
         return r;
     }
     std::ostringstream text;

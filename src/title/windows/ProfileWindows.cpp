@@ -108,6 +108,9 @@ void ProfileWindows::layOutList() {
     if (w_.notifInfo) w_.notifInfo->setColor(WindowStyle::current().profileHintColor);
     w_.showText(w_.notifInfo, w_.text("W_select_profile_info"));
     clearHighlight();
+    // A slot chosen on an earlier list would make the first tap on it count
+    // as the second.
+    w_.choosenPlayerSlot = -1;
     for (size_t k = 0; k < w_.chooseSlotAr.size() && k < size_t(TSaveGame::kSlots); ++k) {
         auto& slot = w_.chooseSlotAr[k];
         slot->idx = int32_t(k);

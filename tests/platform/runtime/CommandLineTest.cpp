@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,22 @@ TEST(CommandLine, RejectsBadInputNamingIt) {
         EXPECT_FALSE(cl.parse(c.args, &error)) << c.args[0];
         EXPECT_EQ(error, c.message);
     }
+}
+
+TEST(CommandLine, AScriptThatIsAFolderOrStorageThatIsAFileIsRefused) {
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    const std::string file = folder + "/qx-commandline-" + std::to_string(::getpid()) + ".txt";
+    std::ofstream(file) << "x";
+    CommandLine cl;
+    std::string error;
+    EXPECT_FALSE(cl.parse({"--script", folder}, &error));
+    EXPECT_EQ(error, "--script \"" + folder + "\" is a folder, not a script file");
+    EXPECT_FALSE(cl.parse({"--storage", file}, &error));
+    EXPECT_EQ(error, "--storage \"" + file + "\" is a file, not a folder");
+    // A folder to store in, or a script that does not exist yet, is no error here.
+    CommandLine ok;
+    EXPECT_TRUE(ok.parse({"--storage", folder, "--script", file + ".absent"}, &error)) << error;
+    std::filesystem::remove(file);
 }
 
 TEST(CommandLine, HelpAndVersionAreFlagsAndUsageListsOptions) {
