@@ -473,6 +473,21 @@ TEST_F(SaveGame, ALastPlayerOutsideTheSlotsLoadsNoProfile) {
     }
 }
 
+TEST_F(SaveGame, KeysTheGameDoesNotUseAreDroppedAtLoadWithOneLogLine) {
+    storeWith("someOtherGame", Value::parseJson("[1, 2, 3]"));
+    Value data = diskValue(storeName());
+    data["zzz"] = Value(true);
+    writeDisk(storeName(), data);
+    Trace::Capture capture;
+    restart();
+    EXPECT_EQ(capture.count("holds 2 keys this game does not use (\"someOtherGame\", \"zzz\"); dropped"), 1u);
+    EXPECT_EQ(TSaveGame::currentPlayer.name, "Ada");
+    const Value disk = diskValue(storeName());  // the load of the last player saved
+    EXPECT_FALSE(disk.has("someOtherGame"));
+    EXPECT_FALSE(disk.has("zzz"));
+    EXPECT_EQ(disk.size(), kKeys.size());
+}
+
 TEST_F(SaveGame, ALastPlayerNamingAnUnusedSlotLoadsNoProfile) {
     storeWith("usedSlot", Value::parseJson("[true, false, false, false, false]"));
     Trace::Capture capture;

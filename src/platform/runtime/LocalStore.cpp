@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,44 @@ Registry& registry() {
 std::string errnoText() { return std::strerror(errno); }
 
 
-const std::string kEmptyText = "{}";
+// Whether two values are written as the same JSON text, found without
+// writing either: functions and references are written as null, and reals
+// keep their sign and not-a-number.
+bool sameStoredValue(const Value& a, const Value& b) {
+    auto kind = [](const Value& v) {
+        const Value::Type t = v.type();
+        return t == Value::Type::Function || t == Value::Type::Ref ? Value::Type::Null : t;
+    };
+    if (kind(a) != kind(b)) return false;
+    switch (kind(a)) {
+    case Value::Type::Bool:
+        return a.toBool() == b.toBool();
+    case Value::Type::Int:
+        return a.toInt() == b.toInt();
+    case Value::Type::Number: {
+        const double x = a.toNumber(), y = b.toNumber();
+        return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
+    }
+    case Value::Type::Text:
+        return *a.asText() == *b.asText();
+    case Value::Type::Array: {
+        const ValueArray &x = *a.asArray(), &y = *b.asArray();
+        if (x.size() != y.size()) return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!sameStoredValue(x[i], y[i])) return false;
+        return true;
+    }
+    case Value::Type::Object: {
+        const ValueObject &x = *a.asObject(), &y = *b.asObject();
+        if (x.size() != y.size()) return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+            if (i->first != j->first || !sameStoredValue(i->second, j->second)) return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
 
 }  // namespace
 
@@ -87,12 +125,12 @@ Value& LocalStore::data() {
     return data_;
 }
 
-bool LocalStore::dirty() { return loaded_ && data_.toJsonText() != savedText_; }
+bool LocalStore::dirty() { return loaded_ && !sameStoredValue(data_, saved_); }
 
 void LocalStore::load() {
     loaded_ = true;
     data_ = Value::object();
-    savedText_ = kEmptyText;
+    saved_ = Value::object();
     const std::string path = filePath();
 
     std::error_code ec;
@@ -112,7 +150,7 @@ void LocalStore::load() {
         Value v = Value::parseJson(buf.str());
         if (v.isObject()) {
             data_ = std::move(v);
-            savedText_ = data_.toJsonText();
+            saved_ = data_;
             return;
         }
         reason = "its root is not an object";
@@ -152,7 +190,7 @@ bool LocalStore::flush(std::string* error) {
     const std::string text = data_.toJsonText();
     std::string why;
     if (!AtomicFile::write(path, text, "store file", &why)) return fail(why);
-    savedText_ = text;
+    saved_ = data_;
     return true;
 }
 
@@ -162,7 +200,7 @@ void LocalStore::clear() {
     if (blocked_) return;  // the unreadable file stays for someone to rescue
     std::error_code ec;
     fs::remove(filePath(), ec);
-    savedText_ = kEmptyText;
+    saved_ = Value::object();
 }
 
 }  // namespace platform::runtime

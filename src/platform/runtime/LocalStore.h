@@ -37,7 +37,8 @@ public:
     // False with a message naming the file when the write fails; the old
     // file is left as it was.
     bool flush(std::string* error = nullptr);
-    // True when data differs from what was last read or written.
+    // True when data differs from what was last read or written (found
+    // without writing the store out).
     bool dirty();
     // Empties the store and removes its file.
     void clear();
@@ -48,7 +49,7 @@ private:
     std::string name_;
     std::string folder_;   // <storage>/stores
     Value data_;
-    std::string savedText_;  // the JSON text on disk, as last read or written
+    Value saved_;  // what the file on disk holds, as last read or written
     bool loaded_ = false;
     // A damaged file that could not be moved aside must not be overwritten.
     bool blocked_ = false;

@@ -449,6 +449,25 @@ void readColumn(const Column<T>& c, const Value& stored) {
                 "; the slot default is used");
 }
 
+// Keys this game never writes would be carried along at every save.
+void dropUnknownKeys(Value& data) {
+    const platform::runtime::ValueObject* keys = data.asObject();
+    if (!keys) return;
+    std::vector<std::string> unknown;
+    for (const auto& entry : *keys) {
+        bool known = entry.first == kLastPlayerKey;
+        forEachColumn([&](const auto& c) { known = known || (c.key && entry.first == c.key); });
+        if (!known) unknown.push_back(entry.first);
+    }
+    if (unknown.empty()) return;
+    std::string shown;
+    for (size_t i = 0; i < unknown.size() && i < 5; ++i) shown += (i ? ", \"" : "\"") + unknown[i].substr(0, 40) + "\"";
+    if (unknown.size() > 5) shown += " and " + std::to_string(unknown.size() - 5) + " more";
+    for (const std::string& key : unknown) data.erase(key);
+    logLine(storeLabel() + " holds " + std::to_string(unknown.size()) + " key" + (unknown.size() > 1 ? "s" : "") +
+            " this game does not use (" + shown + "); dropped");
+}
+
 }  // namespace
 
 platform::runtime::LocalStore& TSaveGame::store() {
@@ -465,6 +484,7 @@ void TSaveGame::init() {
 }
 
 void TSaveGame::loadAll() {
+    dropUnknownKeys(store().data());
     const Value& data = store().data();
     if (!data.has(kLastPlayerKey)) return;
 

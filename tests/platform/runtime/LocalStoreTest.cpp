@@ -141,6 +141,33 @@ TEST_F(StoreFixture, ADamagedFileIsMovedAsideReportedOnceAndTheStoreOpensEmpty) 
     }
 }
 
+TEST_F(StoreFixture, AStoreIsDirtyExactlyWhenItsFileWouldChange) {
+    const std::string saved = R"({"n": 1, "r": {"$num": "nan"}, "z": 0.0, "list": [[]]})";
+    auto store = LocalStore::getLocal("changes");
+    store->data() = Value::parseJson(saved);
+    ASSERT_TRUE(store->flush());
+    EXPECT_FALSE(store->dirty()) << "not-a-number equals itself on disk";
+    const char* changed[] = {
+        R"({"n": 1.0, "r": {"$num": "nan"}, "z": 0.0, "list": [[]]})",   // an int becomes the same real
+        R"({"n": 1, "r": {"$num": "nan"}, "z": -0.0, "list": [[]]})",    // zero changes its sign
+        R"({"n": 1, "r": {"$num": "nan"}, "z": 0.0, "list": [[2]]})",    // a nested list grows
+        R"({"n": 1, "r": {"$num": "nan"}, "z": 0.0, "list": [[]], "m": null})",  // a key is added
+        R"({"r": {"$num": "nan"}, "z": 0.0, "list": [[]]})",             // a key is removed
+        R"({"n": 1, "r": 0.5, "z": 0.0, "list": [[]]})",                 // not-a-number becomes a number
+    };
+    for (const char* text : changed) {
+        store->data() = Value::parseJson(text);
+        EXPECT_TRUE(store->dirty()) << text;
+        store->data() = Value::parseJson(saved);
+        EXPECT_FALSE(store->dirty()) << text << ", then back";
+    }
+    store->data()["f"] = Value(ValueFunction([](const std::vector<Value>&) { return Value(); }));
+    ASSERT_TRUE(store->flush());
+    EXPECT_FALSE(store->dirty()) << "functions are stored as null";
+    store->data()["f"] = Value();
+    EXPECT_FALSE(store->dirty());
+}
+
 TEST_F(StoreFixture, AFailedFlushLeavesTheOldFileAsItWas) {
     auto store = LocalStore::getLocal("safe");
     store->data()["v"] = 1;
