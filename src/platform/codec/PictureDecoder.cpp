@@ -25,6 +25,23 @@ bool isStartOfFrame(uint8_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// Every chunk must lie within the data and the last must be IEND: the PNG
+// reader takes a short read for data, so a chunk claiming more bytes than
+// the file holds would have it inflate nothing for minutes.
+std::string pngChunkProblem(const uint8_t* data, size_t size) {
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const size_t length = be32(data + at);
+        const std::string type(reinterpret_cast<const char*>(data + at + 4), 4);
+        if (length > size - at - 12)
+            return "chunk \"" + type + "\" at byte " + std::to_string(at) + " claims " + std::to_string(length) +
+                   " bytes, more than the file holds";
+        if (type == "IEND") return {};
+        at += 12 + length;
+    }
+    return "the file ends before its IEND chunk (truncated)";
+}
+
 }  // namespace
 
 bool PictureDecoder::declaredSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) {
@@ -78,6 +95,10 @@ bool PictureDecoder::decode(const uint8_t* data, size_t size, Picture& out, std:
     const char* kind = f == Format::Png ? "PNG" : "JPEG";
     uint32_t w = 0, h = 0;
     if (!declaredSize(data, size, w, h)) return fail(std::string("damaged ") + kind + ": no size in its header");
+    if (f == Format::Png) {
+        const std::string problem = pngChunkProblem(data, size);
+        if (!problem.empty()) return fail("damaged PNG: " + problem);
+    }
     if (const char* problem = Picture::sizeProblem(w, h))
         return fail(std::string(kind) + " of " + std::to_string(w) + " x " + std::to_string(h) + " pixels refused: " +
                     problem);

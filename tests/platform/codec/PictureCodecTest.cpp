@@ -166,6 +166,19 @@ TEST(PictureDecoder, DeclaredSizesBeyondTheLimitsAreRefusedBeforeDecoding) {
         EXPECT_NE(error.find(std::to_string(c.w) + " x " + std::to_string(c.h)), std::string::npos) << error;
         EXPECT_TRUE(out.pixels.empty());
     }
+    // A chunk claiming more bytes than the file holds is refused at once,
+    // not inflated from nothing.
+    auto bytes = png(sample(30, 20));
+    const size_t idat = 33;  // the chunk after the signature and IHDR
+    ASSERT_EQ(std::string(bytes.begin() + idat + 4, bytes.begin() + idat + 8), "IDAT");
+    bytes[idat] = 0x20;
+    bytes[idat + 1] = 0x01;
+    Picture out;
+    std::string error;
+    EXPECT_FALSE(PictureDecoder::decode(bytes, out, &error));
+    EXPECT_NE(error.find("damaged PNG: chunk \"IDAT\" at byte 33 claims "), std::string::npos) << error;
+    EXPECT_NE(error.find("more than the file holds"), std::string::npos) << error;
+
     // At the limits a picture is still read.
     EXPECT_EQ(Picture::sizeProblem(16384, 4096), nullptr);
     EXPECT_EQ(Picture::sizeProblem(8192, 8192), nullptr);
