@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # `make run TITLE=gameorrick` starts another title (default: Selvane).
 TITLE ?=
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -29,5 +29,15 @@ test: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b"; done
 
+# Each fuzz target runs FUZZ_SECONDS from a corpus of the generated files
+# (the default build makes them); a crash, a hang or an allocation past the
+# limits fails the run. `make test` never needs this.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@$(MAKE) --no-print-directory build PRESET=default JOBS=$(JOBS)
+	@if [ ! -f build-fuzz/build.ninja ]; then cmake --preset fuzz >/dev/null; fi
+	@cmake --build build-fuzz -j $(JOBS)
+	@scripts/run-fuzz build-fuzz build/app $(FUZZ_SECONDS)
+
 clean:
-	@rm -rf build build-asan
+	@rm -rf build build-asan build-fuzz

@@ -293,7 +293,7 @@ void Application::Impl::handle(const SDL_Event& e) {
                 windowW = renderer->width();
                 windowH = renderer->height();
                 auto ls = layers;
-                for (auto& [layer, z] : ls) guarded("a resize", [&] { layer->resized(windowW, windowH); });
+                for (auto& [layer, z] : ls) guarded("a resize", [&, layer = layer] { layer->resized(windowW, windowH); });
             }
             break;
         case SDL_KEYDOWN:
@@ -422,7 +422,7 @@ void Application::draw() {
     // One clear a frame: the bottom layer may clear to its own colour.
     if (m.layers.empty() || !m.layers.front().first->coversOutput(r)) r.clear(render::Color{0, 0, 0, 255});
     auto ls = m.layers;
-    for (auto& [layer, z] : ls) m.guarded("drawing", [&] { layer->draw(r); });
+    for (auto& [layer, z] : ls) m.guarded("drawing", [&, layer = layer] { layer->draw(r); });
     if (!r.isHeadless()) r.present();
 }
 
@@ -459,7 +459,7 @@ void Application::injectText(const std::string& utf8) {
         // One removed by an earlier listener of this same text is not called.
         const auto& now = impl_->textListeners;
         if (std::none_of(now.begin(), now.end(), [id = id](const auto& l) { return l.first == id; })) continue;
-        impl_->guarded("text input", [&] { fn(utf8); });
+        impl_->guarded("text input", [&, fn = fn] { fn(utf8); });
     }
 }
 
