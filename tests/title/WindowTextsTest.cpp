@@ -12,6 +12,7 @@
 #include "platform/gpu2d/BitmapFont.h"
 #include "platform/gpu2d/Sprite.h"
 #include "platform/gpu2d/TextField.h"
+#include "platform/gpu2d/VectorFont.h"
 
 namespace {
 
@@ -71,6 +72,35 @@ std::string droppedText(const TextField& field) {
            std::to_string(layout.glyphs.size()) + " of " + std::to_string(drawable) + " glyphs";
 }
 
+// A text drawn in an outline font that needs more room than its box.
+std::string overflowingText(const TextField& field) {
+    if (TextField::getBitmapFont(field.fontName()) || field.text().empty() || field.autoScale()) return "";
+    platform::gpu2d::VectorFont::Style style{field.fontName(), field.fontSize(), field.bold(), field.italic()};
+    int w = 0, h = 0;
+    platform::gpu2d::VectorFont::measure(field.text(), style, 1.f, int(field.boxWidth()), w, h);
+    if (float(w) <= field.boxWidth() + 1 && float(h) <= field.boxHeight() + 1) return "";
+    return "\"" + field.text() + "\" (" + field.name() + ", " + field.fontName() + " " +
+           std::to_string(field.fontSize()) + ") needs " + std::to_string(w) + " x " + std::to_string(h) +
+           " in a box of " + std::to_string(field.boxWidth()) + " x " + std::to_string(field.boxHeight());
+}
+
+// Where a text's drawn pixels lie, in canvas units (an empty rectangle when nothing is drawn).
+platform::gpu2d::Rectangle inkOf(const TextField& field, const DisplayObject& canvas) {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> px = field.rasterize(1.f, w, h);
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((px[size_t(y) * size_t(w) + size_t(x)] >> 24) > 32) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0 || field.boxWidth() <= 0 || field.boxHeight() <= 0) return {0, 0, 0, 0};
+    const auto box = field.getBounds(&canvas);
+    const float sx = box.width / field.boxWidth(), sy = box.height / field.boxHeight();
+    return {box.x + float(x0) * sx, box.y + float(y0) * sy, float(x1 - x0 + 1) * sx, float(y1 - y0 + 1) * sy};
+}
+
 struct Control {
     std::string name;
     platform::gpu2d::Rectangle box;
@@ -107,7 +137,10 @@ protected:
             std::vector<const TextField*> shown;
             visibleTexts(*global()._gameS, shown);
             texts += shown.size();
+            checkInk(id, shown);
             for (const TextField* t : shown) {
+                const std::string overflow = overflowingText(*t);
+                EXPECT_TRUE(overflow.empty()) << "window " << id << ": " << overflow;
                 const std::string stray = strayGlyphs(*t);
                 EXPECT_TRUE(stray.empty()) << "window " << id << ": " << stray;
                 const std::string dropped = droppedText(*t);
@@ -131,6 +164,23 @@ protected:
             out.push_back({child->name(), child->getBounds(canvas_.get())});
         }
         return out;
+    }
+    // No two texts of the window draw over each other.
+    void checkInk(uint32_t id, const std::vector<const TextField*>& shown) {
+        const auto& layer = *global()._gameS;
+        const int dim = w()._blackScreen ? layer.getChildIndex(w()._blackScreen.get()) : -1;
+        std::vector<Control> inks;
+        for (const TextField* t : shown) {
+            const DisplayObject* top = t;
+            while (top->parent() && top->parent() != &layer) top = top->parent();
+            if (top->parent() != &layer || layer.getChildIndex(top) <= dim) continue;
+            const auto ink = inkOf(*t, *canvas_);
+            if (ink.width > 0) inks.push_back({t->name() + " \"" + t->text() + "\"", ink});
+        }
+        for (size_t a = 0; a < inks.size(); ++a)
+            for (size_t b = a + 1; b < inks.size(); ++b)
+                EXPECT_FALSE(overlap(inks[a].box, inks[b].box))
+                    << "window " << id << ": " << describe(inks[a]) << " draws over " << describe(inks[b]);
     }
     void checkControls(uint32_t id) {
         const std::vector<Control> shown = controls();

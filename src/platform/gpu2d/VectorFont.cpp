@@ -28,10 +28,13 @@ std::map<std::string, FaceFiles>& faces() {
                        d + "DejaVuSans-BoldOblique.ttf"};
         FaceFiles serif{d + "DejaVuSerif.ttf", d + "DejaVuSerif-Bold.ttf", d + "DejaVuSerif-Italic.ttf",
                         d + "DejaVuSerif-BoldItalic.ttf"};
+        // Merriweather's stand-in is narrower than its face, so texts sized for it fit their boxes.
+        FaceFiles serifCondensed{d + "DejaVuSerifCondensed.ttf", d + "DejaVuSerifCondensed-Bold.ttf",
+                                 d + "DejaVuSerifCondensed-Italic.ttf", d + "DejaVuSerifCondensed-BoldItalic.ttf"};
         FaceFiles condensed{d + "DejaVuSansCondensed.ttf", d + "DejaVuSansCondensed-Bold.ttf",
                             d + "DejaVuSansCondensed-Oblique.ttf", d + "DejaVuSansCondensed-BoldOblique.ttf"};
         return std::map<std::string, FaceFiles>{
-            {"Verdana", sans}, {"_sans", sans}, {"Merriweather", serif}, {"_serif", serif}, {"mulan", condensed}};
+            {"Verdana", sans}, {"_sans", sans}, {"Merriweather", serifCondensed}, {"_serif", serif}, {"mulan", condensed}};
     }();
     return f;
 }

@@ -507,7 +507,9 @@ void TWindowDisplay::buildRedText() {
     redText = makeText(frameWidth() - style.redTextInset, style.redTextHeight, "", style.redText.size,
                        style.redText.font, "redText");
     redText->setX((widgetBG ? widgetBG->x() : 0.f) + style.redTextInset / 2);
-    redText->setY((widgetBG ? widgetBG->y() : 0.f) + 250);
+    // Between the saved arcade window's body and its progress lines.
+    redText->setY((widgetBG ? widgetBG->y() : 0.f) + 200);
+    redText->setVAlign(VAlign::top);
     redText->setColor(kYellow);
     addOnTop(redText);
 }

@@ -135,6 +135,8 @@ bool TitleScreenWindows::show(uint32_t id) {
         const TPlayer& player = TSaveGame::currentPlayer;
         if (w_.widgetBG) w_.widgetBG->setVisible(true);
         w_.showText(w_.widgetNotifMenu, w_.text("W_arcade_title"));
+        // The body reads from the top, clear of the saved-game notice below it.
+        if (w_.widgetNotifInfo) w_.widgetNotifInfo->setVAlign(platform::gpu2d::VAlign::top);
         w_.showText(w_.widgetNotifInfo, arcadeBody(true));
         w_.showText(w_.arcadePercentageText, w_.progressLine(player.currentLevelArcade));
         w_.showText(w_.arcadeScoreText,
