@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gpu2d/EngineClass.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/DisplayObject.h"
 #include "platform/runtime/Dynamic.h"
@@ -40,12 +41,14 @@ std::shared_ptr<DisplayObject> createDocument() {
 }
 
 // "tamrow.Main": the document's host hooks, called by name by the launcher;
-// the title's own game API class, for a host that loads the title directly.
+// the title's own game API class, for a host that loads the title directly;
+// the engine the title draws with.
 std::shared_ptr<Dynamic> findClass(const std::string& qualifiedName) {
     if (qualifiedName == "tamrow.Main") {
         if (tamrow::Main* main = tamrow::Main::current()) return main->hooks();
     }
     if (qualifiedName == qxgameapi::QXGameAPI::kQualifiedName) return qxgameapi::QXGameAPI::classObject();
+    if (qualifiedName == platform::gpu2d::EngineClass::kQualifiedName) return platform::gpu2d::EngineClass::classObject();
     return nullptr;
 }
 

@@ -43,7 +43,7 @@ public:
     // Takes the content away. A module is also unloaded and stopped: asked
     // from inside the module's own call, after that call has returned.
     void unload();
-    void unloadAndStop(bool gc = true);
+    virtual void unloadAndStop(bool gc = true);
 
     const char* typeName() const override { return "Loader"; }
 

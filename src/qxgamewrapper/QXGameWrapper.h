@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include <SDL_rect.h>
+
+#include "platform/runtime/Sprite.h"
+
+namespace platform::runtime {
+class Dynamic;
+}
+
+namespace qxgamewrapper {
+
+class AppContext;
+
+// The host's document. Its statics are how the host's parts find each
+// other; this holds what the module bridge and the overlays read of it.
+class QXGameWrapper : public platform::runtime::Sprite {
+public:
+    // The host document of the run (null until it exists).
+    static QXGameWrapper* instance;
+    // The host's store context.
+    static std::shared_ptr<AppContext> ctx;
+    // The stage rectangle when the host started.
+    static SDL_Rect originalScreenRect;
+
+    // Stage scaling is exact fit: the module is stretched to the window.
+    bool useExactScale = false;
+    // "gsa": a full-screen advert when a module has loaded.
+    bool showGameStartAd = false;
+    // The loaded module draws with the GPU 2D engine, whose main class this is.
+    bool usesGpuDisplay = false;
+    std::shared_ptr<platform::runtime::Dynamic> gpuDisplayClass;
+
+    QXGameWrapper();
+    ~QXGameWrapper() override;
+};
+
+}  // namespace qxgamewrapper
