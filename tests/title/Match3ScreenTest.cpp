@@ -332,6 +332,26 @@ TEST_P(Match3ScreenTest, ASavedLevelWithMoreMovesThanItsLevelStartsWithIsNotResu
     EXPECT_EQ(screen_->moveLeftInfo->text(), "35");
 }
 
+TEST_P(Match3ScreenTest, WithoutItsTileAtlasTheScreenNamesTheFileInsteadOfABoardThatTakesNoMove) {
+    boot(GetParam());
+    auto& assets = *global().assetManager;
+    assets.addTexture("match3_BG", platform::gpu2d::Texture::fromPixels(60, 100, std::vector<uint32_t>(6000, ~0u)));
+    assets.addTextureAtlas("game", atlasOf({"ui_bg", "ui", "hint", "hint_fill", "mute_icon"}, 80, 120));
+    screen_->Start();
+    for (int i = 0; i < 20 && !screen_->ready; ++i) loop_.runPending();
+    ASSERT_TRUE(screen_->ready) << "the fade must uncover the message";
+    auto veil = global()._gameS->getChildByName("match3LoadError");
+    ASSERT_TRUE(veil);
+    EXPECT_EQ(global()._gameS->getChildIndex(veil.get()), global()._gameS->numChildren() - 2) << "over the board";
+    bool named = false;
+    for (const auto& child : global()._gameS->children())
+        if (auto text = std::dynamic_pointer_cast<title::ExtendTextField>(child))
+            named = named || text->text().find("match3.ean") != std::string::npos;
+    EXPECT_TRUE(named) << screen_->loadError;
+    screen_->Kill();
+    EXPECT_FALSE(global()._gameS->getChildByName("match3LoadError"));
+}
+
 TEST_P(Match3ScreenTest, FlaggedRecordWithoutASavedLevelStartsANewOne) {
     boot(GetParam());
     auto& player = title::TSaveGame::currentPlayer;

@@ -2,7 +2,10 @@
 // selecting and deleting profiles, and the name field's rules.
 #include "WindowFlowFixture.h"
 
+#include <pugixml.hpp>
+
 #include "platform/runtime/KeyboardEvent.h"
+#include "platform/runtime/Trace.h"
 #include "title/windows/NameInputField.h"
 #include "title/windows/UIText.h"
 
@@ -134,6 +137,21 @@ TEST_F(ProfileWindowsTest, WithNoCurrentPlayerTheFirstTapOnSlotZeroHighlightsItA
     tapSlot(0);
     EXPECT_EQ(TSaveGame::lastPlayer, 1);
     EXPECT_EQ(TSaveGame::currentPlayer.name, "Ada");
+}
+
+TEST_F(ProfileWindowsTest, AButtonWhoseTextIsMissingShowsItsKeyAndIsLoggedOnce) {
+    auto texts = std::make_shared<pugi::xml_document>();
+    texts->reset(*w().languageXML);
+    texts->document_element().remove_child("W_create_button");
+    w().languageXML = texts;
+    platform::runtime::Trace::Capture capture;
+    w().showWindow(int32_t(S::CHANGE_PLAYER));
+    w().showWindow(int32_t(S::CHANGE_PLAYER));
+    ASSERT_TRUE(w().buttonRight->_text);
+    EXPECT_EQ(w().buttonRight->_text->text(), "W_create_button");
+    EXPECT_EQ(capture.count("no \"W_create_button\""), 1u);
+    EXPECT_EQ(w().buttonLeft->_text->text(), w().text("W_delete_button")) << "the other labels are unchanged";
+    EXPECT_EQ(w().text("W_create_button"), "") << "other texts stay as the file has them";
 }
 
 TEST_F(ProfileWindowsTest, DeletingTheCurrentProfileLeavesNoPlayerAndAnotherKeepsTheCurrent) {

@@ -10,10 +10,13 @@
 
 #include "platform/gpu2d/AssetManager.h"
 #include "platform/gpu2d/Quad.h"
+#include "platform/gpu2d/Touch.h"
+#include "platform/gpu2d/TouchEvent.h"
 #include "platform/runtime/FileStorage.h"
 #include "platform/runtime/Trace.h"
 #include "title/level/GameScreen.h"
 #include "title/menu/MainMenuScreen.h"
+#include "title/windows/ErrorNotice.h"
 #include "title/windows/TWindowState.h"
 
 using title::TitleId;
@@ -196,8 +199,25 @@ TEST_P(WindowLayerMissingFile, NamesTheFileAndGoesOnWithTheOthers) {
     windows.showWindow(title::TWindowState::EXIT_WINDOW);
     EXPECT_EQ(windows._blackScreen->visible(), c.atlas);
     EXPECT_EQ(windows.activeState, title::TWindowState::EXIT_WINDOW);
-    if (c.texts) EXPECT_FALSE(windows.smallButtonLeft->_text->text().empty());
-    else EXPECT_EQ(windows.smallButtonLeft->_text->text(), "");
+    if (c.texts) {
+        EXPECT_FALSE(windows.smallButtonLeft->_text->text().empty());
+    } else if (c.atlas) {
+        EXPECT_EQ(windows.smallButtonLeft->_text->text(), "W_no_button") << "the key, never a blank";
+    }
+
+    // A window that cannot be drawn tells the player which file is at fault;
+    // a tap takes the message away and the title screen goes on.
+    auto notice = global()._gameS->getChildByName("windowLoadError");
+    ASSERT_EQ(bool(notice), !c.atlas);
+    if (c.atlas) return;
+    ASSERT_TRUE(windows.loadNotice);
+    EXPECT_NE(windows.loadNotice->text().find(c.path), std::string::npos) << windows.loadNotice->text();
+    platform::gpu2d::Touch up(0, 300, 500, platform::gpu2d::TouchPhase::ended, notice);
+    platform::gpu2d::TouchEvent tap({up});
+    notice->dispatchEvent(tap);
+    EXPECT_FALSE(windows.loadNotice->shown());
+    windows.showWindow(title::TWindowState::CHANGE_PLAYER);
+    EXPECT_TRUE(windows.loadNotice->shown()) << "shown again at the next window";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -46,6 +46,7 @@
 #include "title/modes/HOObjects.h"
 #include "title/save/ScoreManager.h"
 #include "title/save/TSaveGame.h"
+#include "title/windows/ErrorNotice.h"
 #include "title/windows/ExtendTextField.h"
 #include "title/windows/TWindow.h"
 #include "title/windows/TWindowDisplay.h"
@@ -801,23 +802,12 @@ void GameScreen::failLoad(const std::string& message) {
         ready = true;
         return;
     }
-    const TitleProfile& profile = TitleProfile::current();
-    errorQuad_ = std::make_shared<Quad>(kCanvasWidth, 1024.f, 0x000000);
-    errorQuad_->setName("levelLoadError");
-    _global->_gameS->addChild(errorQuad_);
-    errorText_ = std::make_shared<ExtendTextField>(520, 400, "", profile.loadingTextFont, 26.f, 0xFFFFFF);
-    errorText_->setText("This level could not be loaded:\n" + message + "\n\nTap to return to the title screen.");
-    errorText_->setX(40.f);
-    errorText_->setY(312.f);
-    errorText_->setTouchable(false);
-    _global->_gameS->addChild(errorText_);
-    errorListener_ = platform::runtime::EventListener([this](platform::runtime::Event& e) {
-        auto* touch = dynamic_cast<platform::gpu2d::TouchEvent*>(&e);
-        if (!touch || !touch->getTouch(errorQuad_.get(), TouchPhase::ended)) return;
-        if (_global && _global->_game && _global->_mainMenuScreen)
-            _global->_game->fadeToScreen(_global->_mainMenuScreen.get());
-    });
-    errorQuad_->addEventListener(platform::gpu2d::TouchEvent::kTouch, errorListener_);
+    errorNotice_ = std::make_unique<ErrorNotice>(
+        *_global->_gameS, "levelLoadError",
+        "This level could not be loaded:\n" + message + "\n\nTap to return to the title screen.", [this] {
+            if (_global && _global->_game && _global->_mainMenuScreen)
+                _global->_game->fadeToScreen(_global->_mainMenuScreen.get());
+        });
     // The fade waits for ready: let it uncover the message.
     ready = true;
 }
@@ -858,10 +848,7 @@ void GameScreen::clearLevel() {
         _HOClass.reset();
     }
     drop(zoomContainer);
-    if (errorQuad_) errorQuad_->removeEventListener(platform::gpu2d::TouchEvent::kTouch, errorListener_);
-    errorListener_.reset();
-    drop(errorQuad_);
-    drop(errorText_);
+    errorNotice_.reset();
     selectedDuzoAtlas.reset();
     selectedDuzoAtlasSht.reset();
     selectedDuzoItemData.reset();

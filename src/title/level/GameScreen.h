@@ -34,6 +34,7 @@ class DelayedCall;
 
 namespace title {
 
+class ErrorNotice;
 class ExtendTextField;
 class HOClass;
 
@@ -221,9 +222,7 @@ private:
     // the engine, so no handler of the title outlives it.
     std::shared_ptr<platform::gpu2d::Sprite> frameLayer_;
     std::weak_ptr<platform::gpu2d::DisplayObject> keyStage_;
-    std::shared_ptr<platform::gpu2d::Quad> errorQuad_;
-    std::shared_ptr<ExtendTextField> errorText_;
-    platform::runtime::EventListener errorListener_;
+    std::unique_ptr<ErrorNotice> errorNotice_;
     // Counts loads, so that a load overtaken by Kill or a later Start is ignored.
     uint64_t loadNumber_ = 0;
     // The atlases the built level was made from; the scene index may have

@@ -34,8 +34,10 @@
 #include "title/match3/Match3Hint.h"
 #include "title/match3/Match3LevelRules.h"
 #include "title/match3/Match3Object.h"
+#include "title/menu/MainMenuScreen.h"
 #include "title/save/ScoreManager.h"
 #include "title/save/TSaveGame.h"
+#include "title/windows/ErrorNotice.h"
 #include "title/windows/ExtendTextField.h"
 #include "title/windows/TWindowDisplay.h"
 #include "title/windows/TWindowState.h"
@@ -263,6 +265,7 @@ void Match3MiniGame::enqueueFile() {
             // Built without the missing file, so the player can still leave
             // through the start window instead of waiting on the loading text.
             platform::runtime::Trace::write("Match3MiniGame: " + message + "; the mini-game is built without it");
+            if (loadError.empty()) loadError = message;
             onFilesLoaded();
         });
 }
@@ -280,6 +283,7 @@ void Match3MiniGame::loadOwnChain() {
     auto failed = [this, token](const std::string& message) {
         if (!token.lock()) return;
         platform::runtime::Trace::write("Match3MiniGame: " + message + "; the mini-game is built without it");
+        if (loadError.empty()) loadError = message;
         onFilesLoaded();
     };
     auto step3 = [this, token, g, failed, &assets] {
@@ -316,6 +320,18 @@ void Match3MiniGame::onFilesLoaded() {
     UIAtlas = assets.getTextureAtlas("game");
     if (auto bg = assets.getTexture("match3_BG")) _background = std::make_shared<platform::gpu2d::Image>(bg);
     initialize();
+    // Without its tiles the board would take no move: the player is told
+    // which file is at fault and can go back to the title screen.
+    if (!match3Atlas && _global->_gameS)
+        loadNotice_ = std::make_unique<ErrorNotice>(
+            *_global->_gameS, "match3LoadError",
+            "The match-3 game could not be loaded:\n" +
+                (loadError.empty() ? std::string("its tile atlas \"match3\" is missing") : loadError) +
+                "\n\nTap to return to the title screen.",
+            [this] {
+                if (_global->_game && _global->_mainMenuScreen)
+                    _global->_game->fadeToScreen(_global->_mainMenuScreen.get());
+            });
 }
 
 // ---------------------------------------------------------------- frame loop
@@ -373,6 +389,7 @@ void Match3MiniGame::Kill() {
     fenlow::assetPath::reset();
     loadToken_.reset();
     if (onLoadProgress) return;
+    loadNotice_.reset();
 
     for (auto& area : allButtonAr) {
         area->removeEventListener(platform::gpu2d::TouchEvent::kTouch, touchButtonListener_);

@@ -36,6 +36,7 @@ class xml_document;
 
 namespace title {
 
+class ErrorNotice;
 class ExtendTextField;
 class Match3Object;
 
@@ -123,6 +124,7 @@ public:
     bool onLoadProgress = false;
     bool initVector = false;
     std::shared_ptr<platform::gpu2d::TextureAtlas> match3Atlas;
+    std::string loadError;  // the first file that did not load
     std::shared_ptr<platform::gpu2d::TextureAtlas> UIAtlas;
 
     std::shared_ptr<platform::gpu2d::Image> _background;
@@ -190,6 +192,7 @@ protected:
     virtual void askForInterstitial();
 
 private:
+    std::unique_ptr<ErrorNotice> loadNotice_;  // a file the board needs did not load
     // Level end, run when a pass finds no line and no tile is pending.
     void levelEndChecks();
     void endGame();

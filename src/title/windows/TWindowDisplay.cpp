@@ -15,6 +15,7 @@
 #include "title/core/Game.h"
 #include "title/core/TGlobalClass.h"
 #include "title/core/TitleProfile.h"
+#include "title/windows/ErrorNotice.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/KeyboardEvent.h"
 #include "platform/runtime/Stage.h"
@@ -614,6 +615,7 @@ void TWindowDisplay::hideAllWindow(int32_t sceneId) {
 
 void TWindowDisplay::Kill(uint32_t sceneId) {
     if (onLoadProgress) return;
+    loadNotice.reset();
     for (auto& button : buttonAr) button->removeEventListener(kTouch, buttonListener_);
     if (isTitleScreen(sceneId)) killTitleScreenWidgets();
     else if (isLevelScene(sceneId)) killLevelSceneWidgets();
@@ -664,6 +666,17 @@ void TWindowDisplay::onTextInput(const std::string& typed) {
 std::string TWindowDisplay::text(const std::string& key) const {
     if (ownTexts()) return CaldrinTexts::get(key);
     return UIText(languageXML).get(key);
+}
+
+std::string TWindowDisplay::buttonLabel(const std::string& key) const {
+    std::string label = text(key);
+    if (!label.empty() || ownTexts() || key.empty() || UIText(languageXML).has(key)) return label;
+    // A blank button would look like one that does nothing: it shows the
+    // name of the text it lacks.
+    if (missingLabels_.insert(key).second)
+        platform::runtime::Trace::write("TWindowDisplay: the UI texts have no \"" + key +
+                                        "\"; the button shows the key instead");
+    return key;
 }
 
 bool TWindowDisplay::ownTexts() { return !TitleProfile::current().hasLanguageXml; }
@@ -735,7 +748,7 @@ void TWindowDisplay::setButton(const std::shared_ptr<TNonStateButton>& button, c
     if (!button) return;
     const bool unlabelled = !WindowStyle::current().closeButtonFrame.empty() &&
                             (button == closeButton || button == smallCloseButton);
-    if (button->_text && !unlabelled) button->_text->setText(text(labelKey));
+    if (button->_text && !unlabelled) button->_text->setText(buttonLabel(labelKey));
     button->idx = id;
     button->setVisible(true);
 }
@@ -834,6 +847,14 @@ void TWindowDisplay::showWindow(int32_t id) {
     if (missing) {
         platform::runtime::Trace::write("TWindowDisplay: window " + std::to_string(window) + " cannot be shown: " +
                                         missing);
+        // The player is told which file is at fault, not left tapping a
+        // button that does nothing.
+        if (!loadError.empty() && layer && loadNotice) loadNotice->setShown(true);
+        if (!loadError.empty() && layer && !loadNotice)
+            loadNotice = std::make_unique<ErrorNotice>(*layer, "windowLoadError",
+                                                       "This window cannot be shown:\n" + loadError +
+                                                           "\n\nTap to go on.",
+                                                       [this] { loadNotice->setShown(false); });
         return;
     }
     if (_blackScreen->parent() != layer) layer->addChild(_blackScreen);

@@ -36,6 +36,7 @@ namespace title {
 // window is an id that showWindow draws by re-texting, placing and showing
 // some of them over the dim layer, and one touch handler acts on every
 // window button by its id and the id of the window shown last.
+class ErrorNotice;
 class LevelWindows;
 class NameInputField;
 class ProfileWindows;
@@ -86,6 +87,10 @@ public:
     // The empty text, then the names of tile kinds 1 to 8.
     std::vector<std::string> match3ItemType;
     std::shared_ptr<pugi::xml_document> languageXML;
+    // Shown instead of a window that cannot be drawn because one of the
+    // layer's files did not load; a tap takes it away.
+    std::unique_ptr<ErrorNotice> loadNotice;
+    mutable std::set<std::string> missingLabels_;  // logged once each
     int32_t helpPage = 0;
     int32_t lastFunFact = 0;
     int32_t lastTrivia = 0;
@@ -121,6 +126,8 @@ public:
 
     // Shared steps of the windows.
     std::string text(const std::string& key) const;
+    // A button's label: its text, or the key itself when the texts lack it.
+    std::string buttonLabel(const std::string& key) const;
     // The title keeps its texts in its code instead of a UI text file.
     static bool ownTexts();
     // The arcade level count of texts and progress figures.
