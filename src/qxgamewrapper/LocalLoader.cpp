@@ -26,7 +26,7 @@ void LocalLoader::load(const URLRequest& request, const LoaderContext& context) 
     _byteLoader = std::make_shared<URLLoader>();
     const std::string address = request.url;
     auto onDone = [this, address](Event& e) {
-        std::vector<uint8_t> bytes = _byteLoader->bytes();
+        std::vector<uint8_t> bytes = _byteLoader->takeBytes();
         dropByteLoader();
         if (e.type() == events::kComplete) {
             loadBytes(std::move(bytes), _context, address);

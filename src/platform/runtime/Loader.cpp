@@ -78,7 +78,7 @@ void Loader::load(const URLRequest& request, const LoaderContext& context) {
             fail(e.data.get("text").toText());
             return;
         }
-        std::vector<uint8_t> bytes = fetch_->bytes();
+        std::vector<uint8_t> bytes = fetch_->takeBytes();
         if (fromNetwork && isModuleFile(bytes)) {
             fail(info_.url_ + " is code from the network, which is never run");
             return;

@@ -5,7 +5,6 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 
@@ -47,8 +46,11 @@ struct URLLoader::Transfer {
 struct URLLoaderAccess {
     static std::unique_ptr<URLLoader::Transfer>& transfer(URLLoader& l) { return l.transfer_; }
     static uint64_t generation(const URLLoader& l) { return l.generation_; }
-    static void finish(URLLoader& l, std::string body, int status, std::string error) {
+    static void finish(URLLoader& l, std::string body, std::vector<uint8_t> raw, bool rawBody, int status,
+                       std::string error) {
         l.data_ = std::move(body);
+        l.raw_ = std::move(raw);
+        l.rawBody_ = rawBody;
         l.status_ = status;
         l.errorText_ = std::move(error);
     }
@@ -151,15 +153,22 @@ std::string checkFolderAddress(const std::string& url) {
     return "";
 }
 
-bool readFile(const std::string& path, std::string& out, std::string& why) {
+bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& why) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         why = ec ? ec.message() : std::filesystem::exists(path, ec) ? "not a file" : "no such file";
         return false;
     }
+    // One read into a buffer of the file's size: module files are tens of megabytes.
     std::ifstream in(path, std::ios::binary);
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad() || !in.is_open()) {
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!in.is_open() || ec) {
+        why = "it cannot be read";
+        return false;
+    }
+    out.resize(size_t(size));
+    in.read(reinterpret_cast<char*>(out.data()), std::streamsize(size));
+    if (in.bad() || size_t(in.gcount()) != out.size()) {
         why = "it cannot be read";
         return false;
     }
@@ -269,6 +278,8 @@ private:
         uint64_t loaded = 0, total = 0;
         int status = 0;
         std::string body, text;
+        std::vector<uint8_t> raw = {};  // a file's body
+        bool rawBody = false;
     };
 
     void pump() {
@@ -297,11 +308,12 @@ private:
                 continue;
             }
             if (!t->localFile.empty()) {
-                std::string body, why;
+                std::vector<uint8_t> body;
+                std::string why;
                 if (readFile(t->localFile, body, why)) {
                     const uint64_t size = body.size();
                     actions.push_back({Action::Progress, l, gen, size, size, 0, {}, {}});
-                    actions.push_back({Action::Complete, l, gen, size, size, 0, std::move(body), {}});
+                    actions.push_back({Action::Complete, l, gen, size, size, 0, {}, {}, std::move(body), true});
                 } else {
                     actions.push_back({Action::Fail, l, gen, 0, 0, 0, {},
                                        "cannot read \"" + t->where + "\" of the application folder: " + why});
@@ -369,7 +381,7 @@ private:
             return;
         }
         URLLoaderAccess::progress(l, a.loaded, a.total);
-        URLLoaderAccess::finish(l, std::move(a.body), a.status, a.text);
+        URLLoaderAccess::finish(l, std::move(a.body), std::move(a.raw), a.rawBody, a.status, a.text);
         if (a.kind == Action::Complete) {
             Event e(events::kComplete);
             l.dispatchEvent(e);
@@ -396,6 +408,8 @@ void URLLoader::load(const URLRequest& request) {
     close();
     ++generation_;
     data_.clear();
+    raw_.clear();
+    rawBody_ = false;
     status_ = 0;
     errorText_.clear();
     bytesLoaded_ = bytesTotal_ = 0;
@@ -426,6 +440,23 @@ void URLLoader::close() {
     if (!transfer_) return;
     Manager::get().remove(this);
     transfer_.reset();
+}
+
+const std::string& URLLoader::data() const {
+    if (rawBody_ && data_.size() != raw_.size()) data_.assign(raw_.begin(), raw_.end());
+    return data_;
+}
+
+std::vector<uint8_t> URLLoader::bytes() const {
+    if (rawBody_) return raw_;
+    return {data_.begin(), data_.end()};
+}
+
+std::vector<uint8_t> URLLoader::takeBytes() {
+    std::vector<uint8_t> out = rawBody_ ? std::move(raw_) : std::vector<uint8_t>(data_.begin(), data_.end());
+    raw_.clear();
+    data_.clear();
+    return out;
 }
 
 bool URLLoader::busy() const { return transfer_ != nullptr; }

@@ -38,8 +38,10 @@ public:
     bool busy() const;
 
     // The reply body (text or bytes) and status of the last finished request.
-    const std::string& data() const { return data_; }
-    std::vector<uint8_t> bytes() const { return {data_.begin(), data_.end()}; }
+    const std::string& data() const;
+    std::vector<uint8_t> bytes() const;
+    // The body handed over, leaving none: a file's bytes without a copy.
+    std::vector<uint8_t> takeBytes();
     int status() const { return status_; }
     const std::string& errorText() const { return errorText_; }
     uint64_t bytesLoaded() const { return bytesLoaded_; }
@@ -57,7 +59,10 @@ private:
     friend struct URLLoaderAccess;
     std::unique_ptr<Transfer> transfer_;
     uint64_t generation_ = 0;
-    std::string data_;
+    // A file's body is kept as bytes; its text is made when asked for.
+    mutable std::string data_;
+    std::vector<uint8_t> raw_;
+    bool rawBody_ = false;
     int status_ = 0;
     std::string errorText_;
     uint64_t bytesLoaded_ = 0, bytesTotal_ = 0;
