@@ -24,20 +24,12 @@ double roundHalfUp(double v) { return std::floor(v + 0.5); }
 
 }  // namespace
 
-GameApiEventHandler::GameApiEventHandler(WrapperAPI& services, Bridge bridge)
-    : services_(services), bridge_(std::move(bridge)) {}
+GameApiEventHandler::GameApiEventHandler(WrapperAPI& services) : services_(services) {}
+
+void GameApiEventHandler::attach(Bridge bridge) { bridge_ = std::move(bridge); }
 
 void GameApiEventHandler::log(const std::string& text, int level) const {
     if (bridge_.log) bridge_.log(text, level);
-}
-
-GameApiEventHandler::Value GameApiEventHandler::callback() {
-    return Value(platform::runtime::ValueFunction([this](const std::vector<Value>& a) -> Value {
-        const Value& args = a.size() > 2 ? a[2] : Value::null();
-        onGameApiEvent(a.size() > 0 ? a[0].toText() : "", a.size() > 1 ? a[1].toText() : "",
-                       args.asArray() ? *args.asArray() : std::vector<Value>{});
-        return Value();
-    }));
 }
 
 void GameApiEventHandler::onGameApiEvent(const std::string& command, const std::string& gameId,
@@ -50,7 +42,6 @@ void GameApiEventHandler::onGameApiEvent(const std::string& command, const std::
         log("host reaction to " + command + " failed: " + e.what(), 2);
         HostDebug::textDebug("host reaction to " + command + " failed: " + e.what());
     }
-    if (bridge_.signal) bridge_.signal(command);
 }
 
 void GameApiEventHandler::apiLog(const std::string& text) {

@@ -11,9 +11,10 @@ namespace qxgamewrapper {
 
 class WrapperAPI;
 
-// The host's reaction to the commands of a loaded module: the callback the
-// handshake hands over. The host reacts first, then every listener of the
-// signaller (the app controller) gets the command, whatever it was.
+// The host's reaction to each command of a loaded module, run inside the
+// module's call before the module bridge hands the command on to its
+// signaller (the app controller). A command the table does not list gets
+// no reaction here.
 class GameApiEventHandler {
 public:
     using Value = platform::runtime::Value;
@@ -25,18 +26,17 @@ public:
         std::function<void(const std::string& message)> notifyGame;
         // The module loader's position on the stage.
         std::function<std::pair<double, double>()> moduleOrigin;
-        // The signaller's dispatch: every bound listener (the app controller).
-        std::function<void(const std::string& command)> signal;
         Log log;
     };
 
-    GameApiEventHandler(WrapperAPI& services, Bridge bridge);
+    explicit GameApiEventHandler(WrapperAPI& services);
+    // The bridge these reactions serve, once it exists.
+    void attach(Bridge bridge);
 
+    // Never throws: a failing reaction is logged, so the controller still
+    // gets the command.
     void onGameApiEvent(const std::string& command, const std::string& gameId,
                         const std::vector<Value>& args);
-
-    // The callback as the module's API holds it: (command, tag, argument list).
-    Value callback();
 
 private:
     void react(const std::string& command, const std::string& gameId, const std::vector<Value>& args);

@@ -7,6 +7,7 @@
 #include "apis/QXGameDataAPI.h"
 #include "brellan/wrappertools/WrapperTools.h"
 #include "ovk/airconnector/Lumora.h"
+#include "ovk/oudi/OUDI.h"
 #include "qxgamewrapper/ALSettings.h"
 #include "qxgamewrapper/AppContext.h"
 #include "qxgamewrapper/FileStorage.h"
@@ -61,20 +62,20 @@ std::string withoutWhiteSpace(const std::string& id) {
 
 }  // namespace
 
-WrapperAPI::WrapperAPI(Bridge bridge)
-    : bridge_(std::move(bridge)),
-      inGameAd_(
+WrapperAPI::WrapperAPI(const platform::runtime::Clock& clock)
+    : inGameAd_(
           [this]() -> std::shared_ptr<adservices::InGameAd> {
               if (!inGameAdFactory) return nullptr;
               return inGameAdFactory(bridge_.stage, bridge_.context ? bridge_.context() : nullptr,
                                      ALSettings::applicationId);
           },
-          [this](const std::string& location) { showAdvertisement(location); }, *bridge_.clock),
+          [this](const std::string& location) { showAdvertisement(location); }, clock),
       packages_([] { return brellan::wrappertools::WrapperTools::getInstalledPackageIDs(); }) {
-    inGameAd_.log = bridge_.log;
-    packages_.addFakePackageId("empty");
+    inGameAd_.log = [this](const std::string& text, int level) { log(text, level); };
     registerServices();
 }
+
+void WrapperAPI::attach(Bridge bridge) { bridge_ = std::move(bridge); }
 
 void WrapperAPI::log(const std::string& text, int level) const {
     if (bridge_.log) bridge_.log(text, level);
@@ -93,9 +94,9 @@ void WrapperAPI::showTestMessage(const std::string& text) {
 // --- device and game services ---
 
 std::string WrapperAPI::getDeviceId() {
-    if (!oudi) return "unknown";  // as the device-identifier extension without its native side
     try {
-        return oudi();
+        auto id = ovk::oudi::OUDI::getOUDI();
+        return id ? *id : "Unknown";
     } catch (...) {
         return "Unknown";
     }

@@ -46,7 +46,6 @@ public:
     // What the services reach of the module bridge and its controller.
     struct Bridge {
         platform::runtime::Stage* stage = nullptr;
-        const platform::runtime::Clock* clock = nullptr;
         // The current store context (a later context change shows here).
         std::function<std::shared_ptr<AppContext>()> context;
         // The URL handler of the context at construction, kept for the run.
@@ -56,7 +55,10 @@ public:
         Log log;
     };
 
-    explicit WrapperAPI(Bridge bridge);
+    // `clock`: the runtime's clock since start.
+    explicit WrapperAPI(const platform::runtime::Clock& clock);
+    // The bridge these services serve, once it exists.
+    void attach(Bridge bridge);
 
     // --- device and game services ---
     std::string getDeviceId();
@@ -107,8 +109,6 @@ public:
 
     // Device components outside this system; each stays empty where the
     // device has none.
-    // The partner device-identifier extension's id.
-    std::function<std::string()> oudi;
     // One more event for the rating prompt.
     std::function<void()> rateBoxEvent;
     // The Lootsie provider's award timer ("lts"): on or off.

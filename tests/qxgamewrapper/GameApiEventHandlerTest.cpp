@@ -114,15 +114,6 @@ TEST_F(HostServicesFixture, FailingHostReactionStillReachesTheController) {
     EXPECT_EQ(entries("log(host reaction to openAppPurchasePage failed").size(), 1u);
 }
 
-TEST_F(HostServicesFixture, CallbackHandedToTheModuleReachesTheDispatch) {
-    Value callback = handler->callback();
-    callback.call({"qxLog", "game-1", ValueArray{"from the module"}});
-    callback.call({"qxRequestShowMoreGames", "game-1"});
-    EXPECT_EQ(reached(),
-              (std::vector<std::string>{"controller(qxLog)", "controller(qxRequestShowMoreGames)"}));
-    EXPECT_NE(std::find(journal.begin(), journal.end(), "log(API log:from the module)"), journal.end());
-}
-
 // --- the in-game advert box ---
 
 TEST_F(HostServicesFixture, AdBoxIsReplacedByTheNextRequestAndPlacedOnTheStage) {

@@ -7,15 +7,18 @@
 #include "platform/runtime/Clock.h"
 #include "qxgamewrapper/AppContext.h"
 #include "qxgamewrapper/GameApiEventHandler.h"
+#include "qxgamewrapper/GameWrapper.h"
 #include "qxgamewrapper/HostFixture.h"
+#include "qxgamewrapper/HostServices.h"
 #include "qxgamewrapper/ServiceInstance.h"
 #include "qxgamewrapper/WrapperAPI.h"
 #include "qxgamewrapper/ServiceFakes.h"
 
-// The host services and the command dispatch with every service they reach
-// replaced by a recording fake, all writing one journal; a manual clock;
-// the controller's listener, the developer log and the messages to the
-// module recorded in the same journal.
+// The host services wired to a real module bridge, with every service they
+// reach replaced by a recording fake, all writing one journal; a manual
+// clock; the controller's listener (bound to the bridge's signaller), the
+// developer log and the messages to the module recorded in the same
+// journal.
 class HostServicesFixture : public HostFixture {
 protected:
     using Value = platform::runtime::Value;
@@ -29,14 +32,14 @@ protected:
     std::shared_ptr<fakes::Rewards> rewards;
     std::shared_ptr<fakes::Coins> coins;
     std::shared_ptr<fakes::URLHandler> urlHandler;
-    std::shared_ptr<qxgamewrapper::WrapperAPI> api;
-    std::unique_ptr<qxgamewrapper::GameApiEventHandler> handler;
+    std::unique_ptr<qxgamewrapper::HostServices> services;
+    std::unique_ptr<qxgamewrapper::GameWrapper> bridge;
+    qxgamewrapper::WrapperAPI* api = nullptr;
     std::pair<double, double> moduleOrigin{0, 0};
     int boxesMade = 0;
 
     void SetUp() override {
         HostFixture::SetUp();
-        context = qxgamewrapper::AppContext::googlePlayContext();
         gameServices = std::make_shared<fakes::GameServices>(journal);
         interstitials = std::make_shared<fakes::Interstitials>(journal);
         rewards = std::make_shared<fakes::Rewards>(journal);
@@ -50,17 +53,25 @@ protected:
         install<apis::QXCoinsAPI>(coins);
         apis::QXGameDataAPI::init("game-1", "device-1", "googleplay");
 
-        qxgamewrapper::WrapperAPI::Bridge bridge;
-        bridge.clock = &clock;
-        bridge.context = [this] { return context; };
-        bridge.urlHandler = urlHandler;
-        bridge.showMoreGames = [this](const std::string& category, const std::string& base) {
-            journal.push_back("controller.showMoreGames(" + category + "," + base + ")");
-        };
-        bridge.log = [this](const std::string& text, int level) {
+        context = qxgamewrapper::AppContext::googlePlayContext();
+        context->urlHandler = urlHandler;
+        services = std::make_unique<qxgamewrapper::HostServices>(
+            clock, [this](const std::string& category, const std::string& base) {
+                journal.push_back("controller.showMoreGames(" + category + "," + base + ")");
+            });
+        bridge = std::make_unique<qxgamewrapper::GameWrapper>(nullptr, SDL_Rect{0, 0, 600, 1024}, context, nullptr,
+                                                              services->forBridge());
+        services->attach(*bridge);
+        bridge->log = [this](const std::string& text, int level) {
             journal.push_back("log(" + text + (level ? "," + std::to_string(level) : "") + ")");
         };
-        api = std::make_shared<qxgamewrapper::WrapperAPI>(bridge);
+        bridge->signaller().bind([this](const std::string& command) { journal.push_back("controller(" + command + ")"); });
+        // The module's side of the bridge as the journal sees it.
+        services->commands().attach(qxgamewrapper::GameApiEventHandler::Bridge{
+            [this](const std::string& message) { journal.push_back("module(" + message + ")"); },
+            [this] { return moduleOrigin; }, bridge->log});
+
+        api = &services->api();
         api->gameServicesAPI = gameServices;
         api->interstitialAdManager = interstitials;
         api->rewardAdManager = rewards;
@@ -69,17 +80,12 @@ protected:
             journal.push_back("new box(" + (ctx ? ctx->getPlatformName() : "none") + "," + gameId + ")");
             return std::make_shared<fakes::AdBox>(journal, ++boxesMade);
         };
-
-        qxgamewrapper::GameApiEventHandler::Bridge commands;
-        commands.notifyGame = [this](const std::string& message) { journal.push_back("module(" + message + ")"); };
-        commands.moduleOrigin = [this] { return moduleOrigin; };
-        commands.signal = [this](const std::string& command) { journal.push_back("controller(" + command + ")"); };
-        commands.log = bridge.log;
-        handler = std::make_unique<qxgamewrapper::GameApiEventHandler>(*api, commands);
-        debugLines.clear();  // the context's own lines
+        debugLines.clear();  // the context's and the bridge's own lines
     }
 
     void TearDown() override {
+        bridge.reset();
+        services.reset();
         for (auto& clear : clearSlots_) clear();
         HostFixture::TearDown();
     }
@@ -93,11 +99,28 @@ protected:
     // A service call by name, as a module's API makes it.
     Value call(const std::string& name, const Args& args = {}) { return api->call(name, args); }
 
-    void command(const std::string& name, const Args& args = {}, const std::string& gameId = "game-1") {
-        handler->onGameApiEvent(name, gameId, args);
+    // The command callback as the handshake hands it to a module.
+    Value moduleCallback() {
+        return Value(platform::runtime::ValueFunction([this](const Args& a) {
+            const Value& args = a.size() > 2 ? a[2] : Value::null();
+            bridge->onGameApiEvent(a.at(0).toText(), a.size() > 1 ? a[1].toText() : "",
+                                   args.asArray() ? *args.asArray() : Args{});
+            return Value();
+        }));
     }
 
-    void useDesktop() { context = qxgamewrapper::AppContext::desktopContext(); }
+    // A command as a module sends it: through the bridge's callback.
+    void command(const std::string& name, const Args& args = {}, const std::string& gameId = "game-1") {
+        bridge->onGameApiEvent(name, gameId, args);
+    }
+
+    // A context change as the bridge makes one; with no module loaded the
+    // bridge says so after the change.
+    void useContext(std::shared_ptr<qxgamewrapper::AppContext> ctx) {
+        context = std::move(ctx);
+        EXPECT_THROW(bridge->sendPlatformToGame(context), std::exception);
+    }
+    void useDesktop() { useContext(qxgamewrapper::AppContext::desktopContext()); }
 
     // What passed to the services, the module and the controller: the
     // journal without the developer log.

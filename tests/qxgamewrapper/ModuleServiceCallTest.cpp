@@ -16,8 +16,8 @@ protected:
         HostServicesFixture::SetUp();
         QXGameAPI::resetLoadedState();
         QXGameAPI::create(nullptr, "module-1");
-        QXGameAPI::wrapperAPI = api;
-        QXGameAPI::containerReady(handler->callback());
+        QXGameAPI::wrapperAPI = bridge->services().wrapperAPI;
+        QXGameAPI::containerReady(moduleCallback());
         journal.clear();
     }
     void TearDown() override {
@@ -53,11 +53,8 @@ TEST_F(ModuleServiceCallTest, PauseRequestIsAnsweredToTheSameModule) {
     std::vector<std::string> events;
     QXGameAPI::gameReady();
     QXGameAPI::addEventListener("qxwGamePausing", [&](platform::runtime::Event& e) { events.push_back(e.type()); });
-    handler = std::make_unique<qxgamewrapper::GameApiEventHandler>(
-        *api, qxgamewrapper::GameApiEventHandler::Bridge{
-                  [](const std::string& message) { QXGameAPI::onContainerMessage(message, {0}); }, nullptr,
-                  [this](const std::string& c) { journal.push_back("controller(" + c + ")"); }, nullptr});
-    QXGameAPI::containerReady(handler->callback());
+    services->commands().attach(qxgamewrapper::GameApiEventHandler::Bridge{
+        [](const std::string& message) { QXGameAPI::onContainerMessage(message, {0}); }, nullptr, nullptr});
     QXGameAPI::requestPause();
     EXPECT_EQ(events, (std::vector<std::string>{"qxwGamePausing"}));
 }

@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "ovk/oudi/OUDI.h"
+#include "qxgamewrapper/FileStorage.h"
 #include "qxgamewrapper/GameConfig.h"
+#include "support/services/ScriptedExtension.h"
 #include "qxgamewrapper/HostServicesFixture.h"
 
 using platform::runtime::Value;
@@ -120,17 +123,24 @@ TEST_F(HostServicesFixture, HasAchievementAnswersWhatTheServicesSay) {
 }
 
 TEST_F(HostServicesFixture, DeviceIdComesFromTheIdentifierExtensionWithItsFallBacks) {
-    EXPECT_EQ(call("getDeviceId"), Value("unknown"));
-    api->oudi = [] { return std::string("dev-42"); };
+    EXPECT_EQ(call("getDeviceId"), Value("unknown")) << "no extension";
+    testsupport::ScriptedExtension oudi(ovk::oudi::OUDI::kExtensionId);
+    oudi.answer("getOUDI", Value("dev-42"));
+    ovk::oudi::OUDI::reset();
     EXPECT_EQ(call("getDeviceId"), Value("dev-42"));
-    api->oudi = []() -> std::string { throw std::runtime_error("extension gone"); };
-    EXPECT_EQ(call("getDeviceId"), Value("Unknown"));
+    oudi.answer("getOUDI", Value(42));
+    EXPECT_EQ(call("getDeviceId"), Value("Unknown")) << "an answer that is no text";
+    ovk::oudi::OUDI::reset();
 }
 
 TEST_F(HostServicesFixture, ConfigVariableAndFilePathAnswerAsText) {
     qxgamewrapper::GameConfig::set("difficulty", "hard");
     EXPECT_EQ(call("getConfigVariable", {"difficulty"}), Value("hard"));
-    EXPECT_EQ(call("getFilePath", {"arcade.xml"}), Value("arcade.xml"));
+    EXPECT_EQ(call("getFilePath", {"arcade.xml"}), Value("arcade.xml")) << "the packaged file";
+    ASSERT_TRUE(qxgamewrapper::FileStorage::storeFile("data/arcade.xml", {'<', '/', '>'}));
+    EXPECT_EQ(call("getFilePath", {"data/arcade.xml"}),
+              Value(qxgamewrapper::FileStorage::getStorageDirectory() + "/data_arcade.xml"))
+        << "the stored copy";
 }
 
 TEST_F(HostServicesFixture, FakePackageIdsAnswerWhenTheDeviceListsNone) {
@@ -141,10 +151,9 @@ TEST_F(HostServicesFixture, FakePackageIdsAnswerWhenTheDeviceListsNone) {
 }
 
 TEST_F(HostServicesFixture, CoinsInitLogsInByDeviceAndAsksForTheInstallCreditAfterLogIn) {
-    api->oudi = [] { return std::string("dev-42"); };
     call("coinsInit", {"app.one", 17});
     EXPECT_EQ(reached(),
-              (std::vector<std::string>{"coins.getCurrencySchemas()", "coins.loginFromDevice(dev-42,17)"}));
+              (std::vector<std::string>{"coins.getCurrencySchemas()", "coins.loginFromDevice(unknown,17)"}));
     coins->authenticate();
     EXPECT_EQ(journal.back(), "coins.grantAppInstall(app.one)");
     EXPECT_EQ(api->coinsAppId(), "app.one");
@@ -309,7 +318,7 @@ TEST_F(HostServicesFixture, NoLinkAndNoDefaultOpensNothing) {
 }
 
 TEST_F(HostServicesFixture, StoreWithoutMoreGamesOpensTheMoreGamesPageInstead) {
-    context = qxgamewrapper::AppContext::arkContext();
+    useContext(qxgamewrapper::AppContext::arkContext());
     context->directLinks = {{"com.example.one", "https://store.example/one"}};
     call("onOpenAppPurchasePage", {"com.example.one"});
     EXPECT_EQ(reached(), (std::vector<std::string>{"controller.showMoreGames(,)"}));
