@@ -50,6 +50,7 @@ public:
             tell("setPlatform " + QXGameAPI::platform);
         });
         QXGameAPI::addEventListener(QXGameEvent::GAME_QUITTING, [](Event&) { tell("quitting"); });
+        QXGameAPI::addEventListener(QXGameEvent::GAME_PAUSING, [](Event&) { tell("pausing"); });
         if (kReady == 0) QXGameAPI::gameReady();
     }
 };
@@ -79,6 +80,15 @@ std::shared_ptr<Dynamic> moduleClass() {
             *fired = true;
             throw std::runtime_error("the module tripped");
         }));
+        return Value();
+    });
+    // A host service by name, as the module's library calls it.
+    cls->method("apiCall", [](const std::vector<Value>& a) {
+        const Value& args = a.size() > 1 ? a[1] : Value::null();
+        return QXGameAPI::apiCall(a.empty() ? "" : a[0].toText(), args.asArray() ? *args.asArray() : ValueArray{});
+    });
+    cls->method("requestPause", [](const std::vector<Value>&) {
+        QXGameAPI::requestPause();
         return Value();
     });
     // Asks the host to quit, then goes on running its own code.
