@@ -21,6 +21,16 @@ protected:
         o.appDir = QX_APP_DIR;
         driver_ = std::make_unique<TestDriver>(o);
         ASSERT_TRUE(profile.flush());
+        load(path);
+    }
+    // Loads the module file `path` with nothing saved, as a new player meets it.
+    void startTitle(const std::string& path) {
+        TestDriver::Options o;
+        o.appDir = QX_APP_DIR;
+        driver_ = std::make_unique<TestDriver>(o);
+        load(path);
+    }
+    void load(const std::string& path) {
         session_ = std::make_unique<TitleSession>(*driver_, path);
         ASSERT_TRUE(session_->ok()) << path;
         player_ = std::make_unique<ScenePlayer>(*driver_);

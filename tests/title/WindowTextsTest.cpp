@@ -123,8 +123,9 @@ protected:
         start(GetParam(), scene);
         ASSERT_TRUE(global()._mainMenuScreen);
         global()._mainMenuScreen->loadFonts();
-        // Full profile slots, so the profile windows show every row.
-        for (int32_t slot = 0; slot < 5; ++slot) profile(slot, "Player " + std::to_string(slot + 1));
+        // Full profile slots with names as long as the name field takes, so
+        // the profile windows show every row at its widest.
+        for (int32_t slot = 0; slot < 5; ++slot) profile(slot, "Wilhelmina " + std::string(1, char('A' + slot)));
         size_t texts = 0;
         for (uint32_t id : ids) {
             // Each window alone, as a player opens it once the last one has closed.

@@ -35,7 +35,10 @@ Picture labelled(ArtPainter& art, const nlohmann::json& entry, float scale) {
         Picture text = art.text().renderFitted(label, int(std::min(h * 0.4f, 64.f) * scale), int(pic.width() * 0.85f),
                                                int(pic.height() * 0.6f), 0xFFFFFFFFu, TextPainter::Face::SansBold,
                                                std::max(1, int(2 * scale)), 0xFF000000u);
-        pic.blend(text, (pic.width() - text.width()) / 2, (pic.height() - text.height()) / 2);
+        // "labelY" puts the label's middle that far down, clear of what a screen draws over the picture.
+        const int middle = entry.contains("labelY") ? int(std::lround(entry.at("labelY").get<float>() * scale))
+                                                    : pic.height() / 2;
+        pic.blend(text, (pic.width() - text.width()) / 2, middle - text.height() / 2);
     }
     return pic;
 }

@@ -13,6 +13,8 @@ namespace {
 constexpr int kColumns = 6;
 constexpr int kRows = 8;
 constexpr float kCell = 100.f;
+// Rows start under the band where the background names the scene, so no item hides its name.
+constexpr float kRowTop = 62.f, kRowHeight = 91.f;
 
 std::string shownText(const std::string& name) {
     std::string out = name;
@@ -55,9 +57,9 @@ SceneBuilder::SceneBuilder(const nlohmann::json& title, const nlohmann::json& co
         addFindable(findable[n], int(n));
         Item& it = items_.back();
         int cell = cells[n % cells.size()];
-        float cx = float(cell % kColumns) * kCell, cy = float(cell / kColumns) * kCell;
+        float cx = float(cell % kColumns) * kCell, cy = kRowTop + float(cell / kColumns) * kRowHeight;
         it.x = int(std::lround(cx + (kCell - it.style.w) / 2 + float(rnd.range(-8, 8))));
-        it.y = int(std::lround(cy + (kCell - it.style.h) / 2 + float(rnd.range(-8, 8))));
+        it.y = int(std::lround(cy + (kRowHeight - it.style.h) / 2 + float(rnd.range(-8, 8))));
         it.x = std::clamp(it.x, -6, 606 - int(it.style.w));
         if (set != 'C' && std::find(coveredAB.begin(), coveredAB.end(), int(n)) != coveredAB.end()) {
             addCover(Item(it), int(n));
@@ -73,7 +75,7 @@ SceneBuilder::SceneBuilder(const nlohmann::json& title, const nlohmann::json& co
             addUntouchable(covers[size_t(n + scene) % covers.size()] + std::to_string(n + 1), n);
             Item& u = items_.back();
             u.x = rnd.range(-20, 600 - int(u.style.w) + 20);
-            u.y = rnd.range(0, 780 - int(u.style.h));
+            u.y = rnd.range(int(kRowTop), 780 - int(u.style.h));
         }
     }
     // Trailing blanks in a name are part of its frame name; one shipped scene has such an item.
