@@ -13,14 +13,16 @@ TestHost::TestHost() : TestHost(QXGameAPI::classObject()) {}
 TestHost::TestHost(std::shared_ptr<platform::runtime::Dynamic> classObject)
     : api(std::move(classObject)), wrapper(std::make_shared<platform::runtime::DynamicObject>()) {}
 
-void TestHost::handOver(const std::string& platformName) {
+void TestHost::handOver(const std::string& platformName) { handOver(platformName, Switches{}); }
+
+void TestHost::handOver(const std::string& platformName, Switches switches) {
     api->set("platform", platformName);
     api->set("playerName", "Guest");
     api->set("wrapperAPI", Value(std::static_pointer_cast<platform::runtime::Dynamic>(wrapper)));
     if (auto config = api->get("config").asRef()) {
-        config->set("showQuitButtons", true);
-        config->set("showMoreGamesButtons", true);
-        config->set("showLeaderboardButtons", false);
+        config->set("showQuitButtons", switches.quit);
+        config->set("showMoreGamesButtons", switches.moreGames);
+        config->set("showLeaderboardButtons", switches.leaderboard);
     } else {
         configMissingAtHandOver = true;
     }

@@ -28,8 +28,15 @@ public:
     // A host of the library inside a loaded module, reached through its class object.
     explicit TestHost(std::shared_ptr<platform::runtime::Dynamic> classObject);
 
+    // The button switches the host writes into the module's config.
+    struct Switches {
+        bool quit = true;
+        bool moreGames = true;
+        bool leaderboard = false;
+    };
     // The host's half of the handshake, step by step as the host runs it.
     void handOver(const std::string& platformName = "desktop");
+    void handOver(const std::string& platformName, Switches switches);
     void notify(const std::string& message);
     void dispose();
 

@@ -130,4 +130,27 @@ Value DisplayObject::dumpNode() const {
     return node;
 }
 
+bool DisplayObject::getTweenProperty(const std::string& n, double& v) const {
+    if (n == "x") v = x_;
+    else if (n == "y") v = y_;
+    else if (n == "scaleX") v = scaleX_;
+    else if (n == "scaleY") v = scaleY_;
+    else if (n == "rotation") v = rotation_;
+    else if (n == "alpha") v = alpha_;
+    else return false;
+    return true;
+}
+
+bool DisplayObject::setTweenProperty(const std::string& n, double value) {
+    const float v = float(value);
+    if (n == "x") x_ = v;
+    else if (n == "y") y_ = v;
+    else if (n == "scaleX") scaleX_ = v;
+    else if (n == "scaleY") scaleY_ = v;
+    else if (n == "rotation") setRotation(v);
+    else if (n == "alpha") setAlpha(v);
+    else return false;
+    return true;
+}
+
 }  // namespace platform::runtime

@@ -8,6 +8,7 @@
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/runtime/Matrix.h"
 #include "platform/runtime/Value.h"
+#include "platform/tween/Tweenable.h"
 
 namespace platform::render {
 class Renderer;
@@ -20,7 +21,9 @@ class Stage;
 
 // A node of the classic display list (window pixels). Owned by
 // std::shared_ptr; the parent pointer does not own.
-class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
+class DisplayObject : public EventDispatcher,
+                      public tween::Tweenable,
+                      public std::enable_shared_from_this<DisplayObject> {
 public:
     DisplayObject();
     ~DisplayObject() override;
@@ -92,6 +95,10 @@ public:
     virtual bool showsHandCursor() const { return false; }
     // The dump node of section "dump" (bounds in window pixels).
     virtual Value dumpNode() const;
+
+    // Tweens animate "x", "y", "scaleX", "scaleY", "rotation" and "alpha".
+    bool getTweenProperty(const std::string& name, double& value) const override;
+    bool setTweenProperty(const std::string& name, double value) override;
 
 protected:
     // Bounds of everything under this object mapped through `m`; false when empty.
