@@ -7,6 +7,7 @@
 #include "apis/QXGameDataAPI.h"
 #include "qxgamewrapper/ALSettings.h"
 #include "qxgamewrapper/HostDebug.h"
+#include "qxgamewrapper/QXGameWrapper.h"
 #include "qxgamewrapper/adservices/IRewardAdManager.h"
 #include "qxgamewrapper/gameservices/IGameServicesAPI.h"
 #include "qxgamewrapper/WrapperAPI.h"
@@ -61,13 +62,15 @@ void GameApiEventHandler::customCommand(const std::string& text) {
 void GameApiEventHandler::showInGameAd(double x, double y) {
     auto origin = bridge_.moduleOrigin ? bridge_.moduleOrigin() : std::pair<double, double>{0, 0};
     // Module coordinates become stage coordinates.
-    services_.inGameAd().show(std::trunc(x) + roundHalfUp(origin.first), std::trunc(y) + roundHalfUp(origin.second));
+    bool withFullScreenAd = QXGameWrapper::instance && QXGameWrapper::instance->show3rdPartyWithInternal;
+    services_.inGameAd().show(std::trunc(x) + roundHalfUp(origin.first), std::trunc(y) + roundHalfUp(origin.second),
+                              withFullScreenAd);
 }
 
 void GameApiEventHandler::pauseGame(bool pausing) {
     if (qxgamewrapper::ALSettings::isPresent("lts") && services_.lootsieTimer) services_.lootsieTimer(!pausing);
     if (bridge_.notifyGame) bridge_.notifyGame(pausing ? "qxwGamePausing" : "qxwGameResumed");
-    if (auto manager = services_.rewardAdManager) {
+    if (auto manager = QXGameWrapper::rewardAdManager) {
         if (pausing)
             manager->pause();
         else

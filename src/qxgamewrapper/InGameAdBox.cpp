@@ -9,7 +9,7 @@ namespace qxgamewrapper {
 InGameAdBox::InGameAdBox(Factory factory, FullScreenAd fullScreenAd, const platform::runtime::Clock& clock)
     : factory_(std::move(factory)), fullScreenAd_(std::move(fullScreenAd)), clock_(clock) {}
 
-void InGameAdBox::show(double x, double y) {
+void InGameAdBox::show(double x, double y, bool withFullScreenAd) {
     if (withFullScreenAd) {
         int64_t now = clock_.nowMs();
         if (now - lastAdShown_ > kFullScreenGapMs) {

@@ -32,13 +32,13 @@ public:
     // `clock` is the runtime's clock since start.
     InGameAdBox(Factory factory, FullScreenAd fullScreenAd, const platform::runtime::Clock& clock);
 
-    // "gas": a box request also brings a full-screen advert, at most one per 45 s.
-    bool withFullScreenAd = false;
     // The developer log handed to every box.
     Log log;
 
     // A new box at the stage position (x, y), replacing the current one.
-    void show(double x, double y);
+    // `withFullScreenAd` ("gas"): a full-screen advert too, at most one
+    // per 45 s.
+    void show(double x, double y, bool withFullScreenAd);
     // "qxRemoveAd" and the module's shut-down: the box goes, if any.
     void shutdown();
     // "qxShowNextAd": the box, if any, turns to its next advert.

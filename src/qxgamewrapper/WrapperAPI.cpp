@@ -15,6 +15,7 @@
 #include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/PlatformType.h"
 #include "qxgamewrapper/PublisherSites.h"
+#include "qxgamewrapper/QXGameWrapper.h"
 #include "qxgamewrapper/TextTools.h"
 #include "qxgamewrapper/adservices/IInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/IRewardAdManager.h"
@@ -159,8 +160,8 @@ void WrapperAPI::showAdvertisement(const std::string& location, const std::strin
         showTestMessage("Full screen ad called with location:\n" + location +
                         "\n\nThe actual ad system used will change over time. We monitor and adjust to run "
                         "the best performing networks.");
-    else if (interstitialAdManager)
-        interstitialAdManager->showAd(location, false);
+    else if (QXGameWrapper::interstitialAdManager)
+        QXGameWrapper::interstitialAdManager->showAd(location, false);
 }
 
 // --- files, variables, packages ---
@@ -209,11 +210,12 @@ void WrapperAPI::reportGameState(const std::string& state) {
     HostDebug::textDebug("Game state is:" + state);
     if (state == "main_menu" && GameConfig::get(GameConfig::kShowAdOnMainMenu) == std::optional<std::string>("true"))
         showAdvertisement("main_menu_auto_ad");
-    if (state == "game_end" && interstitialAdManager) interstitialAdManager->gameEnd();
+    if (state == "game_end" && QXGameWrapper::interstitialAdManager) QXGameWrapper::interstitialAdManager->gameEnd();
     if (state == "level_end") grantAchievement("level_end");
-    if (ALSettings::isPresent("ovk") && rewardAdManager) rewardAdManager->reportGameState(state);
+    if (ALSettings::isPresent("ovk") && QXGameWrapper::rewardAdManager)
+        QXGameWrapper::rewardAdManager->reportGameState(state);
     retention::RetentionManager::receiveGameState(state);
-    if (interstitialAdManager) interstitialAdManager->receiveGameState(state);
+    if (QXGameWrapper::interstitialAdManager) QXGameWrapper::interstitialAdManager->receiveGameState(state);
     overlays::OverlayManager::checkOverlaysWithGameLocation(state);
     HostDebug::textDebug("Checking Quicklaunch Manager");
     quicklaunch::QuickLaunchManager::checkOverlaysWithGameLocation(state);
@@ -354,7 +356,7 @@ void WrapperAPI::registerServices() {
         std::string service = name;
         method(service, [this, service, call](const Args& a) -> Value {
             HostDebug::textDebug("GameWrapper:" + service);
-            return rewardAdManager ? call(*rewardAdManager, a) : Value();
+            return QXGameWrapper::rewardAdManager ? call(*QXGameWrapper::rewardAdManager, a) : Value();
         });
     };
     reward("isRewardedVideoAvailable", [](IRewardAdManager& m, const Args& a) {

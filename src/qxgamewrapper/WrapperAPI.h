@@ -25,10 +25,8 @@ namespace gameservices {
 class IGameServicesAPI;
 }
 namespace adservices {
-class IInterstitialAdManager;
-class IRewardAdManager;
 class InGameAd;
-}  // namespace adservices
+}
 
 // The host services a loaded module calls by name: the object the module
 // bridge hands every module as its `wrapperAPI`. Only the operations of the
@@ -95,11 +93,9 @@ public:
     void onDSOReady();
     void onDSOFailed();
 
-    // Host start-up installs these: the game-services manager and the two
-    // advert managers (the partner pair in the partner mode "ovk").
+    // The game-services facade; host start-up installs the manager. The
+    // advert managers are the host document's (QXGameWrapper).
     std::shared_ptr<gameservices::IGameServicesAPI> gameServicesAPI;
-    std::shared_ptr<adservices::IInterstitialAdManager> interstitialAdManager;
-    std::shared_ptr<adservices::IRewardAdManager> rewardAdManager;
 
     // Makes the in-game advert box for the stage, the current store context
     // and a game id; the box itself belongs to the advertising services.

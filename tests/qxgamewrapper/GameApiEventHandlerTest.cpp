@@ -136,7 +136,7 @@ TEST_F(HostServicesFixture, AdBoxIsReplacedByTheNextRequestAndPlacedOnTheStage) 
 }
 
 TEST_F(HostServicesFixture, FullScreenAdvertWithTheBoxAtMostOncePer45Seconds) {
-    api->inGameAd().withFullScreenAd = true;
+    hostDocument->show3rdPartyWithInternal = true;
     auto fullScreenAds = [this] { return entries("interstitials.showAd(synced with internall 300x250").size(); };
     clock.advanceMs(1000);
     command("qxShowAd", {0, 0});

@@ -10,6 +10,7 @@
 #include "qxgamewrapper/GameWrapper.h"
 #include "qxgamewrapper/HostFixture.h"
 #include "qxgamewrapper/HostServices.h"
+#include "qxgamewrapper/QXGameWrapper.h"
 #include "qxgamewrapper/ServiceInstance.h"
 #include "qxgamewrapper/WrapperAPI.h"
 #include "qxgamewrapper/ServiceFakes.h"
@@ -32,6 +33,8 @@ protected:
     std::shared_ptr<fakes::Rewards> rewards;
     std::shared_ptr<fakes::Coins> coins;
     std::shared_ptr<fakes::URLHandler> urlHandler;
+    // The host document, whose switches the services read.
+    std::unique_ptr<qxgamewrapper::QXGameWrapper> hostDocument = std::make_unique<qxgamewrapper::QXGameWrapper>();
     std::unique_ptr<qxgamewrapper::HostServices> services;
     std::unique_ptr<qxgamewrapper::GameWrapper> bridge;
     qxgamewrapper::WrapperAPI* api = nullptr;
@@ -73,8 +76,8 @@ protected:
 
         api = &services->api();
         api->gameServicesAPI = gameServices;
-        api->interstitialAdManager = interstitials;
-        api->rewardAdManager = rewards;
+        qxgamewrapper::QXGameWrapper::interstitialAdManager = interstitials;
+        qxgamewrapper::QXGameWrapper::rewardAdManager = rewards;
         api->inGameAdFactory = [this](platform::runtime::Stage*, std::shared_ptr<qxgamewrapper::AppContext> ctx,
                                       const std::string& gameId) {
             journal.push_back("new box(" + (ctx ? ctx->getPlatformName() : "none") + "," + gameId + ")");
@@ -86,6 +89,9 @@ protected:
     void TearDown() override {
         bridge.reset();
         services.reset();
+        hostDocument.reset();
+        qxgamewrapper::QXGameWrapper::interstitialAdManager.reset();
+        qxgamewrapper::QXGameWrapper::rewardAdManager.reset();
         for (auto& clear : clearSlots_) clear();
         HostFixture::TearDown();
     }
