@@ -2,7 +2,7 @@
 file(GLOB QX_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
 if(QX_TEST_SUPPORT_SOURCES)
   add_library(qxtestsupport STATIC ${QX_TEST_SUPPORT_SOURCES})
-  target_include_directories(qxtestsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(qxtestsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
   target_link_libraries(qxtestsupport PUBLIC qxplatform pugixml::pugixml)
   qx_add_test(test_e2e e2e LIBS qxtestsupport)
   if(TARGET test_e2e)

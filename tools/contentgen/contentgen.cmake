@@ -15,7 +15,8 @@ target_link_libraries(contentgen_core PUBLIC PkgConfig::SDL2 ZLIB::ZLIB nlohmann
 set(QX_CODEC_DIR ${CMAKE_SOURCE_DIR}/src/platform/codec)
 add_executable(contentgen ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp
   ${QX_CODEC_DIR}/PackedImage.cpp ${QX_CODEC_DIR}/Rc4.cpp ${QX_CODEC_DIR}/Zlib.cpp)
-target_include_directories(contentgen PRIVATE ${CMAKE_SOURCE_DIR}/src)
+qx_layer_root(qxplatform QX_PLATFORM_HEADERS)
+target_include_directories(contentgen PRIVATE ${QX_PLATFORM_HEADERS})
 target_link_libraries(contentgen PRIVATE contentgen_core PkgConfig::LIBDEFLATE)
 # A build tool, not part of the application folder.
 set_target_properties(contentgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
