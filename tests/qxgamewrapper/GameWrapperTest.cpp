@@ -116,6 +116,10 @@ TEST_F(GameWrapperFixture, WithTheSplashSkippedNothingIsDrawnAndTheModuleLoadsAt
     ASSERT_NE(wrapper->gameLoader(), nullptr);
     EXPECT_EQ(app->stage().getChildAt(0).get(), wrapper->gameLoader()) << "at the bottom of the stage";
     EXPECT_FALSE(wrapper->gameLoader()->visible()) << "hidden until the handshake";
+    const size_t lines = record.size();
+    wrapper->notifyGame(GameWrapper::GAME_PAUSING);
+    EXPECT_EQ(record.size(), lines) << "no message before the handshake";
+    EXPECT_EQ(wrapper->apiProxy(), nullptr);
 }
 
 TEST_F(GameWrapperFixture, ASplashThatCannotBeLoadedNamesItselfAndTheModuleLoadsAtOnce) {
