@@ -66,7 +66,6 @@ using platform::gpu2d::Sprite;
 using platform::gpu2d::TouchPhase;
 
 constexpr double kFrameRate = 60.0;
-constexpr float kCanvasWidth = 600.f;
 constexpr int32_t kHelpFlags = 8;
 
 void log(const std::string& line) { platform::runtime::Trace::write("GameScreen: " + line); }
@@ -82,19 +81,6 @@ template <class T>
 void drop(std::shared_ptr<T>& object) {
     removeAndDispose(object);
     object.reset();
-}
-
-// The picture of `frame` in the interface atlas, or null with the frame's
-// name added to `missing` for one log line.
-std::shared_ptr<Image> picture(const std::shared_ptr<platform::gpu2d::TextureAtlas>& atlas, const std::string& frame,
-                               std::string& missing) {
-    auto texture = atlas ? atlas->getTexture(frame) : nullptr;
-    if (!texture) {
-        if (!missing.empty()) missing += ", ";
-        missing += frame;
-        return nullptr;
-    }
-    return std::make_shared<Image>(texture);
 }
 
 }  // namespace
@@ -450,7 +436,7 @@ void GameScreen::initialize() {
     if (gameMode == ConstClass::DEBUG_MODE) MAX_ITEMS = _HOClass->itemCounting;
     _HOClass->initHOItems(selectedDuzo, MAX_ITEMS, selectedDuzoAtlas);
 
-    buildHud();
+    hud_.build();
 
     if (player.showHelp && !player.showHelp->empty())
         showHelp = player.showHelp;
@@ -502,149 +488,6 @@ void GameScreen::startMusic() {
     TGlobalClass::MusicSlowPlaying = true;
 }
 
-void GameScreen::buildHud() {
-    const TitleProfile& profile = TitleProfile::current();
-    Sprite& layer = *_global->_gameS;
-    const bool hasTexts = profile.hasLanguageXml;
-    const UIText texts(languageXML);
-    std::string missing;
-
-    penaltyQuad = std::make_shared<Quad>(kCanvasWidth, 1024.f, 0x000000);
-    penaltyQuad->setAlpha(0.8f);
-    penaltyQuad->setVisible(false);
-    penaltyQuad->setName("penaltyQuad");
-    layer.addChild(penaltyQuad);
-    penaltyText = std::make_shared<ExtendTextField>(500, 400, "", profile.penaltyFont, 40.f, 0xFFFFFF);
-    penaltyText->setText(hasTexts ? texts.get("G_penalty_text") : profile.penaltyText);
-    penaltyText->setX(300.f - 250.f);
-    penaltyText->setY(450.f - 200.f);
-    penaltyText->setTouchable(false);
-    penaltyText->setVisible(false);
-    layer.addChild(penaltyText);
-
-    auto addPanel = [&](std::shared_ptr<Image>& image, const std::string& frame) {
-        image = picture(gameAtlas, frame, missing);
-        if (!image) return;
-        image->setHeight(image->height() * profile.uiHeightScale);
-        image->setX(0);
-        image->setY(1024.f - image->height());
-        image->setTouchable(false);
-        image->setName(frame);
-        layer.addChild(image);
-    };
-    auto meter = [&](std::shared_ptr<Image>& fill, std::shared_ptr<PixelMask>& holder, std::shared_ptr<Quad>& mask,
-                     const std::string& frame, float x, float y) {
-        fill = picture(gameAtlas, frame, missing);
-        holder = std::make_shared<PixelMask>();
-        holder->setX(x);
-        holder->setY(y);
-        holder->setTouchable(false);
-        holder->setName(frame);
-        if (fill) {
-            holder->addChild(fill);
-            mask = std::make_shared<Quad>(fill->width(), fill->height());
-        } else {
-            mask = std::make_shared<Quad>(0.f, 0.f);
-        }
-        holder->setMask(mask);
-        layer.addChild(holder);
-    };
-    auto after = [&](int32_t row) {
-        if (profile.uiAfterRow == row) addPanel(UI, "ui");
-    };
-
-    addPanel(BG_UI, "ui_bg");  // row 1
-    after(1);
-    _HOClass->initUIObjects(selectedDuzoAtlas, TGlobalClass::HOMode, TGlobalClass::gameMode);  // row 3
-    after(3);
-    meter(hintFill, hintPixelMask, hintMask, "hint_fill", profile.hintFillX, profile.hintFillY);  // row 4
-    after(4);
-    hintGlass = picture(gameAtlas, "hint", missing);  // row 5
-    if (hintGlass) {
-        hintGlass->setX(profile.hintGlassX);
-        hintGlass->setY(profile.hintGlassY);
-        hintGlass->setName(std::to_string(HINTBUTTON_ID));
-        layer.addChild(hintGlass);
-    }
-    const float hintW = hintGlass ? hintGlass->width() : 0.f, hintH = hintGlass ? hintGlass->height() : 0.f;
-    hintText = std::make_shared<ExtendTextField>(int32_t(hintW), int32_t(hintH), "", profile.hintFont, 22.f, 0xFFFFFF);
-    hintText->setText(hasTexts ? texts.get("G_hint_text") : profile.hintLabelText);
-    hintText->setX(profile.hintTextX);
-    hintText->setY(profile.hintTextY);
-    hintText->setTouchable(false);
-    layer.addChild(hintText);
-    after(5);
-    if (profile.hasTimerFrame) {  // row 6
-        bingkaiTimer = picture(gameAtlas, "bingkai", missing);
-        if (bingkaiTimer) {
-            bingkaiTimer->setPivotX(bingkaiTimer->width() / 2);
-            bingkaiTimer->setPivotY(bingkaiTimer->height() / 2);
-            bingkaiTimer->setX(profile.timerFrameX);
-            bingkaiTimer->setY(profile.timerFrameY);
-            bingkaiTimer->setTouchable(false);
-            layer.addChild(bingkaiTimer);
-        }
-    }
-    after(6);
-    meter(timerFill, timerPixelMask, timerMask, "time_fill", profile.timerFillX, profile.timerFillY);  // row 7
-    after(7);
-    timerGlass = picture(gameAtlas, "time", missing);  // row 8
-    if (timerGlass) {
-        timerGlass->setX(profile.timerGlassX);
-        timerGlass->setY(profile.timerGlassY);
-        timerGlass->setTouchable(false);
-        layer.addChild(timerGlass);
-    }
-    after(8);
-    ScoreManager::initScore(profile.levelScoreX, profile.levelScoreY);  // row 9
-    pauseBtnQuad = std::make_shared<Quad>(profile.pauseBtnSize, profile.pauseBtnSize);  // row 10
-    pauseBtnQuad->setAlpha(0.f);
-    pauseBtnQuad->setX(profile.pauseBtnX);
-    pauseBtnQuad->setY(profile.pauseBtnY);
-    pauseBtnQuad->setName(std::to_string(PAUSEBUTTON_ID));
-    layer.addChild(pauseBtnQuad);
-    soundBtnQuad = std::make_shared<Quad>(50.f, 50.f);  // row 11
-    soundBtnQuad->setAlpha(0.f);
-    soundBtnQuad->setX(profile.soundBtnX);
-    soundBtnQuad->setY(profile.soundBtnY);
-    soundBtnQuad->setName(std::to_string(MUTEBUTTON_ID));
-    layer.addChild(soundBtnQuad);
-    muteIcon = picture(gameAtlas, "mute_icon", missing);  // row 12
-    if (muteIcon) {
-        muteIcon->setX(profile.muteIconX);
-        muteIcon->setY(profile.muteIconY);
-        muteIcon->setTouchable(false);
-        muteIcon->setVisible(_global->Mute());
-        layer.addChild(muteIcon);
-    }
-    whiteQuad = std::make_shared<Quad>(kCanvasWidth, 824.f, 0xFFFFFF);  // row 13
-    whiteQuad->setAlpha(0.f);
-    whiteQuad->setVisible(false);
-    layer.addChild(whiteQuad);
-    startText = std::make_shared<ExtendTextField>(400, 100, "", profile.promptFont, 30.f, 0xFFFFFF);
-    startText->setText(hasTexts ? texts.get("G_start_memorize_text") : profile.promptText);
-    startText->setX(profile.startTextX);
-    startText->setY(profile.startTextY);
-    startText->setVisible(TGlobalClass::gameMode == ConstClass::MEMORYFLASH_MODE);
-    layer.addChild(startText);
-    cheatQuad = std::make_shared<Quad>(350.f, 50.f);
-    cheatQuad->setAlpha(0.f);
-    cheatQuad->setX(120.f);
-    cheatQuad->setY(980.f);
-    layer.addChild(cheatQuad);
-
-    allButtonAr.clear();
-    if (hintGlass) allButtonAr.push_back(hintGlass);
-    allButtonAr.push_back(pauseBtnQuad);
-    allButtonAr.push_back(soundBtnQuad);
-
-    if (hintMask && recoverTime > 0) hintMask->setY(float(HINT_HEIGHT - hintTimer / recoverTime * HINT_HEIGHT));
-    if (timerMask && totalTime > 0) timerMask->setX(float(gameDuration / totalTime * TIMER_WIDTH - TIMER_WIDTH));
-    hintText->setVisible(hasHint);
-
-    // Content the HUD asks for must exist; say which frame is missing.
-    if (!missing.empty()) log("the interface atlas \"game\" lacks " + missing);
-}
 
 int32_t GameScreen::chooseHelp() const {
     const int32_t gameMode = TGlobalClass::gameMode;
@@ -717,82 +560,11 @@ void GameScreen::openFirstWindow() {
     TSaveGame::currentPlayer.showHelp = showHelp;
 }
 
-void GameScreen::zoomEvent(platform::gpu2d::TouchEvent& event) {
-    if (!zoomContainer) return;
-    const DisplayObject* scene = zoomContainer.get();
-    const auto began = event.getTouches(scene, TouchPhase::began);
-    if (began.size() == 2) {
-        touchDragged = false;
-    } else if (began.size() == 1) {
-        beganLocX = began[0]->globalX();
-        beganLocY = began[0]->globalY();
-        touchDragged = false;
-    }
-    const auto moved = event.getTouches(scene, TouchPhase::moved);
-    if (moved.size() == 2)
-        pinch(*moved[0], *moved[1]);
-    else if (moved.size() == 1)
-        pan(*moved[0]);
-}
 
-bool GameScreen::scalingBack() const { return _HOClass && _HOClass->onScaleBack; }
 
-void GameScreen::pinch(const platform::gpu2d::Touch& a, const platform::gpu2d::Touch& b) {
-    touchDragged = true;
-    if (scalingBack() || !_background) return;
-    Sprite& box = *zoomContainer;
-    const DisplayObject* parent = box.parent();
-    const auto curA = a.getLocation(parent), curB = b.getLocation(parent);
-    const auto prevA = a.getPreviousLocation(parent), prevB = b.getPreviousLocation(parent);
-    const double before = std::hypot(prevA.x - prevB.x, prevA.y - prevB.y);
-    const double now = std::hypot(curA.x - curB.x, curA.y - curB.y);
-    // Two fingers that were on one point give no ratio; the scale stays.
-    const double ratio = before > 0 ? now / before : 1.0;
 
-    float scale = float(box.scaleX() * ratio);
-    if (scale < kMinZoom) scale = kMinZoom;
-    if (scale > kMaxZoom) scale = kMaxZoom;
-    box.setScaleX(scale);
-    box.setScaleY(scale);
 
-    const auto localA = a.getPreviousLocation(&box), localB = b.getPreviousLocation(&box);
-    box.setPivotX((localA.x + localB.x) / 2);
-    box.setPivotY((localA.y + localB.y) / 2);
-    box.setX((curA.x + curB.x) / 2);
-    box.setY((curA.y + curB.y) / 2);
-
-    const auto edges = _background->getBounds(parent);
-    if (edges.left() > 0) {
-        box.setPivotX(0);
-        box.setX(0);
-    } else if (edges.right() < kCanvasWidth) {
-        box.setPivotX(kCanvasWidth);
-        box.setX(kCanvasWidth);
-    }
-    const float bottom = float(_backgroundHeight);
-    if (edges.top() > 0) {
-        box.setPivotY(0);
-        box.setY(0);
-    } else if (edges.bottom() < bottom) {
-        box.setPivotY(bottom);
-        box.setY(bottom);
-    }
-}
-
-void GameScreen::pan(const platform::gpu2d::Touch& touch) {
-    if (std::abs(touch.globalX() - beganLocX) > kDragThreshold || std::abs(touch.globalY() - beganLocY) > kDragThreshold)
-        touchDragged = true;
-    if (scalingBack() || !_background) return;
-    Sprite& box = *zoomContainer;
-    const DisplayObject* parent = box.parent();
-    const auto move = touch.getMovement(parent);
-    box.setX(box.x() + move.x);
-    box.setY(box.y() + move.y);
-    // A step that would open a gap at an edge is dropped whole.
-    const auto edges = _background->getBounds(parent);
-    if (edges.left() > 0 || edges.right() < kCanvasWidth) box.setX(box.x() - move.x);
-    if (edges.top() > 0 || edges.bottom() < float(_backgroundHeight)) box.setY(box.y() - move.y);
-}
+void GameScreen::zoomEvent(platform::gpu2d::TouchEvent& event) { zoom_.zoomEvent(event); }
 
 void GameScreen::failLoad(const std::string& message) {
     onLoadProgress = false;
@@ -1041,13 +813,13 @@ void GameScreen::step(double dt) {
     if (gameDuration >= 0 && clockRuns()) {
         const bool extrasBonus = bonusLevel && !TGlobalClass::arcadeMode;
         gameDuration -= extrasBonus ? 3 * dt : dt;
-        drawTimer();
+        hud_.drawTimer();
     }
     if (gameDuration < 0) routeTimeOut();
 
     if (!hasHint && TGlobalClass::gameMode != ConstClass::EXPRESS_MODE) {
         hintTimer += dt;
-        drawHint();
+        hud_.drawHint();
         if (hintTimer >= recoverTime) {
             hasHint = true;
             if (hintText) hintText->setVisible(true);
@@ -1134,13 +906,7 @@ void GameScreen::endMemorize() {
     if (auto* memory = dynamic_cast<HOClassMemory*>(_HOClass.get())) memory->setMemoryList(false);
 }
 
-void GameScreen::drawTimer() {
-    if (timerMask && totalTime > 0) timerMask->setX(float(gameDuration / totalTime * TIMER_WIDTH - TIMER_WIDTH));
-}
 
-void GameScreen::drawHint() {
-    if (hintMask && recoverTime > 0) hintMask->setY(float(HINT_HEIGHT - hintTimer / recoverTime * HINT_HEIGHT));
-}
 
 // --- touches and keys ------------------------------------------------------------------
 

@@ -9,6 +9,8 @@
 #include "fenlow/screen/Screen.h"
 #include "platform/codec/Picture.h"
 #include "platform/runtime/EventDispatcher.h"
+#include "title/level/LevelHud.h"
+#include "title/level/LevelZoom.h"
 
 namespace fenlow {
 class Global;
@@ -186,8 +188,6 @@ private:
     void routeTimeOut();
     void showMemorizeCount();
     void endMemorize();
-    void drawTimer();
-    void drawHint();
     bool windowOpen() const;
     void openWindow(int32_t id);
     void playSound(const std::string& name) const;
@@ -204,15 +204,15 @@ private:
     void attachHandlers();
     void detachHandlers();
 
-    void pinch(const platform::gpu2d::Touch& a, const platform::gpu2d::Touch& b);
-    void pan(const platform::gpu2d::Touch& touch);
-    bool scalingBack() const;
     void startMusic();
-    void buildHud();
     void openFirstWindow();
     std::shared_ptr<HOClass> makePlayMode() const;
     void failLoad(const std::string& message);
     void clearLevel();
+
+    // The parts that do the HUD's and the zoom's work on this screen's fields.
+    LevelHud hud_{*this};
+    LevelZoom zoom_{*this};
 
     platform::runtime::EventListener zoomListener_;
     platform::runtime::EventListener frameListener_, keyListener_, backgroundListener_, buttonListener_,

@@ -84,28 +84,50 @@ struct HudLayout {
 
 const HudLayout& layoutOf(TitleId id) {
     static const HudLayout selvane = {
-        1.02f,         {"Merriweather", 35},
-        0.8f,          120,  135, 883,
-        {"Merriweather", 30}, 120, 120, 938,
-        {"Merriweather", 23}, kWhite, 300, 875,
-        473,           863,  465, 855,
-        {"Merriweather", 35}, {"Merriweather", 22}, -20, {"Merriweather", 25}, 10,
-        60,            60,   15,  857,
-        13,            945,  8,   934,
-        {"Merriweather", 80}, 300, 400, 300,
-        true,
+        .backgroundScale = 1.02f,
+        .scoreText = {"Merriweather", 35},
+        .previewScale = 0.8f, .previewDX = 120, .previewX0 = 135, .previewY0 = 883,
+        .previewText = {"Merriweather", 30},
+        .previewTextDX = 120, .previewTextX0 = 120, .previewTextY = 938,
+        .collect = {"Merriweather", 23},
+        .collectColor = kWhite,
+        .collectX = 300, .collectY = 875,
+        .gaugeX = 473, .gaugeY = 863,
+        .glassX = 465, .glassY = 855,
+        .plusMove = {"Merriweather", 35},
+        .movesLabel = {"Merriweather", 22},
+        .movesLabelDY = -20,
+        .movesNumber = {"Merriweather", 25},
+        .movesNumberDY = 10,
+        .pauseW = 60, .pauseH = 60, .pauseX = 15, .pauseY = 857,
+        .soundX = 13, .soundY = 945,
+        .muteX = 8, .muteY = 934,
+        .banner = {"Merriweather", 80},
+        .outOfMovesH = 300, .noMovesH = 400, .completeH = 300,
+        .uiUnderPreviews = true,
     };
     static const HudLayout orrick = {
-        1.f,           {"mulan 35", 35},
-        1.f,           120,  160, 865,
-        {"mulan white outline", 30}, 120, 145, 920,
-        {"mulan 25", 25}, kWhite, 310, 840,
-        490,           863,  482, 855,
-        {"mulan yellow 35", 35}, {"mulan 25", 22}, -15, {"mulan 25", 25}, 15,
-        50,            50,   10,  870,
-        16,            953,  18,  940,
-        {"mulan 80", 80}, 200, 200, 200,
-        false,
+        .backgroundScale = 1.f,
+        .scoreText = {"mulan 35", 35},
+        .previewScale = 1.f, .previewDX = 120, .previewX0 = 160, .previewY0 = 865,
+        .previewText = {"mulan white outline", 30},
+        .previewTextDX = 120, .previewTextX0 = 145, .previewTextY = 920,
+        .collect = {"mulan 25", 25},
+        .collectColor = kWhite,
+        .collectX = 310, .collectY = 840,
+        .gaugeX = 490, .gaugeY = 863,
+        .glassX = 482, .glassY = 855,
+        .plusMove = {"mulan yellow 35", 35},
+        .movesLabel = {"mulan 25", 22},
+        .movesLabelDY = -15,
+        .movesNumber = {"mulan 25", 25},
+        .movesNumberDY = 15,
+        .pauseW = 50, .pauseH = 50, .pauseX = 10, .pauseY = 870,
+        .soundX = 16, .soundY = 953,
+        .muteX = 18, .muteY = 940,
+        .banner = {"mulan 80", 80},
+        .outOfMovesH = 200, .noMovesH = 200, .completeH = 200,
+        .uiUnderPreviews = false,
     };
     static const HudLayout caldrin = [] {
         HudLayout l = orrick;
@@ -136,9 +158,24 @@ struct PlayRules {
 };
 
 const PlayRules& rulesOf(TitleId id) {
-    static const PlayRules selvane = {true, true, "Merriweather", true, "", false};
-    static const PlayRules orrick = {false, true, "mulan green outline", false, "level_complete", false};
-    static const PlayRules caldrin = {false, false, "mulan green outline", false, "level_complete", true};
+    static const PlayRules selvane = {.renumberAfterSwapPass = true,
+                                      .labelTurnsRed = true,
+                                      .metFont = "Merriweather",
+                                      .metRecolours = true,
+                                      .winSound = "",
+                                      .interstitialThroughAdSlot = false};
+    static const PlayRules orrick = {.renumberAfterSwapPass = false,
+                                     .labelTurnsRed = true,
+                                     .metFont = "mulan green outline",
+                                     .metRecolours = false,
+                                     .winSound = "level_complete",
+                                     .interstitialThroughAdSlot = false};
+    static const PlayRules caldrin = {.renumberAfterSwapPass = false,
+                                      .labelTurnsRed = false,
+                                      .metFont = "mulan green outline",
+                                      .metRecolours = false,
+                                      .winSound = "level_complete",
+                                      .interstitialThroughAdSlot = true};
     return byTitle(id, selvane, orrick, caldrin);
 }
 
