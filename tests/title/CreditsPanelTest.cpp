@@ -1,6 +1,9 @@
 // The credits panel: built hidden above the menu and beneath the windows at
 // every visit, shown by CREDITS, hidden by any touch on it, gone after Kill.
 #include "MainMenuFixture.h"
+#include "TextFit.h"
+
+#include <filesystem>
 
 #include <pugixml.hpp>
 
@@ -40,6 +43,46 @@ TEST_P(CreditsPanel, IsBuiltHiddenBetweenTheMenuAndTheWindows) {
     EXPECT_EQ(field("producerTitle")->text(), "PRODUCERS");
     EXPECT_EQ(field("BGM_SFXTitle")->text(), GetParam() == TitleId::Caldrin ? "BGM and SFX" : "BGM and SFX");
     EXPECT_EQ(field("creditsTitle")->fontName(), GetParam() == TitleId::Selvane ? "Merriweather" : "mulan 60");
+}
+
+TEST_P(CreditsPanel, EveryTextShowsWholeOnTheCanvasWithoutDrawingOverAnother) {
+    start(GetParam());
+    // The fixture's engine has no graphics context, so the title registers no
+    // bitmap font: every generated face is registered here under its name.
+    const std::filesystem::path fonts =
+        std::filesystem::path(QX_APP_DIR) / title::TitleProfile::current().dataFolder / "fonts";
+    for (const auto& entry : std::filesystem::directory_iterator(fonts)) {
+        if (entry.path().extension() != ".xml") continue;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(entry.path().c_str())) << entry.path();
+        const std::string face = doc.child("font").child("info").attribute("face").as_string();
+        ASSERT_TRUE(global().registerBitmapFont(entry.path().stem().string(), face)) << entry.path();
+    }
+    auto& panel = credits().creditsContainer;
+    ASSERT_TRUE(panel);
+    std::vector<std::pair<std::string, platform::gpu2d::Rectangle>> inks;
+    for (const auto& child : panel->children()) {
+        auto* t = dynamic_cast<const platform::gpu2d::TextField*>(child.get());
+        if (!t || t->text().empty()) continue;
+        EXPECT_EQ(textfit::droppedText(*t), "");
+        EXPECT_EQ(textfit::overflowingText(*t), "");
+        const auto ink = textfit::inkOf(*t, *canvas_);
+        ASSERT_GT(ink.width, 0) << t->name() << " draws nothing";
+        EXPECT_TRUE(ink.x >= 0 && ink.y >= 0 && ink.x + ink.width <= 600 && ink.y + ink.height <= 1024)
+            << t->name() << " \"" << t->text() << "\" draws off the canvas";
+        inks.emplace_back(t->name(), ink);
+    }
+    EXPECT_EQ(inks.size(), 20u);
+    // The sound-effects credit and the source lines stand between the music
+    // entries' lines, inside that text's box, by the panel's own layout.
+    auto interleaved = [](const std::string& a, const std::string& b) {
+        return a == "BGM_SFXText" && b.rfind("BGM_SFXInfo", 0) == 0;
+    };
+    for (size_t a = 0; a < inks.size(); ++a)
+        for (size_t b = a + 1; b < inks.size(); ++b)
+            if (!interleaved(inks[a].first, inks[b].first))
+                EXPECT_FALSE(textfit::overlap(inks[a].second, inks[b].second))
+                << inks[a].first << " draws over " << inks[b].first;
 }
 
 TEST_P(CreditsPanel, ShowsOnCreditsAndAnyTouchHidesItAndDoesNothingElse) {

@@ -32,10 +32,10 @@ constexpr float kBackingAlpha = 0.85f;
 // The makers of this build.
 constexpr const char* kProducers = "Mara Velden\nJonas Ekholm";
 constexpr const char* kCopyright = "Copyright Corvane Media.\nAll rights reserved.";
-constexpr const char* kGameConcept = "Mara Velden";
+constexpr const char* kGameConcept = "Ada Lind";
 constexpr const char* kLeadArtist = "Ilse Navarro";
 constexpr const char* kProgrammers = "Jonas Ekholm\nPetra Lund\nOmar Haddad";
-constexpr const char* kGraphicArtistsInRows = "Tobias Wren     Kira Solberg\nDani Ruiz     Ilse Navarro";
+constexpr const char* kGraphicArtistsInRows = "Ida Wren  Kai Lund\nDan Ruiz  Eli Marr";
 constexpr const char* kGraphicArtistsInColumn = "Tobias Wren\nKira Solberg\nDani Ruiz";
 constexpr const char* kQA = "Lena Hart";
 constexpr const char* kMusic =
