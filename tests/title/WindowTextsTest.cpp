@@ -61,6 +61,18 @@ protected:
         // Full profile slots with names as long as the name field takes, so
         // the profile windows show every row at its widest.
         for (int32_t slot = 0; slot < 5; ++slot) profile(slot, "Wilhelmina " + std::string(1, char('A' + slot)));
+        // The mini-game's goals at their longest: the three longest kind names, two-figure amounts.
+        if (auto& game = global()._match3Screen) {
+            std::vector<int32_t> kinds;
+            for (size_t k = 1; k < w().match3ItemType.size(); ++k) kinds.push_back(int32_t(k));
+            std::sort(kinds.begin(), kinds.end(), [&](int32_t a, int32_t b) {
+                return w().match3ItemType[size_t(a)].size() > w().match3ItemType[size_t(b)].size();
+            });
+            kinds.resize(std::min<size_t>(kinds.size(), 3));
+            game->targetType = kinds;
+            game->targetTotal.assign(kinds.size(), 99);
+            game->totalMoves = 99;
+        }
         size_t texts = 0;
         for (uint32_t id : ids) {
             // Each window alone, as a player opens it once the last one has closed.
