@@ -104,7 +104,11 @@ bool PictureDecoder::decode(const uint8_t* data, size_t size, Picture& out, std:
                     problem);
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail(std::string("cannot read the picture data: ") + SDL_GetError());
-    SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, f == Format::Png ? "PNG" : "JPG");
+    // The one loader of the detected format: asked by type, the library
+    // tries every other format it knows (SVG, TGA, ...) on data it does not
+    // take for that type.
+    SDL_Surface* s = f == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (!s) return fail(std::string(f == Format::Png ? "damaged PNG: " : "damaged JPEG: ") + IMG_GetError());
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);

@@ -86,6 +86,20 @@ TEST(PictureDecoder, UnknownOrDamagedDataIsAnError) {
     EXPECT_TRUE(out.pixels.empty());
 }
 
+TEST(PictureDecoder, DataThatIsNoRealJpegIsNotHandedToAnotherFormatsDecoder) {
+    // JPEG's first bytes and a frame header, then a drawing the picture
+    // library would take for SVG if asked to guess.
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                            "<rect width='16' height='16' fill='red'/></svg>";
+    std::vector<uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xFF, 0xC9, 0x76, 0x16, 0x16, 0x16, 0x16, 0x1A, 0x0F};
+    bytes.insert(bytes.end(), svg.begin(), svg.end());
+    Picture out;
+    std::string error;
+    EXPECT_FALSE(PictureDecoder::decode(bytes, out, &error));
+    EXPECT_NE(error.find("damaged JPEG"), std::string::npos) << error;
+    EXPECT_TRUE(out.pixels.empty());
+}
+
 TEST(JpegEncoder, EmptyPictureIsAnError) {
     std::vector<uint8_t> bytes;
     std::string error;
