@@ -254,8 +254,8 @@ void GameWrapper::onGameLoaded() {
     const std::string platformName = PlatformType::platformToString(context_ ? context_->platform : -1);
     apiClass->set("platform", Value(platformName));
     apiClass->set("playerName", Value("Guest"));
-    const bool handed = services_.wrapperAPI && apiClass->set("wrapperAPI", Value(services_.wrapperAPI));
-    if (!handed) write("Outdated Client API used");
+    const Value service = services_.wrapperAPI ? Value(services_.wrapperAPI) : Value();
+    if (!apiClass->set("wrapperAPI", service)) write("Outdated Client API used");
 
     apiProxy_ = std::make_shared<ApiProxy>(apiClass, commandCallback());
     debug("Created API Proxy");
