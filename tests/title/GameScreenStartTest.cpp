@@ -21,6 +21,7 @@
 #include "title/level/LevelList.h"
 #include "title/menu/MainMenuScreen.h"
 #include "title/modes/HOClass.h"
+#include "title/modes/HOObjects.h"
 #include "title/save/ScoreManager.h"
 #include "title/save/TSaveGame.h"
 #include "title/windows/ExtendTextField.h"
@@ -273,6 +274,36 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredArcadeLevel,
                          testing::Values(StoredLevelCase{"LevelZero", 0, 1}, StoredLevelCase{"Negative", -3, 1},
                                          StoredLevelCase{"PastTheList", 100000, 0}),
                          [](const testing::TestParamInfo<StoredLevelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LevelFixture, TheMemorizeCountDownReadsAboveTheItemsToMemorise) {
+    for (TitleId id : {TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin}) {
+        SCOPED_TRACE(titleName(id));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(open(id)) << "no generated data in " << QX_APP_DIR;
+        extras(ConstClass::MEMORY_MODE, ConstClass::CHALLENGE_DIFFICULTY, 1);
+        play();
+        ASSERT_TRUE(level().ready) << level().loadError;
+        ASSERT_EQ(openWindow(), TWindowState::SETUP_MEMORY_ITEM);
+        auto& count = *TGlobalClass::_windowDisplay->widgetNotifInfo;
+        ASSERT_TRUE(count.visible());
+        int w = 0, h = 0;
+        const std::vector<uint32_t> px = count.rasterize(1.f, w, h);
+        int lastInkRow = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (px[size_t(y) * size_t(w) + size_t(x)] >> 24) lastInkRow = y;
+        ASSERT_GE(lastInkRow, 0) << "the count-down draws nothing";
+        const float inkBottom = count.getBounds(canvas_.get()).y + float(lastInkRow + 1);
+        size_t items = 0;
+        for (const auto& entry : level()._HOClass->itemUIAr) {
+            if (!entry->display->visible()) continue;
+            ++items;
+            EXPECT_LT(inkBottom, entry->display->getBounds(canvas_.get()).y) << "the count-down runs into the grid";
+        }
+        EXPECT_GT(items, 0u);
+    }
+}
 
 TEST_F(LevelFixture, AContinuedLevelKeepsItsClockAndHint) {
     ASSERT_TRUE(open(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;

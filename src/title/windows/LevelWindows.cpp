@@ -70,7 +70,8 @@ bool LevelWindows::show(uint32_t id) {
     if (id == S::SETUP_MEMORY_ITEM) {
         if (w_.widgetBG) w_.widgetBG->setVisible(true);
         w_.showText(w_.widgetNotifMenu, w_.text("W_memorize_it_title"));
-        if (w_.widgetNotifInfo) w_.widgetNotifInfo->setVAlign(platform::gpu2d::VAlign::center);
+        // The count-down reads under the title, above the grid of items to memorise.
+        if (w_.widgetNotifInfo) w_.widgetNotifInfo->setVAlign(platform::gpu2d::VAlign::top);
         w_.showText(w_.widgetNotifInfo, w_.text("W_memorize_it_info") + " xx 's");
         w_.setButton(w_.uniButton, "W_start_button", B::START_BUTTON);
         if (HOClassMemory* memory = memoryMode(w_._global)) memory->setMemoryList(true);
