@@ -1,6 +1,7 @@
 #include "platform/runtime/Loader.h"
 
 #include <cstring>
+#include <fstream>
 
 #include "platform/codec/PictureDecoder.h"
 #include "platform/runtime/Bitmap.h"
@@ -14,6 +15,12 @@ namespace {
 
 bool isModuleFile(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= 4 && std::memcmp(bytes.data(), "\x7f" "ELF", 4) == 0;
+}
+
+bool isModuleFileAt(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> head(4);
+    return in.read(reinterpret_cast<char*>(head.data()), 4) && isModuleFile(head);
 }
 
 }  // namespace
@@ -71,6 +78,16 @@ void Loader::load(const URLRequest& request, const LoaderContext& context) {
     begin(request.url);
     const uint64_t gen = generation_;
     const bool fromNetwork = !URLLoader::isFolderAddress(request.url);
+    // A module of the application folder is mapped where it lies: module
+    // files are tens of megabytes, and reading one whole only to copy it
+    // into memory again doubles the start of a title.
+    if (!fromNetwork && context.codeAllowed()) {
+        const std::string path = URLLoader::folderPath(request.url);
+        if (!path.empty() && isModuleFileAt(path)) {
+            modules().load(path, context.domain);
+            return;
+        }
+    }
     fetch_ = std::make_unique<URLLoader>();
     auto done = [this, gen, context, fromNetwork](Event& e) {
         if (gen != generation_) return;

@@ -469,6 +469,12 @@ bool URLLoader::isFolderAddress(const std::string& url) {
     return !(i > 0 && i < url.size() && url[i] == ':' && std::isalpha(static_cast<unsigned char>(url[0])));
 }
 
+std::string URLLoader::folderPath(const std::string& url, std::string* problem) {
+    const std::string why = checkFolderAddress(url);
+    if (problem) *problem = why;
+    return why.empty() ? FileStorage::applicationDirectory() + "/" + withoutQuery(url) : std::string();
+}
+
 size_t URLLoader::activeCount() { return Manager::get().activeCount(); }
 
 }  // namespace platform::runtime

@@ -49,6 +49,9 @@ public:
 
     // True for an address without a scheme: a file of the application folder.
     static bool isFolderAddress(const std::string& url);
+    // The path of a folder address inside the application folder; empty, with
+    // `problem` set, when the address would leave it.
+    static std::string folderPath(const std::string& url, std::string* problem = nullptr);
 
     // Requests in flight in the process (tests check that none leak).
     static size_t activeCount();

@@ -1,0 +1,129 @@
+// A title started through the host and the launcher against the same title
+// started alone under qxrun, in the same run: each process runs headless
+// from its start to the title screen's first button, then quits. Reported:
+// wall time and frames of each route and their ratio ("ratio", the goal's
+// figure: at most 1.3), with the host's splash switched off ("spl" "false"
+// in a copy of the application folder's app.xml) so that its 3 s do not
+// count. A route's frames are read from a dump taken when the button shows.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Value.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Route {
+    double seconds = 0;
+    long frames = 0;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs `exe` with `args` (stdout and stderr to /dev/null) and times it.
+Route runProcess(const std::string& exe, std::vector<std::string> args, const fs::path& dump) {
+    args.insert(args.begin(), exe);
+    fs::remove(dump);
+    const auto t0 = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        FILE* null = std::fopen("/dev/null", "w");
+        dup2(fileno(null), 1);
+        dup2(fileno(null), 2);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage use {};
+    wait4(pid, &status, 0, &use);
+    Route r;
+    r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    r.peakKb = use.ru_maxrss;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(dump);
+    if (r.ok) r.frames = platform::runtime::Value::parseJson(readAll(dump)).get("frame").toInt();
+    return r;
+}
+
+// A copy of the application folder whose app.xml skips the splash. Its files
+// are hard links (the host reads nothing through a link that leaves its folder).
+fs::path appWithoutSplash(const fs::path& work) {
+    const fs::path app = work / "app";
+    fs::remove_all(app);
+    fs::copy(QX_APP_DIR, app, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+    fs::remove(app / "app.xml");
+    std::string xml = readAll(fs::path(QX_APP_DIR) / "app.xml");
+    const std::string close = "</description>";
+    const size_t at = xml.find(close);
+    if (at != std::string::npos) xml.insert(at, "  <text lang=\"spl\">false</text>\n  ");
+    std::ofstream(app / "app.xml") << xml;
+    return app;
+}
+
+void BM_TitleThroughHostAndLauncherVsQxrun(benchmark::State& state) {
+    // Beside the build's application folder, on its file system.
+    const fs::path work = fs::path(QX_APP_DIR).parent_path() / ("launcher-route-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    const fs::path app = appWithoutSplash(work);
+    const fs::path dump = work / "shown.json";
+    // The selector shows once the host's delayed start-up (1 s) has loaded the launcher; Selvane is its third picture.
+    std::ofstream(work / "host.txt") << "frames 90\ntap 301 791\nwait-text PLAY! 1800\ndump " << dump.string() << "\nquit\n";
+    std::ofstream(work / "direct.txt") << "wait-text PLAY! 1800\ndump " << dump.string() << "\nquit\n";
+    const std::vector<std::string> common{"--headless", "--storage", (work / "storage").string(), "--documents",
+                                          (work / "docs").string()};
+    double hostSec = 0, directSec = 0;
+    long hostFrames = 0, directFrames = 0;
+    for (auto _ : state) {
+        fs::remove_all(work / "storage");
+        auto args = common;
+        args.insert(args.end(), {"--app-dir", app.string(), "--script", (work / "host.txt").string()});
+        const Route host = runProcess(std::string(QX_APP_DIR) + "/qxgamewrapper", args, dump);
+        fs::remove_all(work / "storage");
+        args = common;
+        args.insert(args.end(), {"gameselvane", "--app-dir", QX_APP_DIR, "--script", (work / "direct.txt").string()});
+        const Route direct = runProcess(std::string(QX_APP_DIR) + "/qxrun", args, dump);
+        if (!host.ok || !direct.ok) {
+            state.SkipWithError(host.ok ? "qxrun did not reach PLAY!" : "the host route did not reach PLAY!");
+            break;
+        }
+        hostSec += host.seconds;
+        directSec += direct.seconds;
+        hostFrames = host.frames;
+        directFrames = direct.frames;
+    }
+    fs::remove_all(work);
+    const double n = double(state.iterations());
+    state.counters["host_ms"] = hostSec * 1000 / n;
+    state.counters["qxrun_ms"] = directSec * 1000 / n;
+    state.counters["host_frames"] = double(hostFrames);
+    state.counters["qxrun_frames"] = double(directFrames);
+    state.counters["ratio"] = directSec > 0 ? hostSec / directSec : 0;
+}
+BENCHMARK(BM_TitleThroughHostAndLauncherVsQxrun)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
