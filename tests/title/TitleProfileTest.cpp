@@ -7,6 +7,7 @@
 
 #include "TitleName.h"
 #include "title/core/TitleProfile.h"
+#include "title/match3/Match3Hud.h"
 
 using title::TitleId;
 using title::TitleProfile;
@@ -74,6 +75,31 @@ TEST_P(TitleProfileTable, IsWholeAndConsistent) {
         {"find list", p.findListX, p.findListY},
         {"first picture place", p.picturePlaceX0, p.findListY},
     };
+    const title::Match3Hud::Layout& m3 = title::Match3Hud::layoutOf(GetParam());
+    const Place match3Places[] = {
+        {"match-3 first preview", m3.previewX0, m3.previewY0},
+        {"match-3 last preview", m3.previewX0 + 2 * m3.previewDX, m3.previewY0},
+        {"match-3 first count", m3.previewTextX0, m3.previewTextY},
+        {"match-3 collect text", m3.collectX, m3.collectY},
+        {"match-3 gauge", m3.gaugeX, m3.gaugeY},
+        {"match-3 gauge glass", m3.glassX, m3.glassY},
+        {"match-3 pause button", m3.pauseX, m3.pauseY},
+        {"match-3 sound button", m3.soundX, m3.soundY},
+        {"match-3 mute icon", m3.muteX, m3.muteY},
+    };
+    for (const Place& place : match3Places) {
+        EXPECT_TRUE(place.x >= 0 && place.x < 600 && place.y >= 0 && place.y < 1024)
+            << place.what << " at " << place.x << ", " << place.y;
+    }
+    for (const title::Match3Hud::Font* font : {&m3.scoreText, &m3.previewText, &m3.collect, &m3.plusMove,
+                                               &m3.movesLabel, &m3.movesNumber, &m3.banner}) {
+        EXPECT_TRUE(font->name && *font->name) << "a match-3 font of " << p.titleName << " is not named";
+        EXPECT_GT(font->size, 0.f);
+    }
+    EXPECT_GT(m3.backgroundScale, 0.f);
+    EXPECT_GT(m3.previewScale, 0.f);
+    EXPECT_TRUE(m3.pauseW > 0 && m3.pauseH > 0);
+
     for (const Place& place : places) {
         EXPECT_TRUE(place.x >= 0 && place.x < 600 && place.y >= 0 && place.y < 1024)
             << place.what << " at " << place.x << ", " << place.y;

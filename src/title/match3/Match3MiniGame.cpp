@@ -32,6 +32,7 @@
 #include "title/core/TitleProfile.h"
 #include "title/level/GameScreen.h"
 #include "title/match3/Match3Hint.h"
+#include "title/match3/Match3Hud.h"
 #include "title/match3/Match3LevelRules.h"
 #include "title/match3/Match3Object.h"
 #include "title/menu/MainMenuScreen.h"
@@ -51,101 +52,6 @@ using platform::gpu2d::HAlign;
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
-
-struct Font {
-    const char* name;
-    float size;
-};
-
-// Where each title puts the parts of the screen, in the 600 x 1024 canvas.
-struct HudLayout {
-    float backgroundScale;
-    Font scoreText;
-    float previewScale, previewDX, previewX0, previewY0;
-    Font previewText;
-    float previewTextDX, previewTextX0, previewTextY;
-    Font collect;
-    uint32_t collectColor;
-    float collectX, collectY;
-    float gaugeX, gaugeY;
-    float glassX, glassY;
-    Font plusMove;
-    Font movesLabel;
-    float movesLabelDY;
-    Font movesNumber;
-    float movesNumberDY;
-    float pauseW, pauseH, pauseX, pauseY;
-    float soundX, soundY;
-    float muteX, muteY;
-    Font banner;
-    float outOfMovesH, noMovesH, completeH;
-    bool uiUnderPreviews;
-};
-
-const HudLayout& layoutOf(TitleId id) {
-    static const HudLayout selvane = {
-        .backgroundScale = 1.02f,
-        .scoreText = {"Merriweather", 35},
-        .previewScale = 0.8f, .previewDX = 120, .previewX0 = 135, .previewY0 = 883,
-        .previewText = {"Merriweather", 30},
-        .previewTextDX = 120, .previewTextX0 = 120, .previewTextY = 938,
-        .collect = {"Merriweather", 23},
-        .collectColor = kWhite,
-        .collectX = 300, .collectY = 875,
-        .gaugeX = 473, .gaugeY = 863,
-        .glassX = 465, .glassY = 855,
-        .plusMove = {"Merriweather", 35},
-        .movesLabel = {"Merriweather", 22},
-        .movesLabelDY = -20,
-        .movesNumber = {"Merriweather", 25},
-        .movesNumberDY = 10,
-        .pauseW = 60, .pauseH = 60, .pauseX = 15, .pauseY = 857,
-        .soundX = 13, .soundY = 945,
-        .muteX = 8, .muteY = 934,
-        .banner = {"Merriweather", 80},
-        .outOfMovesH = 300, .noMovesH = 400, .completeH = 300,
-        .uiUnderPreviews = true,
-    };
-    static const HudLayout orrick = {
-        .backgroundScale = 1.f,
-        .scoreText = {"mulan 35", 35},
-        .previewScale = 1.f, .previewDX = 120, .previewX0 = 160, .previewY0 = 865,
-        .previewText = {"mulan white outline", 30},
-        .previewTextDX = 120, .previewTextX0 = 145, .previewTextY = 920,
-        .collect = {"mulan 25", 25},
-        .collectColor = kWhite,
-        .collectX = 310, .collectY = 840,
-        .gaugeX = 490, .gaugeY = 863,
-        .glassX = 482, .glassY = 855,
-        .plusMove = {"mulan yellow 35", 35},
-        .movesLabel = {"mulan 25", 22},
-        .movesLabelDY = -15,
-        .movesNumber = {"mulan 25", 25},
-        .movesNumberDY = 15,
-        .pauseW = 50, .pauseH = 50, .pauseX = 10, .pauseY = 870,
-        .soundX = 16, .soundY = 953,
-        .muteX = 18, .muteY = 940,
-        .banner = {"mulan 80", 80},
-        .outOfMovesH = 200, .noMovesH = 200, .completeH = 200,
-        .uiUnderPreviews = false,
-    };
-    static const HudLayout caldrin = [] {
-        HudLayout l = orrick;
-        l.previewDX = 100;
-        l.previewX0 = 160;
-        l.previewY0 = 870;
-        l.previewTextDX = 100;
-        l.previewTextX0 = 145;
-        l.previewTextY = 930;
-        l.collectColor = kBlack;
-        l.collectX = 300;
-        l.collectY = 860;
-        l.muteX = 15;
-        l.muteY = 960;
-        return l;
-    }();
-    return byTitle(id, selvane, orrick, caldrin);
-}
 
 // How each title plays the rules of a level where they differ.
 struct PlayRules {
@@ -191,13 +97,6 @@ const char* const kInterstitialPlacement = "M3 Game Screen";
 
 int32_t draw(int32_t min, int32_t max) { return fenlow::maxCrypto::getInstance().RandomRange(min, max); }
 
-std::shared_ptr<ExtendTextField> makeText(float w, float h, const std::string& text, const Font& font,
-                                          uint32_t color) {
-    auto field = std::make_shared<ExtendTextField>(static_cast<int32_t>(w), static_cast<int32_t>(h), text, font.name,
-                                                   font.size, color);
-    field->setHAlign(HAlign::center);
-    return field;
-}
 
 }  // namespace
 
@@ -573,16 +472,10 @@ void Match3MiniGame::tweenHighlighted(int32_t col, int32_t row) {
 
 void Match3MiniGame::initialize() {
     const TitleProfile& profile = TitleProfile::current();
-    const HudLayout& hud = layoutOf(profile.id);
+    const Match3Hud::Layout& hud = Match3Hud::layoutOf(profile.id);
     auto layer = _global->_gameS;
     auto add = [&layer](const std::shared_ptr<platform::gpu2d::DisplayObject>& part) {
         if (layer && part) layer->addChild(part);
-    };
-    auto uiPart = [this](const std::string& frame) {
-        auto t = UIAtlas ? UIAtlas->getTexture(frame) : nullptr;
-        auto sprite = std::make_shared<fenlow::cSprite>(t);
-        sprite->setName(frame);
-        return sprite;
     };
     debugLine("start initialize");
 
@@ -638,7 +531,7 @@ void Match3MiniGame::initialize() {
 
     tileScoreTextAr.clear();
     for (int32_t i = 0; i < Match3Board::kTiles; ++i) {
-        auto t = makeText(100, 60, "+20", hud.scoreText, kWhite);
+        auto t = Match3Hud::makeText(100, 60, "+20", hud.scoreText, kWhite);
         t->setPivotX(50);
         t->setPivotY(30);
         t->setVisible(false);
@@ -653,142 +546,7 @@ void Match3MiniGame::initialize() {
     Match3Scan::dealPlayable(board, availableTypeAr, draw,
                              [this](Match3Object& tile) { tile.setPicture(kindTexture(tile.type)); });
 
-    BG_UI = uiPart("ui_bg");
-    BG_UI->setTouchable(false);
-    BG_UI->setY(1024.f - BG_UI->height());
-    add(BG_UI);
-    UI = uiPart("ui");
-    UI->setTouchable(false);
-    UI->setY(1024.f - UI->height());
-    if (hud.uiUnderPreviews) add(UI);
-
-    targetPreviewAr.clear();
-    targetPreviewTextAr.clear();
-    auto previewPlaceholder = match3Atlas ? match3Atlas->getTexture(profile.match3Placeholder) : nullptr;
-    for (int32_t i = 0; i < Match3LevelRules::kTargets; ++i) {
-        auto preview = std::make_shared<fenlow::cSprite>(previewPlaceholder);
-        const float w = previewPlaceholder ? previewPlaceholder->width() : 0.f;
-        const float h = previewPlaceholder ? previewPlaceholder->height() : 0.f;
-        preview->setPivotX(w / 2);
-        preview->setPivotY(h / 2);
-        preview->setScaleX(hud.previewScale);
-        preview->setScaleY(hud.previewScale);
-        preview->setX(hud.previewDX * static_cast<float>(i) + hud.previewX0 + w / 2);
-        preview->setY(hud.previewY0 + h / 2);
-        preview->setTouchable(false);
-        preview->setName("targetPreview" + std::to_string(i));
-        add(preview);
-        targetPreviewAr.push_back(preview);
-        auto count = makeText(100, 40, "0/0", hud.previewText, kWhite);
-        count->setX(hud.previewTextDX * static_cast<float>(i) + hud.previewTextX0);
-        count->setY(hud.previewTextY);
-        count->setTouchable(false);
-        add(count);
-        targetPreviewTextAr.push_back(count);
-    }
-
-    collectText = makeText(400, 50, text("G_match3_collect_text", "Collect these items!"), hud.collect,
-                           hud.collectColor);
-    collectText->setPivotX(200);
-    collectText->setPivotY(25);
-    collectText->setX(hud.collectX);
-    collectText->setY(hud.collectY);
-    collectText->setTouchable(false);
-    if (hud.uiUnderPreviews) {
-        drawTargetsOfNewLevel();
-        add(collectText);
-    } else {
-        add(collectText);
-        drawTargetsOfNewLevel();
-    }
-
-    // Move gauge.
-    hintFill = uiPart("hint_fill");
-    hintPixelMask = std::make_shared<platform::gpu2d::PixelMask>();
-    hintPixelMask->setX(hud.gaugeX);
-    hintPixelMask->setY(hud.gaugeY);
-    hintPixelMask->setTouchable(false);
-    hintPixelMask->addChild(hintFill);
-    hintMask = std::make_shared<platform::gpu2d::Quad>(hintFill->width(), hintFill->height(), kWhite);
-    hintPixelMask->setMask(hintMask);
-    add(hintPixelMask);
-    hintGlass = uiPart("hint");
-    hintGlass->setPivotX(hintGlass->width() / 2);
-    hintGlass->setPivotY(hintGlass->height() / 2);
-    hintGlass->setX(hud.glassX + hintGlass->width() / 2);
-    hintGlass->setY(hud.glassY + hintGlass->height() / 2);
-    hintGlass->setTouchable(false);
-    add(hintGlass);
-    const float glassX = hintGlass->x(), glassY = hintGlass->y();
-    plusMoveInfo = makeText(100, 50, "+1", hud.plusMove, kWhite);
-    plusMoveInfo->setPivotX(50);
-    plusMoveInfo->setPivotY(25);
-    plusMoveInfo->setX(glassX);
-    plusMoveInfo->setY(glassY + 150);
-    plusMoveInfo->setVisible(false);
-    plusMoveInfo->setTouchable(false);
-    add(plusMoveInfo);
-    const float glassW = hintGlass->width();
-    moveLeftText = makeText(glassW, 50, text("G_match3_moves_text", "MOVES :"), hud.movesLabel, kBlack);
-    moveLeftText->setPivotX(glassW / 2);
-    moveLeftText->setPivotY(25);
-    moveLeftText->setX(glassX);
-    moveLeftText->setY(glassY + hud.movesLabelDY);
-    moveLeftText->setTouchable(false);
-    add(moveLeftText);
-    moveLeftInfo = makeText(glassW, 50, "", hud.movesNumber, kBlack);
-    moveLeftInfo->setPivotX(glassW / 2);
-    moveLeftInfo->setPivotY(25);
-    moveLeftInfo->setX(glassX);
-    moveLeftInfo->setY(glassY + hud.movesNumberDY);
-    moveLeftInfo->setTouchable(false);
-    add(moveLeftInfo);
-    if (!hud.uiUnderPreviews) add(UI);
-
-    // Buttons and the mute icon.
-    allButtonAr.clear();
-    pauseBtnQuad = std::make_shared<platform::gpu2d::Quad>(hud.pauseW, hud.pauseH);
-    pauseBtnQuad->setAlpha(0);
-    pauseBtnQuad->setName(std::to_string(PAUSEBUTTON_ID));
-    pauseBtnQuad->setX(hud.pauseX);
-    pauseBtnQuad->setY(hud.pauseY);
-    add(pauseBtnQuad);
-    allButtonAr.push_back(pauseBtnQuad);
-    soundBtnQuad = std::make_shared<platform::gpu2d::Quad>(50.f, 50.f);
-    soundBtnQuad->setAlpha(0);
-    soundBtnQuad->setName(std::to_string(MUTEBUTTON_ID));
-    soundBtnQuad->setX(hud.soundX);
-    soundBtnQuad->setY(hud.soundY);
-    add(soundBtnQuad);
-    allButtonAr.push_back(soundBtnQuad);
-    muteIcon = uiPart("mute_icon");
-    muteIcon->setX(hud.muteX);
-    muteIcon->setY(hud.muteY);
-    muteIcon->setTouchable(false);
-    muteIcon->setVisible(_global->Mute());
-    add(muteIcon);
-
-    ScoreManager::initScore(profile.match3ScoreX, profile.match3ScoreY);
-
-    _blackScreen = std::make_shared<platform::gpu2d::Quad>(600.f, 1024.f, kBlack);
-    _blackScreen->setName("match3BlackScreen");
-    _blackScreen->setAlpha(0.5f);
-    _blackScreen->setVisible(false);
-    add(_blackScreen);
-    auto banner = [&](float h, const std::string& words) {
-        auto b = makeText(500, h, words, hud.banner, kWhite);
-        b->setPivotX(250);
-        b->setPivotY(100);
-        b->setX(-500);
-        b->setY(450);
-        b->setVisible(false);
-        b->setTouchable(false);
-        add(b);
-        return b;
-    };
-    outOfMovesText = banner(hud.outOfMovesH, text("G_match3_outofmoves_text", "OUT OF MOVES!"));
-    noPossibleMovesText = banner(hud.noMovesH, text("G_match3_nopossiblemoves_text", "NO POSSIBLE MOVES!"));
-    levelCompleteText = banner(hud.completeH, text("G_match3_levelcomplete_text", "LEVEL COMPLETE!"));
+    Match3Hud(*this).build();
 
     // New or resumed level.
     TPlayer& player = TSaveGame::currentPlayer;

@@ -192,6 +192,8 @@ protected:
     virtual void askForInterstitial();
 
 private:
+    friend class Match3Hud;
+
     std::unique_ptr<ErrorNotice> loadNotice_;  // a file the board needs did not load
     // Level end, run when a pass finds no line and no tile is pending.
     void levelEndChecks();
