@@ -35,6 +35,7 @@
 #include "title/match3/Match3Hud.h"
 #include "title/match3/Match3LevelRules.h"
 #include "title/match3/Match3Object.h"
+#include "title/match3/Match3SavedLevel.h"
 #include "title/menu/MainMenuScreen.h"
 #include "title/save/ScoreManager.h"
 #include "title/save/TSaveGame.h"
@@ -644,63 +645,7 @@ void Match3MiniGame::updateMoveDisplay() {
         hintMask->setY(h - static_cast<float>(static_cast<double>(totalMoveLeft) / budget * h));
 }
 
-bool Match3MiniGame::loadGame() {
-    const TPlayer& player = TSaveGame::currentPlayer;
-    const int32_t kinds = static_cast<int32_t>(TitleProfile::current().match3Kinds.size());
-    auto validKind = [kinds](int32_t k) { return k >= 1 && k <= kinds; };
-    auto sized = [](const auto& list, size_t n) { return list && list->size() == n; };
-    std::string problem;
-    if (!sized(player.tileSavedArMatch3, Match3Board::kTiles))
-        problem = "tileTypeMatch3 does not hold 64 kinds";
-    else if (!sized(player.targetTypeMatch3, 3) || !sized(player.targetTotalMatch3, 3) ||
-             !sized(player.targetCurrentMatch3, 3) || !sized(player.targetFulfilledMatch3, 3))
-        problem = "the targets do not hold 3 entries each";
-    else if (!player.availableTypeMatch3 || player.availableTypeMatch3->empty())
-        problem = "availableTypeMatch3 is empty";
-    else if (!std::all_of(player.tileSavedArMatch3->begin(), player.tileSavedArMatch3->end(), validKind) ||
-             !std::all_of(player.targetTypeMatch3->begin(), player.targetTypeMatch3->end(), validKind) ||
-             !std::all_of(player.availableTypeMatch3->begin(), player.availableTypeMatch3->end(), validKind))
-        problem = "a kind lies outside the kind table";
-    else {
-        // The saved level carries no level number of its own: one whose
-        // numbers are not those of the player's L is an earlier level's.
-        const auto p = Match3LevelRules::levelParameters(match3Level);
-        const auto& totals = *player.targetTotalMatch3;
-        if (player.totalItemsMatch3 != p.totalItems || player.minTargetMatch3 != p.minTarget ||
-            totals[0] + totals[1] + totals[2] != player.totalItemsMatch3)
-            problem = "it belongs to another match-3 level than " + std::to_string(match3Level);
-        else if (player.totalMoveLeft < 0 || player.totalMoveLeft > p.totalMoveLeft)
-            problem = "its " + std::to_string(player.totalMoveLeft) + " moves left are not 0 to " +
-                      std::to_string(p.totalMoveLeft);
-    }
-    if (!problem.empty()) {
-        platform::runtime::Trace::write("Match3MiniGame: saved match-3 level not resumed: " + problem +
-                                        "; a new level starts");
-        return false;
-    }
-    totalItems = player.totalItemsMatch3;
-    maxChance = player.maxChanceMatch3;
-    minTarget = player.minTargetMatch3;
-    availableTypeAr = *player.availableTypeMatch3;
-    targetType = *player.targetTypeMatch3;
-    targetTotal = *player.targetTotalMatch3;
-    targetCurrent = *player.targetCurrentMatch3;
-    targetFulfilled.assign(player.targetFulfilledMatch3->begin(), player.targetFulfilledMatch3->end());
-    totalMoveLeft = player.totalMoveLeft;
-    for (int32_t c = 0; c < Match3Board::kColumns; ++c)
-        for (int32_t r = 0; r < Match3Board::kRows; ++r)
-            if (Match3Object* tile = board.tileAt(c, r)) {
-                tile->type = (*player.tileSavedArMatch3)[static_cast<size_t>(c * Match3Board::kRows + r)];
-                tile->value = 1;
-                tile->setPicture(kindTexture(tile->type));
-            }
-    for (size_t s = 0; s < targetPreviewTextAr.size() && s < targetTotal.size(); ++s) {
-        targetPreviewTextAr[s]->setText(std::to_string(targetCurrent[s]) + "/" + std::to_string(targetTotal[s]));
-        if (s < targetFulfilled.size() && targetFulfilled[s]) showTargetMet(s);
-        setTargetPicture(s);
-    }
-    return true;
-}
+bool Match3MiniGame::loadGame() { return Match3SavedLevel(*this).restore(); }
 
 // ---------------------------------------------------------------- tweens
 
@@ -1231,23 +1176,6 @@ void Match3MiniGame::saveGame() {
     writeSavedLevel();
 }
 
-void Match3MiniGame::writeSavedLevel() {
-    rebuildTileTypes();
-    TPlayer& player = TSaveGame::currentPlayer;
-    auto ints = [](const std::vector<int32_t>& v) { return std::make_shared<std::vector<int32_t>>(v); };
-    player.match3Level = match3Level;
-    player.totalItemsMatch3 = totalItems;
-    player.maxChanceMatch3 = maxChance;
-    player.minTargetMatch3 = minTarget;
-    player.tileSavedArMatch3 = ints(tileTypeAr);
-    player.targetCurrentMatch3 = ints(targetCurrent);
-    player.targetTotalMatch3 = ints(targetTotal);
-    player.targetFulfilledMatch3 = std::make_shared<std::vector<bool>>(targetFulfilled);
-    player.targetTypeMatch3 = ints(targetType);
-    player.totalMoveLeft = totalMoveLeft;
-    player.availableTypeMatch3 = ints(availableTypeAr);
-    player.scoreArcade = ScoreManager::totalScore;
-    TSaveGame::save(player.playerIdx);
-}
+void Match3MiniGame::writeSavedLevel() { Match3SavedLevel(*this).write(); }
 
 }  // namespace title
