@@ -17,7 +17,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@scripts/run-game $(BUILD_DIR) $(ARGS) $(TITLE)
+	@TITLE=$(TITLE) scripts/run-game $(BUILD_DIR) $(ARGS)
 
 # The sanitizer run leaves out leaks that are the system libraries' own.
 SANITIZER_ENV := $(if $(filter asan,$(PRESET)),LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0)

@@ -10,4 +10,9 @@ void OverlayManager::checkOverlaysWithGameLocation(const std::string& location) 
     if (auto manager = ServiceInstance<OverlayManager>::get()) manager->checkLocation(location);
 }
 
+void OverlayManager::registerOverlay(const std::string& entry) {
+    HostDebug::textDebug("registering overlay:" + entry);
+    if (auto manager = ServiceInstance<OverlayManager>::get()) manager->addOverlay(entry);
+}
+
 }  // namespace qxgamewrapper::overlays

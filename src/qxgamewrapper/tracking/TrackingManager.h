@@ -11,10 +11,14 @@ namespace qxgamewrapper::tracking {
 class TrackingManager {
 public:
     virtual ~TrackingManager() = default;
+    static void trackCustomEvent(const std::string& name);
     static void trackCustomEventWithParams(const std::string& name, const platform::runtime::Value& parameters);
+    // Ends the recording before the application exits.
+    static void endSession();
 
 protected:
     virtual void event(const std::string& name, const platform::runtime::Value& parameters) = 0;
+    virtual void end() {}
 };
 
 }  // namespace qxgamewrapper::tracking

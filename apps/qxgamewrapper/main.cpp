@@ -1,0 +1,118 @@
+// qxgamewrapper: the host shell. Reads app.xml, starts the host's services
+// and the app controller, which loads the module named game.
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/runtime/Application.h"
+#include "platform/runtime/CommandLine.h"
+#include "platform/runtime/DesktopExtensions.h"
+#include "platform/runtime/FileStorage.h"
+#include "platform/runtime/ScriptRunner.h"
+#include "platform/runtime/Stage.h"
+#include "qxgamewrapper/ALSettings.h"
+#include "qxgamewrapper/AppContext.h"
+#include "qxgamewrapper/AppController.h"
+#include "qxgamewrapper/QXGameWrapper.h"
+
+using platform::runtime::Application;
+using platform::runtime::CommandLine;
+using platform::runtime::FileStorage;
+using platform::runtime::ScriptRunner;
+using qxgamewrapper::ALSettings;
+using qxgamewrapper::QXGameWrapper;
+
+namespace {
+
+constexpr const char* kProgram = "qxgamewrapper";
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitScript = 3;
+
+// The first window's size from the host settings "wid" and "hei", read
+// only in the desktop context; otherwise the runtime's own choice (the
+// largest 600 x 1024 shape that fits the display; 600 x 1024 headless).
+void sizeFromSettings(platform::runtime::AppOptions& options) {
+    if (options.windowWidth > 0 && options.windowHeight > 0) return;  // --window wins
+    if (!options.appDir.empty()) FileStorage::setApplicationDirectory(options.appDir);
+    std::ifstream in(FileStorage::applicationDirectory() + "/app.xml", std::ios::binary);
+    if (!in) return;  // the host reports it once it starts
+    std::ostringstream xml;
+    xml << in.rdbuf();
+    if (!ALSettings::loadXML(xml.str())) return;
+    if (!qxgamewrapper::AppContext::sizesWindow(ALSettings::getSetting("ctx"))) return;
+    const double w = ALSettings::getNumber("wid"), h = ALSettings::getNumber("hei");
+    if (!(w >= 1 && h >= 1 && w <= 16384 && h <= 16384)) return;
+    options.windowWidth = int(std::lround(w));
+    options.windowHeight = int(std::lround(h));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine cl;
+    cl.options.title = kProgram;
+    std::string error;
+    if (!cl.parse(argc, argv, &error)) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, error.c_str(), kProgram);
+        return kExitUsage;
+    }
+    if (cl.help) {
+        std::fputs(CommandLine::usage(kProgram).c_str(), stdout);
+        return kExitOk;
+    }
+    if (cl.version) {
+        std::printf("%s %s\n", kProgram, QX_VERSION);
+        return kExitOk;
+    }
+    if (!cl.module.empty()) {
+        std::fprintf(stderr, "%s: unexpected argument \"%s\" (the host loads the module named game)\nTry '%s --help'.\n",
+                     kProgram, cl.module.c_str(), kProgram);
+        return kExitUsage;
+    }
+
+    try {
+        sizeFromSettings(cl.options);
+        Application app(cl.options);
+        platform::runtime::DesktopExtensions::registerAll();
+        auto host = std::make_shared<QXGameWrapper>();
+        app.stage().addChild(host);
+        if (!host->settingsError().empty()) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, host->settingsError().c_str());
+            return kExitFailure;
+        }
+
+        int status = kExitOk;
+        if (!cl.script.empty()) {
+            ScriptRunner runner(app);
+            const ScriptRunner::Result r = runner.runFile(cl.script);
+            if (r.status == ScriptRunner::Status::Failed) {
+                std::fprintf(stderr, "%s: %s\n", kProgram, r.message.c_str());
+                status = kExitScript;
+            } else {
+                status = app.exitStatus();
+            }
+        } else {
+            status = app.run();
+        }
+
+        if (!cl.screenshot.empty() && !app.screenshot(cl.screenshot, &error)) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+            if (status == kExitOk) status = kExitFailure;
+        }
+        app.shutdown();
+        // The module goes before the runtime it runs on.
+        QXGameWrapper::appController.reset();
+        app.stage().removeChild(host);
+        host.reset();
+        return status;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+        return kExitFailure;
+    }
+}

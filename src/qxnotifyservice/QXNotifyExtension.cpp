@@ -1,0 +1,34 @@
+#include "qxnotifyservice/QXNotifyExtension.h"
+
+#include <stdexcept>
+
+#include "platform/runtime/ExtensionContext.h"
+
+namespace qxnotifyservice {
+
+using platform::runtime::ExtensionContext;
+using platform::runtime::Value;
+
+std::shared_ptr<ExtensionContext>& QXNotifyExtension::shared() {
+    static std::shared_ptr<ExtensionContext> context;
+    return context;
+}
+
+QXNotifyExtension::QXNotifyExtension() {
+    if (shared()) return;
+    shared() = ExtensionContext::create(kExtensionId, kContextType);
+    if (shared() && shared()->hasFunction("initExtension")) shared()->call("initExtension");
+}
+
+void QXNotifyExtension::checkPollService(const std::string& channel, const std::string& context) {
+    for (char c : channel) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok) throw std::runtime_error(kBadChannel);
+    }
+    if (!shared()) throw std::runtime_error("the poll-notification extension is not on this device");
+    shared()->call("checkPollService", {Value(channel), Value(context)});
+}
+
+void QXNotifyExtension::reset() { shared().reset(); }
+
+}  // namespace qxnotifyservice

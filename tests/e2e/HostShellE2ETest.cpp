@@ -1,0 +1,149 @@
+// Runs the real qxgamewrapper executable headless with a test-only module
+// named game: start-up, splash, handshake, pause and resume, the back key
+// and the module's quit.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The lines of `text` that contain `part`, in order.
+std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(part) != std::string::npos) out.push_back(line);
+    return out;
+}
+
+// Where `part` first occurs in `text`; npos when it does not.
+size_t at(const std::string& text, const std::string& part) { return text.find(part); }
+
+class HostShell : public ::testing::Test {
+protected:
+    fs::path dir, appDir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("qxhost-e2e-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        appDir = dir / "app";
+        fs::create_directories(appDir);
+        fs::create_symlink(fs::path(QX_HOST_TEST_APP_DIR) / "game.so", appDir / "game.so");
+        for (const char* f : {"qxSplashAnim.dat", "fonts", "directLinks.xml"})
+            fs::create_symlink(fs::path(QX_APP_DIR) / f, appDir / f);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void appXml(const std::string& texts) {
+        std::ofstream(appDir / "app.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                             "<application xmlns=\"http://ns.tallowick.com/application/1.0\">\n"
+                                             "  <id>tests.hostshell</id>\n  <versionNumber>1.0.0</versionNumber>\n"
+                                             "  <description>\n"
+                                          << texts << "  </description>\n</application>\n";
+    }
+    void script(const std::string& text) { std::ofstream(dir / "script.txt") << text; }
+
+    RunResult run(std::vector<std::string> args) {
+        const std::string exe = std::string(QX_APP_DIR) + "/qxgamewrapper";
+        args.insert(args.begin(), {exe, "--app-dir", appDir.string(), "--storage", (dir / "storage").string(),
+                                   "--documents", (dir / "docs").string()});
+        const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+        pid_t pid = fork();
+        if (pid == 0) {
+            int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(o, 1);
+            dup2(e, 2);
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execv(exe.c_str(), argv.data());
+            _exit(127);
+        }
+        RunResult r;
+        int st = 0;
+        waitpid(pid, &st, 0);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        r.out = readAll(outFile);
+        r.err = readAll(errFile);
+        return r;
+    }
+};
+
+TEST_F(HostShell, StartsThroughSplashAndHandshakePausesResumesAndQuitsWithStatusZero) {
+    appXml("    <text lang=\"ctx\">desktop</text>\n    <text lang=\"dso\">skip</text>\n"
+           "    <text lang=\"dbg\">logcat</text>\n");
+    script("wait-text Loading... 5\n"
+           "wait-text ready 400\n"
+           "deactivate\nframes 2\nactivate\n"
+           "wait-text resumed 30\n"
+           "key Back\nwait-text back 5\n"
+           "tap-text Quit\nframes 5\n");
+    const RunResult r = run({"--headless", "--script", (dir / "script.txt").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string& log = r.err;
+    // The four lines the device log always gets, in order, and no device id
+    // since the device store is skipped.
+    const size_t immediate = at(log, "QXGameWrapper: immediateStartup()");
+    const size_t delayed = at(log, "QXGameWrapper: delayedStartup");
+    const size_t full = at(log, "QXGameWrapper: Fully Initialized.");
+    ASSERT_NE(immediate, std::string::npos) << log;
+    ASSERT_NE(delayed, std::string::npos) << log;
+    ASSERT_NE(full, std::string::npos) << log;
+    EXPECT_LT(immediate, delayed);
+    EXPECT_LT(delayed, full);
+    EXPECT_TRUE(linesWith(log, "oudi:").empty()) << log;
+    EXPECT_NE(at(log, "QXGameWrapper: Single."), std::string::npos) << log;
+    // What the module heard, in order; the quit message before the process ended.
+    const std::vector<std::string> heard = linesWith(log, "module: ");
+    std::vector<std::string> events;
+    for (const auto& line : heard) events.push_back(line.substr(line.find("module: ") + 8));
+    EXPECT_EQ(events, (std::vector<std::string>{"ready", "paused", "resumed", "back", "quit requested", "quitting"}))
+        << log;
+}
+
+TEST_F(HostShell, WithoutItsSettingsTheHostNamesTheMissingFileAndFails) {
+    const RunResult r = run({"--headless", "--frames", "3"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("app.xml"), std::string::npos) << r.err;
+}
+
+TEST_F(HostShell, TakesTheRunOptionsOfQxrun) {
+    appXml("");
+    EXPECT_EQ(run({"--bogus"}).status, 2);
+    EXPECT_EQ(run({"somemodule"}).status, 2);
+    const RunResult help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    const RunResult version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("qxgamewrapper ", 0), 0u) << version.out;
+}
+
+}  // namespace
