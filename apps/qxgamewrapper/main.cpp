@@ -12,7 +12,6 @@
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/DesktopExtensions.h"
 #include "platform/runtime/FileStorage.h"
-#include "platform/runtime/ScriptRunner.h"
 #include "platform/runtime/Stage.h"
 #include "qxgamewrapper/ALSettings.h"
 #include "qxgamewrapper/AppContext.h"
@@ -22,17 +21,12 @@
 using platform::runtime::Application;
 using platform::runtime::CommandLine;
 using platform::runtime::FileStorage;
-using platform::runtime::ScriptRunner;
 using qxgamewrapper::ALSettings;
 using qxgamewrapper::QXGameWrapper;
 
 namespace {
 
 constexpr const char* kProgram = "qxgamewrapper";
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitScript = 3;
 
 // The first window's size from the host settings "wid" and "hei", read
 // only in the desktop context; otherwise the runtime's own choice (the
@@ -56,24 +50,11 @@ void sizeFromSettings(platform::runtime::AppOptions& options) {
 
 int main(int argc, char** argv) {
     CommandLine cl;
-    cl.options.title = kProgram;
-    std::string error;
-    if (!cl.parse(argc, argv, &error)) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, error.c_str(), kProgram);
-        return kExitUsage;
-    }
-    if (cl.help) {
-        std::fputs(CommandLine::usage(kProgram).c_str(), stdout);
-        return kExitOk;
-    }
-    if (cl.version) {
-        std::printf("%s %s\n", kProgram, QX_VERSION);
-        return kExitOk;
-    }
+    if (auto status = cl.start(argc, argv, kProgram, QX_VERSION)) return *status;
     if (!cl.module.empty()) {
         std::fprintf(stderr, "%s: unexpected argument \"%s\" (the host loads the module named game)\nTry '%s --help'.\n",
                      kProgram, cl.module.c_str(), kProgram);
-        return kExitUsage;
+        return CommandLine::kExitUsage;
     }
 
     try {
@@ -84,27 +65,9 @@ int main(int argc, char** argv) {
         app.stage().addChild(host);
         if (!host->settingsError().empty()) {
             std::fprintf(stderr, "%s: %s\n", kProgram, host->settingsError().c_str());
-            return kExitFailure;
+            return CommandLine::kExitFailure;
         }
-
-        int status = kExitOk;
-        if (!cl.script.empty()) {
-            ScriptRunner runner(app);
-            const ScriptRunner::Result r = runner.runFile(cl.script);
-            if (r.status == ScriptRunner::Status::Failed) {
-                std::fprintf(stderr, "%s: %s\n", kProgram, r.message.c_str());
-                status = kExitScript;
-            } else {
-                status = app.exitStatus();
-            }
-        } else {
-            status = app.run();
-        }
-
-        if (!cl.screenshot.empty() && !app.screenshot(cl.screenshot, &error)) {
-            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
-            if (status == kExitOk) status = kExitFailure;
-        }
+        const int status = cl.run(app, kProgram);
         app.shutdown();
         // The module goes before the runtime it runs on.
         QXGameWrapper::appController.reset();
@@ -113,6 +76,6 @@ int main(int argc, char** argv) {
         return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
-        return kExitFailure;
+        return CommandLine::kExitFailure;
     }
 }

@@ -8,22 +8,15 @@
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/FileStorage.h"
 #include "platform/runtime/ModuleLoader.h"
-#include "platform/runtime/ScriptRunner.h"
 #include "platform/runtime/Stage.h"
 
 using platform::runtime::Application;
 using platform::runtime::CommandLine;
 using platform::runtime::FileStorage;
-using platform::runtime::ScriptRunner;
 
 namespace {
 
 constexpr const char* kDefaultModule = "gameselvane";
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitScript = 3;
 
 // ---- MODULE LOADING -------------------------------------------------------
 // Loads the module file `module` from the application folder and puts its
@@ -80,20 +73,8 @@ bool loadModule(Application& app, const std::string& module, std::string* error)
 
 int main(int argc, char** argv) {
     CommandLine cl;
-    cl.options.title = "qxrun";
+    if (auto status = cl.start(argc, argv, "qxrun", QX_VERSION)) return *status;
     std::string error;
-    if (!cl.parse(argc, argv, &error)) {
-        std::fprintf(stderr, "qxrun: %s\nTry 'qxrun --help'.\n", error.c_str());
-        return kExitUsage;
-    }
-    if (cl.help) {
-        std::fputs(CommandLine::usage("qxrun").c_str(), stdout);
-        return kExitOk;
-    }
-    if (cl.version) {
-        std::printf("qxrun %s\n", QX_VERSION);
-        return kExitOk;
-    }
 
     try {
         Application app(cl.options);
@@ -103,31 +84,13 @@ int main(int argc, char** argv) {
             module = kDefaultModule;
         if (!module.empty() && !loadModule(app, module, &error)) {
             std::fprintf(stderr, "qxrun: %s\n", error.c_str());
-            return kExitFailure;
+            return CommandLine::kExitFailure;
         }
-
-        int status = kExitOk;
-        if (!cl.script.empty()) {
-            ScriptRunner runner(app);
-            const ScriptRunner::Result r = runner.runFile(cl.script);
-            if (r.status == ScriptRunner::Status::Failed) {
-                std::fprintf(stderr, "qxrun: %s\n", r.message.c_str());
-                status = kExitScript;
-            } else {
-                status = app.exitStatus();
-            }
-        } else {
-            status = app.run();
-        }
-
-        if (!cl.screenshot.empty() && !app.screenshot(cl.screenshot, &error)) {
-            std::fprintf(stderr, "qxrun: %s\n", error.c_str());
-            if (status == kExitOk) status = kExitFailure;
-        }
+        const int status = cl.run(app, "qxrun");
         app.shutdown();
         return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qxrun: %s\n", e.what());
-        return kExitFailure;
+        return CommandLine::kExitFailure;
     }
 }

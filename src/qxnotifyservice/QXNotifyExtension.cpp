@@ -11,6 +11,12 @@ using platform::runtime::Value;
 
 std::shared_ptr<ExtensionContext>& QXNotifyExtension::shared() {
     static std::shared_ptr<ExtensionContext> context;
+    static uint64_t generation = 0;
+    // A registry set up anew (tests) has none of the old contexts.
+    if (generation != ExtensionContext::registryGeneration()) {
+        generation = ExtensionContext::registryGeneration();
+        context.reset();
+    }
     return context;
 }
 

@@ -1,8 +1,6 @@
 // Runs the real qxgamewrapper executable headless with a test-only module
 // named game: start-up, splash, handshake, pause and resume, the back key
 // and the module's quit.
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,21 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ChildProcess.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The lines of `text` that contain `part`, in order.
 std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
@@ -66,33 +54,10 @@ protected:
     }
     void script(const std::string& text) { std::ofstream(dir / "script.txt") << text; }
 
-    RunResult run(std::vector<std::string> args) {
-        const std::string exe = std::string(QX_APP_DIR) + "/qxgamewrapper";
-        args.insert(args.begin(), {exe, "--app-dir", appDir.string(), "--storage", (dir / "storage").string(),
+    testsupport::ChildResult run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--app-dir", appDir.string(), "--storage", (dir / "storage").string(),
                                    "--documents", (dir / "docs").string()});
-        const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-        pid_t pid = fork();
-        if (pid == 0) {
-            int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(o, 1);
-            dup2(e, 2);
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            execv(exe.c_str(), argv.data());
-            _exit(127);
-        }
-        RunResult r;
-        int st = 0;
-        waitpid(pid, &st, 0);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        r.out = readAll(outFile);
-        r.err = readAll(errFile);
-        return r;
+        return testsupport::runChild(std::string(QX_APP_DIR) + "/qxgamewrapper", args, dir);
     }
 };
 
@@ -105,7 +70,7 @@ TEST_F(HostShell, StartsThroughSplashAndHandshakePausesResumesAndQuitsWithStatus
            "wait-text resumed 30\n"
            "key Back\nwait-text back 5\n"
            "tap-text Quit\nframes 5\n");
-    const RunResult r = run({"--headless", "--script", (dir / "script.txt").string()});
+    const testsupport::ChildResult r = run({"--headless", "--script", (dir / "script.txt").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string& log = r.err;
     // The four lines the device log always gets, in order, and no device id
@@ -129,7 +94,7 @@ TEST_F(HostShell, StartsThroughSplashAndHandshakePausesResumesAndQuitsWithStatus
 }
 
 TEST_F(HostShell, WithoutItsSettingsTheHostNamesTheMissingFileAndFails) {
-    const RunResult r = run({"--headless", "--frames", "3"});
+    const testsupport::ChildResult r = run({"--headless", "--frames", "3"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("app.xml"), std::string::npos) << r.err;
 }
@@ -138,10 +103,10 @@ TEST_F(HostShell, TakesTheRunOptionsOfQxrun) {
     appXml("");
     EXPECT_EQ(run({"--bogus"}).status, 2);
     EXPECT_EQ(run({"somemodule"}).status, 2);
-    const RunResult help = run({"--help"});
+    const testsupport::ChildResult help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
-    const RunResult version = run({"--version"});
+    const testsupport::ChildResult version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("qxgamewrapper ", 0), 0u) << version.out;
 }

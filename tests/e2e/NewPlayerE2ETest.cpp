@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ChildProcess.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -73,27 +75,11 @@ struct RunResult {
 
 // qxrun with `args`, no shell involved; stderr goes to `errFile`.
 RunResult runQxrun(std::vector<std::string> args, const fs::path& errFile) {
-    const std::string exe = std::string(QX_APP_DIR) + "/qxrun";
-    args.insert(args.begin(), exe);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int o = open("/dev/null", O_WRONLY);
-        dup2(o, 1);
-        dup2(e, 2);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
+    const testsupport::ChildResult c =
+        testsupport::runChild(std::string(QX_APP_DIR) + "/qxrun", std::move(args), errFile.parent_path());
     RunResult r;
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.err = readAll(errFile);
+    r.status = c.status;
+    r.err = c.err;
     return r;
 }
 

@@ -12,6 +12,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "support/ChildProcess.h"
+
 #include "platform/runtime/Value.h"
 
 using platform::runtime::Value;
@@ -49,30 +51,8 @@ struct Qxrun : ::testing::Test {
         bool hasAppDir = false;
         for (auto& a : args) hasAppDir = hasAppDir || a == "--app-dir";
         if (!hasAppDir) args.insert(args.begin(), {"--app-dir", dir.string()});
-        args.insert(args.begin(), exe);
-        const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-        pid_t pid = fork();
-        if (pid == 0) {
-            int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(o, 1);
-            dup2(e, 2);
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            execv(exe.c_str(), argv.data());
-            _exit(127);
-        }
-        RunResult r;
-        int st = 0;
-        waitpid(pid, &st, 0);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        r.out = readAll(outFile);
-        r.err = readAll(errFile);
-        return r;
+        const testsupport::ChildResult c = testsupport::runChild(exe, args, dir);
+        return RunResult{c.status, c.out, c.err};
     }
     void script(const std::string& text) { std::ofstream(dir / "script.txt") << text; }
     std::vector<std::string> common() {

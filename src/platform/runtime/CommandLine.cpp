@@ -1,8 +1,11 @@
 #include "platform/runtime/CommandLine.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include "platform/runtime/ScriptRunner.h"
 
 namespace platform::runtime {
 
@@ -130,6 +133,47 @@ std::string CommandLine::usage(const std::string& program) {
            "  --seed N           seed of the random sources\n"
            "  --help             show this help\n"
            "  --version          show the version\n";
+}
+
+std::optional<int> CommandLine::start(int argc, char** argv, const std::string& program,
+                                     const std::string& version) {
+    options.title = program;
+    std::string error;
+    if (!parse(argc, argv, &error)) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), error.c_str(), program.c_str());
+        return kExitUsage;
+    }
+    if (help) {
+        std::fputs(usage(program).c_str(), stdout);
+        return kExitOk;
+    }
+    if (this->version) {
+        std::printf("%s %s\n", program.c_str(), version.c_str());
+        return kExitOk;
+    }
+    return std::nullopt;
+}
+
+int CommandLine::run(Application& app, const std::string& program) const {
+    int status = kExitOk;
+    if (!script.empty()) {
+        ScriptRunner runner(app);
+        const ScriptRunner::Result r = runner.runFile(script);
+        if (r.status == ScriptRunner::Status::Failed) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), r.message.c_str());
+            status = kExitScript;
+        } else {
+            status = app.exitStatus();
+        }
+    } else {
+        status = app.run();
+    }
+    std::string error;
+    if (!screenshot.empty() && !app.screenshot(screenshot, &error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        if (status == kExitOk) status = kExitFailure;
+    }
+    return status;
 }
 
 }  // namespace platform::runtime

@@ -70,6 +70,8 @@ public:
         QXGameAPI::addEventListener(QXGameEvent::GAME_PAUSING, show("paused"));
         QXGameAPI::addEventListener(QXGameEvent::GAME_RESUMED, show("resumed"));
         QXGameAPI::addEventListener(QXGameEvent::USER_PRESSED_BACK_BUTTON, show("back"));
+        QXGameAPI::addEventListener(QXGameEvent::MORE_GAMES_SHOWING, show("more games"));
+        QXGameAPI::addEventListener(QXGameEvent::MORE_GAMES_DISMISSED, show("more games closed"));
         QXGameAPI::addEventListener(QXGameEvent::GAME_QUITTING, show("quitting"));
         QXGameAPI::gameReady();
     }

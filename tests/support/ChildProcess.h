@@ -1,0 +1,55 @@
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ChildResult {
+    int status = -1;  // the exit status, or 128 + the signal
+    std::string out, err;
+};
+
+// Runs `exe` with `args` (no shell) in the folder `dir` with the headless
+// SDL drivers; its standard output and error are kept in files of `dir`.
+inline ChildResult runChild(const std::string& exe, std::vector<std::string> args, const std::filesystem::path& dir) {
+    args.insert(args.begin(), exe);
+    const std::filesystem::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(o, 1);
+        dup2(e, 2);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    auto readAll = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    ChildResult r;
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = readAll(outFile);
+    r.err = readAll(errFile);
+    return r;
+}
+
+}  // namespace testsupport
