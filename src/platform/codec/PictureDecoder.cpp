@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <mutex>
 
 namespace platform::codec {
 
@@ -81,6 +82,11 @@ bool PictureDecoder::declaredSize(const uint8_t* data, size_t size, uint32_t& wi
     default:
         return false;
     }
+}
+
+void PictureDecoder::prepare() {
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 
 bool PictureDecoder::decode(const uint8_t* data, size_t size, Picture& out, std::string* error) {

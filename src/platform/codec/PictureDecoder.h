@@ -16,6 +16,10 @@ public:
     enum class Format { Unknown, Png, Jpeg };
     static Format detect(const uint8_t* data, size_t size);
 
+    // Loads the format decoders once; call it before threads decode at the
+    // same time (their first use would otherwise load them concurrently).
+    static void prepare();
+
     // The size the header declares, read without decoding anything; false
     // when the header holds none.
     static bool declaredSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height);

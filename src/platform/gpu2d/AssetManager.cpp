@@ -38,21 +38,28 @@ runtime::MainLoop& loop(const char* what) {
 AssetManager::AssetManager(float scale, std::string packedImageKey)
     : scale_(scale > 0 ? scale : 1.f), key_(std::move(packedImageKey)) {}
 
-AssetManager::~AssetManager() = default;
+AssetManager::~AssetManager() {
+    if (workersOf_) workersOf_->cancelled = true;
+    joinWorkers();
+}
 
 std::string AssetManager::assetName(const std::string& path) {
     return std::filesystem::path(path).stem().string();
 }
 
-std::string AssetManager::resolve(const std::string& path) const {
+std::string AssetManager::resolve(const std::string& root, const std::string& path) {
     std::filesystem::path p(path);
     if (p.is_absolute()) return path;
-    const std::string root = root_.empty() ? runtime::FileStorage::applicationDirectory() : root_;
     return (std::filesystem::path(root) / p).string();
 }
 
-bool AssetManager::readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) const {
-    const std::string full = resolve(path);
+std::string AssetManager::resolve(const std::string& path) const {
+    return resolve(root_.empty() ? runtime::FileStorage::applicationDirectory() : root_, path);
+}
+
+bool AssetManager::readFile(const std::string& root, const std::string& path, std::vector<uint8_t>& bytes,
+                            std::string& error) {
+    const std::string full = resolve(root, path);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(full, ec)) {
         error = "cannot read \"" + path + "\": no such file";
@@ -69,6 +76,10 @@ bool AssetManager::readFile(const std::string& path, std::vector<uint8_t>& bytes
         return false;
     }
     return true;
+}
+
+bool AssetManager::readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) const {
+    return readFile(root_.empty() ? runtime::FileStorage::applicationDirectory() : root_, path, bytes, error);
 }
 
 void AssetManager::enqueue(const std::string& path) {
@@ -113,6 +124,52 @@ void AssetManager::schedule() {
     });
 }
 
+void AssetManager::joinWorkers() {
+    for (auto& t : workers_)
+        if (t.joinable()) t.join();
+    workers_.clear();
+    workersOf_.reset();
+}
+
+void AssetManager::startWorkers(Batch& batch) {
+    // The workers of a load that ended early finish their file and stop.
+    if (workersOf_) workersOf_->cancelled = true;
+    joinWorkers();
+    auto work = std::make_shared<Work>();
+    work->items = batch.items;
+    work->root = root_.empty() ? runtime::FileStorage::applicationDirectory() : root_;
+    work->key = key_;
+    work->results.resize(batch.items.size());
+    batch.work = work;
+    if (batch.items.empty()) return;
+    codec::PictureDecoder::prepare();
+    auto& l = loop("loadQueue");
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t count = std::min({batch.items.size(), cores, size_t(4)});
+    for (size_t t = 0; t < count; ++t) {
+        l.beginBackgroundWork();
+        workers_.emplace_back([this, work, &l, alive = std::weak_ptr<bool>(alive_)] {
+            while (!work->cancelled) {
+                const size_t i = work->nextToDecode++;
+                if (i >= work->items.size()) break;
+                Decoded d;
+                decode(*work, work->items[i], d);
+                d.done = true;
+                {
+                    std::lock_guard<std::mutex> lock(work->lock);
+                    work->results[i] = std::move(d);
+                }
+                // The result is taken up on the main loop, never here.
+                l.post([this, alive] {
+                    if (!alive.expired()) step();
+                });
+            }
+            l.endBackgroundWork();
+        });
+    }
+    workersOf_ = std::move(work);
+}
+
 void AssetManager::step() {
     if (batches_.empty()) return;
     std::weak_ptr<bool> alive = alive_;
@@ -123,11 +180,24 @@ void AssetManager::step() {
             p(0.0);
             if (alive.expired()) return;
         }
+        startWorkers(batches_.front());  // callbacks may have queued more batches
+        // Results are taken from the next turn on, however fast they come,
+        // so stepped frames see them at the same frame on every run.
+        if (!batches_.front().items.empty()) return;
     }
-    Batch& cur = batches_.front();  // callbacks may have queued more batches
-    if (cur.next < cur.items.size()) {
+    Batch& cur = batches_.front();
+    // Every result ready in queue order, several in one turn.
+    while (cur.next < cur.items.size()) {
+        Decoded d;
+        {
+            std::lock_guard<std::mutex> lock(cur.work->lock);
+            Decoded& r = cur.work->results[cur.next];
+            if (!r.done) return;  // its worker posts when it is
+            d = std::move(r);
+        }
         std::string error;
-        if (!load(cur.items[cur.next], error)) {
+        if (!registerItem(cur.items[cur.next], d, error)) {
+            cur.work->cancelled = true;
             auto failure = std::move(cur.failure);
             batches_.pop_front();
             runtime::Trace::write("AssetManager: " + error);
@@ -137,52 +207,71 @@ void AssetManager::step() {
             return;
         }
         ++cur.next;
+        if (cur.next < cur.items.size() && cur.progress) {
+            auto progress = cur.progress;
+            progress(double(cur.next) / double(cur.items.size()));
+            if (alive.expired()) return;
+        }
     }
-    if (cur.next >= cur.items.size()) {
-        auto progress = std::move(cur.progress);
-        batches_.pop_front();
-        if (progress) progress(1.0);  // exactly 1, never a rounded share
-        if (alive.expired()) return;
-    } else if (cur.progress) {
-        auto progress = cur.progress;
-        progress(double(cur.next) / double(cur.items.size()));
-        if (alive.expired()) return;
-    }
+    auto progress = std::move(cur.progress);
+    batches_.pop_front();
+    if (progress) progress(1.0);  // exactly 1, never a rounded share
+    if (alive.expired()) return;
     schedule();
 }
 
-bool AssetManager::loadPicture(const std::string& path, codec::Picture& out, std::string& error) const {
+void AssetManager::decode(const Work& work, const Item& item, Decoded& out) {
+    auto readFrameList = [&] {
+        std::vector<uint8_t> bytes;
+        if (readFile(work.root, item.frameListPath, bytes, out.error)) out.frameList.assign(bytes.begin(), bytes.end());
+    };
     std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes, error)) return false;
     std::string why;
-    if (!codec::PictureDecoder::decode(bytes, out, &why)) {
-        error = "cannot decode \"" + path + "\": " + why;
-        return false;
+    switch (item.kind) {
+    case Item::Kind::Xml: {
+        if (!readFile(work.root, item.path, bytes, out.error)) return;
+        auto doc = std::make_shared<pugi::xml_document>();
+        const auto r = doc->load_buffer(bytes.data(), bytes.size());
+        if (!r) {
+            out.error = "cannot parse XML \"" + item.path + "\": " + r.description() + " at offset " +
+                        std::to_string(r.offset);
+            return;
+        }
+        out.xml = std::move(doc);
+        return;
     }
-    return true;
-}
-
-bool AssetManager::loadPacked(const std::string& path, codec::Picture& out, std::string& error) const {
-    std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes, error)) return false;
-    std::string why;
-    if (!codec::PackedImage::read(bytes, key_, out, &why)) {
-        error = "cannot decode packed image \"" + path + "\": " + why;
-        return false;
+    case Item::Kind::Picture:
+    case Item::Kind::PictureAtlas:
+        if (!readFile(work.root, item.path, bytes, out.error)) return;
+        if (!codec::PictureDecoder::decode(bytes, out.picture, &why)) {
+            out.error = "cannot decode \"" + item.path + "\": " + why;
+            return;
+        }
+        if (item.kind == Item::Kind::PictureAtlas) readFrameList();
+        return;
+    case Item::Kind::PackedAtlas:
+        if (!readFile(work.root, item.path, bytes, out.error)) return;
+        if (!codec::PackedImage::read(bytes, work.key, out.picture, &why)) {
+            out.error = "cannot decode packed image \"" + item.path + "\": " + why;
+            return;
+        }
+        bytes = {};  // the file is done with once its picture exists
+        readFrameList();
+        return;
+    case Item::Kind::Unknown:
+        break;
     }
-    return true;
+    out.error = "cannot tell what kind of asset \"" + item.path + "\" is (by its extension)";
 }
 
 bool AssetManager::makeAtlas(const std::string& name, codec::Picture picture, const std::string& frameListPath,
-                             bool keepPixels, std::string& error) {
-    std::vector<uint8_t> xmlBytes;
-    if (!readFile(frameListPath, xmlBytes, error)) return false;
+                             const std::string& frameList, bool keepPixels, std::string& error) {
     // The texture and the kept pixels share one buffer.
     auto kept = std::make_shared<const codec::Picture>(std::move(picture));
     auto texture = Texture::fromSharedPixels(kept->width, kept->height,
                                              std::shared_ptr<const std::vector<uint32_t>>(kept, &kept->pixels), scale_);
     texture->setName(name);
-    auto atlas = std::make_shared<TextureAtlas>(texture, std::string(xmlBytes.begin(), xmlBytes.end()));
+    auto atlas = std::make_shared<TextureAtlas>(texture, frameList);
     if (!atlas->error().empty()) {
         error = "cannot read frame list \"" + frameListPath + "\": " + atlas->error();
         return false;
@@ -192,40 +281,27 @@ bool AssetManager::makeAtlas(const std::string& name, codec::Picture picture, co
     return true;
 }
 
-bool AssetManager::load(const Item& item, std::string& error) {
+bool AssetManager::registerItem(const Item& item, Decoded& decoded, std::string& error) {
+    if (!decoded.error.empty()) {
+        error = decoded.error;
+        return false;
+    }
     const std::string name = assetName(item.path);
     switch (item.kind) {
-    case Item::Kind::Xml: {
-        std::vector<uint8_t> bytes;
-        if (!readFile(item.path, bytes, error)) return false;
-        auto doc = std::make_shared<pugi::xml_document>();
-        const auto r = doc->load_buffer(bytes.data(), bytes.size());
-        if (!r) {
-            error = "cannot parse XML \"" + item.path + "\": " + r.description() + " at offset " +
-                    std::to_string(r.offset);
-            return false;
-        }
-        xmls_[name] = std::move(doc);
+    case Item::Kind::Xml:
+        xmls_[name] = std::move(decoded.xml);
         return true;
-    }
     case Item::Kind::Picture: {
-        codec::Picture pic;
-        if (!loadPicture(item.path, pic, error)) return false;
+        codec::Picture& pic = decoded.picture;
         auto texture = Texture::fromPixels(pic.width, pic.height, std::move(pic.pixels), scale_);
         texture->setName(name);
         textures_[name] = std::move(texture);
         return true;
     }
-    case Item::Kind::PackedAtlas: {
-        codec::Picture pic;
-        if (!loadPacked(item.path, pic, error)) return false;
-        return makeAtlas(name, std::move(pic), item.frameListPath, true, error);
-    }
-    case Item::Kind::PictureAtlas: {
-        codec::Picture pic;
-        if (!loadPicture(item.path, pic, error)) return false;
-        return makeAtlas(name, std::move(pic), item.frameListPath, false, error);
-    }
+    case Item::Kind::PackedAtlas:
+    case Item::Kind::PictureAtlas:
+        return makeAtlas(name, std::move(decoded.picture), item.frameListPath, decoded.frameList,
+                         item.kind == Item::Kind::PackedAtlas, error);
     case Item::Kind::Unknown:
         break;
     }

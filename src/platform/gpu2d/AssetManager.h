@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <atomic>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +25,11 @@ namespace platform::gpu2d {
 // ".ean" packed image with its ".xml" frame list an atlas under the image's
 // name, its decoded pixels kept under the same name. Textures, atlases, XML
 // trees and pixels are separate name spaces; a later entry replaces an
-// earlier one of the same name. Loading runs on the main loop, one file per
-// turn, and reports progress from 0 to exactly 1; a file that is missing or
-// cannot be decoded ends the load with an error naming the file.
+// earlier one of the same name. Files are read and decoded on worker
+// threads, all of a load at once; their results reach the entries, in queue
+// order, only on the main loop, several in one turn when they are ready.
+// Progress runs from 0 to exactly 1, one step per file; a file that is
+// missing or cannot be decoded ends the load with an error naming the file.
 class AssetManager {
 public:
     using Progress = std::function<void(double ratio)>;
@@ -86,21 +91,43 @@ private:
         enum class Kind { Xml, Picture, PackedAtlas, PictureAtlas, Unknown } kind;
         std::string path, frameListPath;
     };
+    // What a worker makes of one item, for the main loop to register.
+    struct Decoded {
+        bool done = false;
+        std::string error;
+        codec::Picture picture;
+        Xml xml;
+        std::string frameList;
+    };
+    // Shared by a load's workers and the main loop.
+    struct Work {
+        std::vector<Item> items;
+        std::string root, key;
+        std::vector<Decoded> results;  // under `lock`
+        std::mutex lock;
+        std::atomic<size_t> nextToDecode{0};
+        std::atomic<bool> cancelled{false};
+    };
     struct Batch {
         std::vector<Item> items;
         Progress progress;
         Failure failure;
         size_t next = 0;
         bool started = false;
+        std::shared_ptr<Work> work;
     };
 
     std::string resolve(const std::string& path) const;
+    static std::string resolve(const std::string& root, const std::string& path);
+    static bool readFile(const std::string& root, const std::string& path, std::vector<uint8_t>& bytes,
+                         std::string& error);
     bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) const;
-    bool load(const Item& item, std::string& error);
-    bool loadPicture(const std::string& path, codec::Picture& out, std::string& error) const;
-    bool loadPacked(const std::string& path, codec::Picture& out, std::string& error) const;
+    static void decode(const Work& work, const Item& item, Decoded& out);
+    bool registerItem(const Item& item, Decoded& decoded, std::string& error);
     bool makeAtlas(const std::string& name, codec::Picture picture, const std::string& frameListPath,
-                   bool keepPixels, std::string& error);
+                   const std::string& frameList, bool keepPixels, std::string& error);
+    void startWorkers(Batch& batch);
+    void joinWorkers();
     void schedule();
     void step();
 
@@ -114,6 +141,8 @@ private:
     std::map<std::string, std::shared_ptr<TextureAtlas>> atlases_;
     std::map<std::string, Xml> xmls_;
     std::map<std::string, Pixels> pixels_;
+    std::vector<std::thread> workers_;
+    std::shared_ptr<Work> workersOf_;  // the load the workers decode for
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -74,10 +74,24 @@ void MainLoop::guarded(const std::function<void()>& fn, const char* what) {
     }
 }
 
+void MainLoop::beginBackgroundWork() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++backgroundWork_;
+}
+
+void MainLoop::endBackgroundWork() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --backgroundWork_;
+    }
+    workDone_.notify_all();
+}
+
 void MainLoop::runPending() {
     std::vector<std::function<void()>> tasks;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (dynamic_cast<ManualClock*>(clock_)) workDone_.wait(lock, [this] { return backgroundWork_ <= 0; });
         tasks.swap(posted_);
     }
     for (size_t i = 0; i < tasks.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,13 @@ public:
     PumpId addPump(std::function<void()> fn);
     void removePump(PumpId id);
 
+    // Work on another thread that posts its results here (decoding, say),
+    // counted from start to end (after its last post). A loop on a manual
+    // clock waits for all of it at the start of runPending(), so stepped
+    // frames see the same results on every run; a real-time loop never waits.
+    void beginBackgroundWork();
+    void endBackgroundWork();
+
     // Runs posted tasks, pumps, and every timer due by now (in time order;
     // a timer scheduled by a timer runs in the same call only if due).
     void runPending();
@@ -54,6 +62,8 @@ public:
 private:
     Clock* clock_;
     mutable std::mutex mutex_;
+    std::condition_variable workDone_;
+    int backgroundWork_ = 0;
     std::vector<std::function<void()>> posted_;
     std::multimap<std::pair<double, uint64_t>, std::function<void()>> timers_;
     std::map<uint64_t, std::pair<double, uint64_t>> timerKeys_;

@@ -62,20 +62,24 @@ protected:
     std::vector<std::string> errors;
 };
 
-TEST_F(AssetManagerLoad, ProgressRunsFromZeroToExactlyOneOneFilePerTurn) {
+TEST_F(AssetManagerLoad, ProgressRunsFromZeroToExactlyOneAndTheFilesLandTogetherOnTheNextTurn) {
     assets.enqueue("graphic/title.ean");
     assets.enqueue("graphic/title_BG.eag");
     assets.enqueue("arcade.xml");
     assets.loadQueue([&](double r) { progress.push_back(r); });
     EXPECT_TRUE(progress.empty()) << "never called from inside loadQueue";
     loop.runPending();
-    EXPECT_EQ(progress, (std::vector<double>{0.0, 1.0 / 3}));
-    EXPECT_TRUE(assets.getTextureAtlas("title"));
-    EXPECT_FALSE(assets.getTexture("title_BG"));
-    settle();
+    EXPECT_EQ(progress, (std::vector<double>{0.0})) << "the files are decoding elsewhere";
+    EXPECT_FALSE(assets.getTextureAtlas("title")) << "results reach the entries only through the loop";
+    // Stepped frames wait for the decoding: the next turn takes every result.
+    loop.runPending();
     ASSERT_EQ(progress.size(), 4u);
+    EXPECT_DOUBLE_EQ(progress[1], 1.0 / 3);
     EXPECT_DOUBLE_EQ(progress[2], 2.0 / 3);
     EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_TRUE(assets.getTextureAtlas("title"));
+    EXPECT_TRUE(assets.getTexture("title_BG"));
+    EXPECT_TRUE(assets.getXml("arcade"));
     EXPECT_FALSE(assets.isLoading());
 }
 

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <future>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -125,4 +127,21 @@ TEST(ManualClock, StepsOnlyForwardAndReportsMilliseconds) {
     ManualClock f;
     for (int i = 0; i < 60; ++i) f.advance(1.0 / 60.0);
     EXPECT_EQ(f.nowMs(), 1000);
+}
+
+TEST_F(LoopFixture, OnAManualClockTheNextRunWaitsForBackgroundWorkAndTakesItsResults) {
+    // Released just before the run: without the wait the result would
+    // often come too late for it.
+    std::promise<void> go;
+    auto released = go.get_future();
+    loop.beginBackgroundWork();
+    std::thread worker([&] {
+        released.wait();
+        loop.post([&] { log.push_back("decoded"); });
+        loop.endBackgroundWork();
+    });
+    go.set_value();
+    loop.runPending();
+    worker.join();
+    EXPECT_EQ(log, (std::vector<std::string>{"decoded"}));
 }
