@@ -31,6 +31,7 @@
 #include "title/core/Game.h"
 #include "title/core/TGlobalClass.h"
 #include "title/core/TitleProfile.h"
+#include "title/level/LevelClock.h"
 #include "title/level/LevelFileList.h"
 #include "title/level/LevelList.h"
 #include "title/match3/Match3MiniGame.h"
@@ -792,121 +793,8 @@ void GameScreen::onUpdate(platform::runtime::Event& event) {
     // Only the display engine's frame event carries the step.
     auto* frame = dynamic_cast<platform::gpu2d::EnterFrameEvent*>(&event);
     if (!frame) return;
-    step(frame->passedTime());
+    clock_.step(frame->passedTime());
 }
-
-void GameScreen::step(double dt) {
-    if (paused) return;
-    if (ScoreManager::updatingScore) ScoreManager::updateDisplayedScore();
-    if (gameOver) return;
-    if (windowOpen() || (startText && startText->visible())) {
-        if (onMemorize && memorizeDuration >= 0) {
-            memorizeDuration -= dt;
-            showMemorizeCount();
-        } else if (onMemorize) {
-            endMemorize();
-        }
-        return;
-    }
-    AdsClass::checkTimeOut();
-
-    if (gameDuration >= 0 && clockRuns()) {
-        const bool extrasBonus = bonusLevel && !TGlobalClass::arcadeMode;
-        gameDuration -= extrasBonus ? 3 * dt : dt;
-        hud_.drawTimer();
-    }
-    if (gameDuration < 0) routeTimeOut();
-
-    if (!hasHint && TGlobalClass::gameMode != ConstClass::EXPRESS_MODE) {
-        hintTimer += dt;
-        hud_.drawHint();
-        if (hintTimer >= recoverTime) {
-            hasHint = true;
-            if (hintText) hintText->setVisible(true);
-        }
-    }
-}
-
-bool GameScreen::clockRuns() const {
-    const int32_t gameMode = TGlobalClass::gameMode;
-    const bool express = gameMode == ConstClass::EXPRESS_MODE;
-    const bool flying = _HOClass && _HOClass->itemTweening;
-    if (express && flying) return false;
-    if (TGlobalClass::relaxModeOn && TGlobalClass::arcadeMode && !express && !bonusLevel) return false;
-    if (TGlobalClass::gameDifficulty == ConstClass::CASUAL_DIFFICULTY) return false;
-    if (_HOClass && _HOClass->itemFoundCount >= _HOClass->maxItems) return false;
-    return true;
-}
-
-void GameScreen::routeTimeOut() {
-    // A found item in flight is never cut short; the test repeats next frame.
-    if (!_HOClass || _HOClass->itemTweening) return;
-    HOClass& mode = *_HOClass;
-    const int32_t gameMode = TGlobalClass::gameMode;
-    const TitleProfile& profile = TitleProfile::current();
-    if (gameMode == ConstClass::EXPRESS_MODE) {
-        auto* express = dynamic_cast<HOClassExpress*>(&mode);
-        const int32_t item = mode.currentItemIdx, entry = mode.currentItemUIIdx;
-        if (entry >= 0 && size_t(entry) < mode.itemTextUIAr.size() && mode.itemTextUIAr[size_t(entry)])
-            mode.itemTextUIAr[size_t(entry)]->itemIsFound = true;
-        if (entry >= 0 && size_t(entry) < mode.itemUIAr.size() && mode.itemUIAr[size_t(entry)])
-            mode.itemUIAr[size_t(entry)]->itemIsFound = true;
-        if (item >= 0 && size_t(item) < mode.itemHOAr.size() && mode.itemHOAr[size_t(item)])
-            mode.itemHOAr[size_t(item)]->found = true;
-        if (mode.itemFoundAr) mode.itemFoundAr->push_back(item);
-        if (express) {
-            express->removeMissedItem(item, entry);
-        } else {
-            // No express play mode to take the item out: end the level
-            // rather than count the same item down for ever.
-            gameOver = true;
-            openWindow(TWindowState::TIMES_UP);
-        }
-        return;
-    }
-    gameOver = true;
-    if (TGlobalClass::arcadeMode) {
-        if (bonusLevel || gameMode == ConstClass::MEMORYFLASH_MODE) {
-            openWindow(TWindowState::ARCADE_LEVEL_COMPLETE);
-        } else {
-            if (profile.timeOutSounds) playSound("level_fail");
-            openWindow(TWindowState::ARCADE_LEVEL_FAILED);
-        }
-        return;
-    }
-    if (bonusLevel) {
-        if (profile.timeOutSounds) playSound("level_complete");
-        const int32_t last = int32_t(fenlow::assetPath::imageAr.size()) - 1;
-        openWindow(selectedDuzo == last ? TWindowState::CONGRATULATIONS : TWindowState::BONUS_LEVEL_COMPLETE);
-        return;
-    }
-    if (profile.timeOutSounds) playSound("level_fail");
-    openWindow(TWindowState::TIMES_UP);
-}
-
-void GameScreen::showMemorizeCount() {
-    TWindowDisplay* windows = TGlobalClass::_windowDisplay.get();
-    if (!windows || !windows->widgetNotifInfo) return;
-    const TitleProfile& profile = TitleProfile::current();
-    std::string words = profile.memorizeCountText;
-    if (profile.hasLanguageXml) words = UIText(languageXML).get("W_memorize_it_info") + " ";
-    const int64_t n = int64_t(std::trunc(memorizeDuration)) + 1;
-    windows->widgetNotifInfo->setText(words + std::to_string(n) + " 's");
-}
-
-void GameScreen::endMemorize() {
-    onMemorize = false;
-    if (TWindowDisplay* windows = TGlobalClass::_windowDisplay.get()) {
-        if (windows->_blackScreen) windows->_blackScreen->setVisible(false);
-        if (windows->widgetBG) windows->widgetBG->setVisible(false);
-        if (windows->uniButton) windows->uniButton->setVisible(false);
-        if (windows->widgetNotifMenu) windows->widgetNotifMenu->setVisible(false);
-        if (windows->widgetNotifInfo) windows->widgetNotifInfo->setVisible(false);
-    }
-    if (auto* memory = dynamic_cast<HOClassMemory*>(_HOClass.get())) memory->setMemoryList(false);
-}
-
-
 
 // --- touches and keys ------------------------------------------------------------------
 

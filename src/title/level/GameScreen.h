@@ -9,6 +9,7 @@
 #include "fenlow/screen/Screen.h"
 #include "platform/codec/Picture.h"
 #include "platform/runtime/EventDispatcher.h"
+#include "title/level/LevelClock.h"
 #include "title/level/LevelHud.h"
 #include "title/level/LevelZoom.h"
 
@@ -183,11 +184,6 @@ public:
 private:
     // Frame handler: clock, hint meter, memorize count-down, score count-up.
     void onUpdate(platform::runtime::Event& event);
-    void step(double dt);
-    bool clockRuns() const;
-    void routeTimeOut();
-    void showMemorizeCount();
-    void endMemorize();
     bool windowOpen() const;
     void openWindow(int32_t id);
     void playSound(const std::string& name) const;
@@ -213,6 +209,8 @@ private:
     // The parts that do the HUD's and the zoom's work on this screen's fields.
     LevelHud hud_{*this};
     LevelZoom zoom_{*this};
+    LevelClock clock_{*this};
+    friend class LevelClock;
 
     platform::runtime::EventListener zoomListener_;
     platform::runtime::EventListener frameListener_, keyListener_, backgroundListener_, buttonListener_,
