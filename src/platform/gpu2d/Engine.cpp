@@ -134,13 +134,15 @@ void Engine::initialize() {
 void Engine::start() {
     if (disposed_) return;
     started_ = true;
+    shown_ = true;
     // Frame time starts again from now: no jump after a pause.
     auto* loop = runtime::MainLoop::current();
     lastTime_ = loop ? loop->now() : -1;
 }
 
-void Engine::stop() {
+void Engine::stop(bool suspendRendering) {
     started_ = false;
+    if (suspendRendering) shown_ = false;
     queue_.clear();
 }
 
@@ -357,14 +359,14 @@ void Engine::dispatchTouches(const std::vector<std::shared_ptr<Touch>>& changed,
 }
 
 bool Engine::coversOutput(const render::Renderer& renderer) const {
-    if (!started_ || disposed_ || renderer.contextLost() || renderer.target()) return false;
+    if (!drawing() || renderer.contextLost() || renderer.target()) return false;
     return viewport_.x <= 0 && viewport_.y <= 0 && viewport_.right() >= float(renderer.width()) &&
            viewport_.bottom() >= float(renderer.height());
 }
 
 void Engine::draw(render::Renderer& renderer) {
     lastDrawCount_ = 0;
-    if (!started_ || disposed_) return;
+    if (!drawing()) return;
     if (renderer.contextLost()) return;
     initialize();
     Matrix base = canvasToWindow();
@@ -413,7 +415,7 @@ runtime::Value Engine::dumpTree() {
 }
 
 void Engine::collectVisibleTexts(std::vector<runtime::VisibleText>& out) {
-    if (disposed_ || !started_) return;
+    if (!drawing()) return;
     int depth = 0;
     Matrix base = canvasToWindow();
     std::function<void(DisplayObject&)> walk = [&](DisplayObject& o) {

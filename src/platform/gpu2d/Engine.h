@@ -49,7 +49,9 @@ public:
     static Engine* current();
 
     void start();
-    void stop();
+    // Stops frames, tweens and input; the picture stays on show (drawn as it
+    // stands) unless `suspendRendering`.
+    void stop(bool suspendRendering = false);
     bool isStarted() const { return started_; }
     // Releases the tree, textures' use and the context; nothing is drawn afterwards.
     void dispose();
@@ -128,6 +130,8 @@ private:
     std::shared_ptr<StatsDisplay> stats_;
     tween::Juggler juggler_;
     bool started_ = false, disposed_ = false, initialized_ = false, restorePending_ = false;
+    bool shown_ = false;  // started, or stopped with its picture kept
+    bool drawing() const { return shown_ && !disposed_; }
     bool statsShown_ = false, multitouch_ = false, simulateMultitouch_ = false, handleLostContext_ = false;
     bool registeredLayer_ = false;
     double lastTime_ = -1;

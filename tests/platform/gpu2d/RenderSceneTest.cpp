@@ -182,12 +182,26 @@ TEST_F(RenderScene, AfterALostContextEveryTextureDrawsAgain) {
     expectProbes(render());
 }
 
-TEST_F(RenderScene, StoppedEngineDrawsNothing) {
+// A stopped engine keeps its picture on show (a paused title in a window that
+// lost focus), frozen; one stopped with its rendering suspended draws nothing.
+TEST_F(RenderScene, StoppedEngineShowsItsPictureFrozen) {
+    const auto running = render();
     engine->stop();
+    renderer->clear({9, 9, 9, 255});
+    engine->draw(*renderer);
+    EXPECT_GT(engine->lastDrawCount(), 0);
+    EXPECT_EQ(renderer->readPixels(), running);
+}
+
+TEST_F(RenderScene, StoppedEngineWithRenderingSuspendedDrawsNothing) {
+    engine->stop(true);
     renderer->clear({9, 9, 9, 255});
     engine->draw(*renderer);
     EXPECT_EQ(engine->lastDrawCount(), 0);
     EXPECT_TRUE(rgbNear(renderer->readPixels()[0], 0x090909, 0));
+    engine->start();
+    engine->draw(*renderer);
+    EXPECT_GT(engine->lastDrawCount(), 0);
 }
 
 TEST(RenderBatching, RotatedImagesOfOneTextureShareOneDrawCall) {
