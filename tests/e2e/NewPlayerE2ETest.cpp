@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "support/DumpTree.h"
+#include "FindRowPlayer.h"
 #include "TestDriver.h"
 #include "TitleSession.h"
 #include "platform/runtime/Value.h"
@@ -50,12 +51,6 @@ std::string readAll(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
-
-using dumptree::Box;
-using dumptree::boxOf;
-using dumptree::findIn;
-using dumptree::numeric;
-using dumptree::parentOf;
 
 // The script's text split at its play markers: one section more than levels.
 std::vector<std::string> sectionsOf(const std::string& script) {
@@ -105,55 +100,12 @@ protected:
         return driver_->runScript(lines);
     }
 
-    // Scene items (inside the zoom container) whose entries stand visible
-    // in the find-list row, with the points to tap on them.
-    std::vector<Box> itemsOnShow() {
-        const Value tree = driver_->dumpValue();
-        const Value& engine = tree.get("engine");
-        std::vector<Box> out;
-        const Value* zoom = findIn(engine, "zoomContainer");
-        if (!zoom || !zoom->get("visible").toBool()) return out;
-        const Value* layer = parentOf(engine, zoom);
-        if (!layer) return out;
-        const Value& entries = layer->get("children");
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const Value& e = entries.at(i);
-            const std::string name = e.get("name").toText();
-            // Picture and silhouette entries are sprites named by their
-            // item; the HUD buttons are named by their button ids.
-            if (!numeric(name) || e.get("type").toText() != "Sprite" || !e.get("visible").toBool()) continue;
-            const Box b = boxOf(e);
-            if (b.y + b.h / 2 < 850 || b.y + b.h / 2 > 980 || b.x < 0) continue;
-            if (const Value* item = findIn(*zoom, name); item && item->get("visible").toBool()) out.push_back(boxOf(*item));
-        }
-        return out;
-    }
-
-    // The generated lines of the script: waits for the level's find list,
-    // then taps a listed item until the list is empty. The point on the
-    // item moves from the centre round four others from tap to tap, so an
-    // item whose centre lies under a cover is hit on a later tap.
+    // The generated lines of the script: the level's find list played to its end.
     void playLevel(int level) {
-        int waited = 0;
-        while (itemsOnShow().empty() && waited < 900) {
-            ASSERT_TRUE(run("frames 10\n")) << driver_->lastError();
-            waited += 10;
-        }
-        ASSERT_LT(waited, 900) << "level " << level << ": no find list on show";
-        const double offsets[][2] = {{0.5, 0.5}, {0.3, 0.3}, {0.7, 0.7}, {0.3, 0.7}, {0.7, 0.3}};
-        int rounds = 0;
-        for (; rounds < 80; ++rounds) {
-            const std::vector<Box> shown = itemsOnShow();
-            if (shown.empty()) break;
-            const Box& b = shown.front();
-            const auto& o = offsets[size_t(rounds) % 5];
-            const long x = std::lround(b.x + b.w * o[0]), y = std::lround(b.y + b.h * o[1]);
-            // A flight and the removal, or a penalty veil, are over by then.
-            ASSERT_TRUE(run("tap " + std::to_string(x) + " " + std::to_string(y) + "\nframes 240\n"))
-                << driver_->lastError();
-        }
-        ASSERT_LT(rounds, 80) << "level " << level << ": the find list never emptied";
-        taps_ += rounds;
+        FindRowPlayer player(*driver_, [this](const std::string& lines) { return run(lines); });
+        const int taps = player.playList();
+        ASSERT_GE(taps, 0) << "level " << level << ": " << player.error();
+        taps_ += taps;
     }
 
     // The save store as written to disk under `storage`.

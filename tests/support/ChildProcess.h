@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@ namespace testsupport {
 struct ChildResult {
     int status = -1;  // the exit status, or 128 + the signal
     std::string out, err;
+    long peakKb = 0;  // the child's peak resident memory
 };
 
 // Runs `exe` with `args` (no shell) in the folder `dir` with the headless
@@ -45,7 +47,9 @@ inline ChildResult runChild(const std::string& exe, std::vector<std::string> arg
     };
     ChildResult r;
     int st = 0;
-    waitpid(pid, &st, 0);
+    struct rusage use {};
+    wait4(pid, &st, 0, &use);
+    r.peakKb = use.ru_maxrss;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     r.out = readAll(outFile);
     r.err = readAll(errFile);
