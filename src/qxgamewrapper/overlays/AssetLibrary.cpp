@@ -1,0 +1,230 @@
+#include "qxgamewrapper/overlays/AssetLibrary.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/Bitmap.h"
+#include "platform/runtime/FileStorage.h"
+#include "platform/runtime/Font.h"
+#include "platform/runtime/MainLoop.h"
+#include "platform/runtime/Trace.h"
+#include "platform/runtime/URLLoader.h"
+#include "qxgamewrapper/FileStorage.h"
+#include "qxgamewrapper/HostDebug.h"
+
+namespace qxgamewrapper::overlays {
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::runtime::Trace;
+
+struct Asset {
+    std::vector<uint8_t> bytes;
+    std::string face;  // a font's face name
+};
+
+struct State {
+    std::deque<AssetQue> queue;
+    std::optional<AssetQue> current;
+    bool busy = false;
+    std::map<std::string, std::shared_ptr<const Asset>> table;
+    std::vector<std::string> names;
+    uint64_t generation = 0;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+// A stored copy is an absolute path; anything else is a file of the
+// application folder and may not leave it.
+std::string resolve(const std::string& path, std::string& problem) {
+    if (fs::path(path).is_absolute()) return path;
+    const std::string inside = platform::runtime::URLLoader::folderPath(path, &problem);
+    return inside;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& problem) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) {
+        problem = "cannot be read";
+        return false;
+    }
+    if (size > AssetLibrary::kMaxModuleBytes) {
+        problem = "is larger than " + std::to_string(AssetLibrary::kMaxModuleBytes) + " bytes";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        problem = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+bool decodeBase64(const std::string& text, std::vector<uint8_t>& out) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    uint32_t buffer = 0;
+    int bits = 0;
+    size_t padding = 0;
+    for (const char c : text) {
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        const size_t value = alphabet.find(c);
+        if (value == std::string::npos || padding) return false;
+        buffer = (buffer << 6) | static_cast<uint32_t>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<uint8_t>(buffer >> bits));
+        }
+    }
+    return padding <= 2;
+}
+
+// The font companion of a marker name: its first "fontdef" replaced by the
+// extension of module files.
+std::string fontCompanion(const std::string& name) {
+    std::string companion = name;
+    companion.replace(companion.find("fontdef"), 7, "assets");
+    return companion;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Registers the manifest's assets; false when the text is no manifest at all.
+bool registerAssets(const std::string& module, const std::vector<uint8_t>& bytes, std::string& problem) {
+    const auto manifest = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (manifest.is_discarded()) {
+        problem = "is no JSON manifest";
+        return false;
+    }
+    const auto assets = manifest.is_object() ? manifest.find("assets") : manifest.end();
+    if (!manifest.is_object() || assets == manifest.end() || !assets->is_array()) {
+        Trace::write("Asset module " + module + " is not a valid asset module: it lists no assets");
+        return true;
+    }
+    std::vector<std::string> companions;
+    auto& s = state();
+    for (size_t i = 0; i < assets->size(); ++i) {
+        const auto& entry = (*assets)[i];
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) continue;
+        const std::string name = entry["name"].get<std::string>();
+        auto asset = std::make_shared<Asset>();
+        const auto data = entry.find("data");
+        if (data != entry.end() && (!data->is_string() || !decodeBase64(data->get<std::string>(), asset->bytes))) {
+            Trace::write("Asset " + name + " of " + module + " skipped: its data is no base64 text");
+            continue;
+        }
+        if (entry.contains("face") && entry["face"].is_string()) asset->face = entry["face"].get<std::string>();
+        Trace::write("Registering " + name);
+        if (endsWith(name, "fontdef")) companions.push_back(fontCompanion(name));
+        s.names.push_back(name);
+        s.table[name] = std::move(asset);
+    }
+    for (const auto& companion : companions) {
+        const auto found = s.table.find(companion);
+        if (found == s.table.end() || found->second->face.empty()) continue;
+        const fs::path folder = platform::runtime::FileStorage::storageDirectory();
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        const fs::path file = folder /
+                              ("font-" + platform::runtime::FileStorage::safeFileName(companion));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(found->second->bytes.data()),
+                   static_cast<std::streamsize>(found->second->bytes.size()));
+        std::string error;
+        if (!platform::runtime::Font::registerFont(found->second->face, file.string(), &error))
+            Trace::write("Font " + companion + " of " + module + " not registered: " + error);
+    }
+    return true;
+}
+
+}  // namespace
+
+void AssetLibrary::loadAssetModule(const std::string& path, std::function<void()> success,
+                                   std::function<void()> fail) {
+    state().queue.push_back(AssetQue{path, std::move(success), std::move(fail)});
+    if (state().busy) return;
+    state().busy = true;
+    startNext();
+}
+
+void AssetLibrary::startNext() {
+    auto& s = state();
+    if (s.queue.empty()) {
+        s.busy = false;
+        return;
+    }
+    s.current = std::move(s.queue.front());
+    s.queue.pop_front();
+    const uint64_t generation = s.generation;
+    auto* loop = platform::runtime::MainLoop::current();
+    if (!loop) {
+        Trace::write("Asset module " + s.current->filePath + " not loaded: no main loop runs");
+        finish(false);
+        return;
+    }
+    // Loads complete on a later turn, as the callers expect.
+    loop->post([generation] {
+        auto& st = state();
+        if (generation != st.generation || !st.current) return;
+        const std::string module = st.current->filePath;
+        std::string problem;
+        const std::string path = resolve(qxgamewrapper::FileStorage::getFilePath(module), problem);
+        std::vector<uint8_t> bytes;
+        const bool loaded = !path.empty() && readFile(path, bytes, problem) && registerAssets(module, bytes, problem);
+        if (!loaded) Trace::write("Asset module " + module + " not loaded: it " + problem);
+        finish(loaded);
+    });
+}
+
+void AssetLibrary::finish(bool loaded) {
+    auto& s = state();
+    AssetQue done = std::move(*s.current);
+    s.current.reset();
+    const uint64_t generation = s.generation;
+    const auto& callback = loaded ? done.successFunction : done.failFunction;
+    if (callback) callback();
+    if (generation == s.generation) startNext();
+}
+
+std::shared_ptr<platform::runtime::Bitmap> AssetLibrary::getInstance(const std::string& name) {
+    const auto found = state().table.find(name);
+    if (found == state().table.end()) return nullptr;
+    return platform::runtime::Bitmap::fromBytes(found->second->bytes);
+}
+
+std::optional<std::string> AssetLibrary::getText(const std::string& name) {
+    const auto found = state().table.find(name);
+    if (found == state().table.end()) return std::nullopt;
+    return std::string(found->second->bytes.begin(), found->second->bytes.end());
+}
+
+const std::vector<std::string>& AssetLibrary::getAssetList() { return state().names; }
+
+bool AssetLibrary::busy() { return state().busy; }
+
+void AssetLibrary::reset() {
+    auto& s = state();
+    ++s.generation;
+    s.queue.clear();
+    s.current.reset();
+    s.busy = false;
+    s.table.clear();
+    s.names.clear();
+}
+
+}  // namespace qxgamewrapper::overlays

@@ -1,0 +1,151 @@
+#include "qxgamewrapper/overlays/AssetLibrary.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/codec/JpegEncoder.h"
+#include "platform/runtime/Bitmap.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/MainLoop.h"
+#include "platform/runtime/Trace.h"
+#include "qxgamewrapper/HostFixture.h"
+
+namespace qxgamewrapper::overlays {
+namespace {
+
+using platform::runtime::Trace;
+using Calls = std::vector<std::string>;
+
+std::string base64(const std::string& bytes) {
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    uint32_t buffer = 0;
+    int bits = 0;
+    for (const unsigned char c : bytes) {
+        buffer = (buffer << 8) | c;
+        bits += 8;
+        while (bits >= 6) out += alphabet[(buffer >> (bits -= 6)) & 63];
+    }
+    if (bits) out += alphabet[(buffer << (6 - bits)) & 63];
+    while (out.size() % 4) out += '=';
+    return out;
+}
+
+class AssetLibraryTest : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        AssetLibrary::reset();
+        platform::runtime::MainLoop::setCurrent(&loop_);
+    }
+    void TearDown() override {
+        platform::runtime::MainLoop::setCurrent(nullptr);
+        AssetLibrary::reset();
+        HostFixture::TearDown();
+    }
+
+    // A module whose assets are (name, bytes) pairs.
+    void writeModule(const std::string& file, const std::vector<std::pair<std::string, std::string>>& assets) {
+        nlohmann::json manifest = {{"assets", nlohmann::json::array()}};
+        for (const auto& [name, bytes] : assets) manifest["assets"].push_back({{"name", name}, {"data", base64(bytes)}});
+        std::ofstream(appDir / file) << manifest.dump();
+    }
+    void request(const std::string& file) {
+        AssetLibrary::loadAssetModule(
+            file, [this, file] { calls.push_back("ok " + file + " " + std::to_string(AssetLibrary::getAssetList().size())); },
+            [this, file] { calls.push_back("fail " + file); });
+    }
+    void runLoop() {
+        for (int i = 0; i < 10 && loop_.hasPending(); ++i) loop_.runPending();
+    }
+
+    Calls calls;
+    platform::runtime::ManualClock clock_;
+    platform::runtime::MainLoop loop_{clock_};
+};
+
+TEST_F(AssetLibraryTest, ModulesLoadInRequestOrderOnALaterTurnAndAFailureCostsOnlyItsOwn) {
+    writeModule("a.assets", {{"a.xml", "<a/>"}});
+    writeModule("c.assets", {{"c.xml", "<c/>"}, {"c2.xml", ""}});
+    request("a.assets");
+    request("missing.assets");
+    request("c.assets");
+    EXPECT_TRUE(calls.empty()) << "nothing completes on the requesting turn";
+    EXPECT_TRUE(AssetLibrary::busy());
+    runLoop();
+    EXPECT_EQ(calls, (Calls{"ok a.assets 1", "fail missing.assets", "ok c.assets 3"}));
+    EXPECT_FALSE(AssetLibrary::busy());
+    EXPECT_EQ(AssetLibrary::getText("c.xml"), "<c/>");
+    EXPECT_EQ(AssetLibrary::getText("c2.xml"), "");
+    EXPECT_EQ(AssetLibrary::getText("b.xml"), std::nullopt);
+}
+
+TEST_F(AssetLibraryTest, LaterModuleReplacesASharedNameAndTheListKeepsBoth) {
+    platform::codec::Picture picture;
+    picture.width = picture.height = 4;
+    picture.pixels.assign(16, 0xff00ff00u);
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(platform::codec::JpegEncoder::encode(picture, 90, jpeg));
+    writeModule("first.assets", {{"smallHappy.png", "old"}, {"first.xml", "1"}});
+    writeModule("second.assets", {{"second.xml", "2"}, {"smallHappy.png", std::string(jpeg.begin(), jpeg.end())}});
+    request("first.assets");
+    request("second.assets");
+    runLoop();
+    EXPECT_EQ(AssetLibrary::getAssetList(),
+              (std::vector<std::string>{"smallHappy.png", "first.xml", "second.xml", "smallHappy.png"}));
+    const auto first = AssetLibrary::getInstance("smallHappy.png");
+    const auto again = AssetLibrary::getInstance("smallHappy.png");
+    ASSERT_TRUE(first && again);
+    EXPECT_NE(first, again) << "a new instance per request";
+    EXPECT_EQ(first->picture()->width, 4);
+    EXPECT_EQ(AssetLibrary::getInstance("first.xml"), nullptr) << "a document is no picture";
+}
+
+TEST_F(AssetLibraryTest, UpdatedCopyInStorageWins) {
+    writeModule("overlays/a.assets", {{"a.xml", "installed"}});
+    writeModule("a.assets", {{"a.xml", "updated"}});
+    std::filesystem::rename(appDir / "a.assets", storageDir / "overlays_a.assets");
+    request("overlays/a.assets");
+    runLoop();
+    EXPECT_EQ(AssetLibrary::getText("a.xml"), "updated");
+}
+
+struct BadModuleCase {
+    const char* name;
+    const char* text;
+    bool succeeds;
+    const char* traced;
+};
+
+class BadAssetModuleTest : public AssetLibraryTest, public ::testing::WithParamInterface<BadModuleCase> {};
+
+TEST_P(BadAssetModuleTest, IsReportedAndTheQueueGoesOn) {
+    std::ofstream(appDir / "bad.assets") << GetParam().text;
+    writeModule("next.assets", {{"next.xml", "n"}});
+    Trace::Capture trace;
+    request("bad.assets");
+    request("next.assets");
+    runLoop();
+    EXPECT_EQ(calls, (Calls{GetParam().succeeds ? "ok bad.assets 0" : "fail bad.assets", "ok next.assets 1"}));
+    EXPECT_EQ(trace.count(GetParam().traced), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, BadAssetModuleTest,
+    ::testing::Values(BadModuleCase{"NotJson", "\x7f" "ELF", false, "bad.assets not loaded: it is no JSON manifest"},
+                      BadModuleCase{"NoAssetList", "{\"pictures\": []}", true, "is not a valid asset module"},
+                      BadModuleCase{"DamagedData", "{\"assets\": [{\"name\": \"x.png\", \"data\": \"*\"}]}", true,
+                                    "Asset x.png of bad.assets skipped"}),
+    [](const ::testing::TestParamInfo<BadModuleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AssetLibraryTest, PathLeavingTheApplicationFolderIsRefused) {
+    request("../outside.assets");
+    runLoop();
+    EXPECT_EQ(calls, (Calls{"fail ../outside.assets"}));
+}
+
+}  // namespace
+}  // namespace qxgamewrapper::overlays
