@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ArtPainter.h"
+#include "AssetModuleWriter.h"
 #include "AtlasPacker.h"
 #include "BitmapFontWriter.h"
 #include "FileIo.h"
@@ -281,6 +282,22 @@ void ContentGenerator::addHostJobs(JobPool& pool) {
         return FileIo::read(fontDir_ + "/" + f.at("from").get<std::string>(), bytes, e) &&
                writeFile(path(f.at("file").get<std::string>()), bytes, e);
     });
+    for (const auto& module : host_.at("assetModules")) {
+        pool.add([this, &art, &module](std::string& e) {
+            std::vector<AssetModuleWriter::Asset> assets;
+            for (const auto& a : module.at("assets")) {
+                if (a.contains("picture")) {
+                    assets.emplace_back(a.at("picture").get<std::string>(), PngFile::encode(labelled(art, a, 1.f)));
+                    continue;
+                }
+                const std::string name = a.at("document").get<std::string>();
+                std::vector<uint8_t> bytes;
+                if (!FileIo::read(manifests_ + "/overlays/" + name, bytes, e)) return false;
+                assets.emplace_back(name, std::move(bytes));
+            }
+            return FileIo::write(path(module.at("file").get<std::string>()), AssetModuleWriter::write(assets), e);
+        });
+    }
     const std::string folder = host_.at("launcherFolder").get<std::string>();
     for (const auto& p : host_.at("launcherPictures")) {
         pool.add([this, &art, &p, folder](std::string& e) {

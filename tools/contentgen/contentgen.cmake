@@ -21,7 +21,8 @@ target_link_libraries(contentgen PRIVATE contentgen_core PkgConfig::LIBDEFLATE)
 # A build tool, not part of the application folder.
 set_target_properties(contentgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
-file(GLOB CONTENTGEN_MANIFESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/manifests/*.json)
+file(GLOB CONTENTGEN_MANIFESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/manifests/*.json
+     ${CMAKE_CURRENT_SOURCE_DIR}/manifests/overlays/*.xml)
 set(CONTENTGEN_STAMP ${CMAKE_CURRENT_BINARY_DIR}/contentgen.stamp)
 add_custom_command(
   OUTPUT ${CONTENTGEN_STAMP}

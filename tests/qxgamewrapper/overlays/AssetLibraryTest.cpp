@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "AssetModuleWriter.h"
 #include "platform/codec/JpegEncoder.h"
 #include "platform/runtime/Bitmap.h"
 #include "platform/runtime/Clock.h"
@@ -18,21 +17,6 @@ namespace {
 
 using platform::runtime::Trace;
 using Calls = std::vector<std::string>;
-
-std::string base64(const std::string& bytes) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    uint32_t buffer = 0;
-    int bits = 0;
-    for (const unsigned char c : bytes) {
-        buffer = (buffer << 8) | c;
-        bits += 8;
-        while (bits >= 6) out += alphabet[(buffer >> (bits -= 6)) & 63];
-    }
-    if (bits) out += alphabet[(buffer << (6 - bits)) & 63];
-    while (out.size() % 4) out += '=';
-    return out;
-}
 
 class AssetLibraryTest : public HostFixture {
 protected:
@@ -47,11 +31,12 @@ protected:
         HostFixture::TearDown();
     }
 
-    // A module whose assets are (name, bytes) pairs.
+    // A module whose assets are (name, bytes) pairs, written as the content
+    // generator writes the shipped ones.
     void writeModule(const std::string& file, const std::vector<std::pair<std::string, std::string>>& assets) {
-        nlohmann::json manifest = {{"assets", nlohmann::json::array()}};
-        for (const auto& [name, bytes] : assets) manifest["assets"].push_back({{"name", name}, {"data", base64(bytes)}});
-        std::ofstream(appDir / file) << manifest.dump();
+        std::vector<contentgen::AssetModuleWriter::Asset> written;
+        for (const auto& [name, bytes] : assets) written.emplace_back(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        std::ofstream(appDir / file) << contentgen::AssetModuleWriter::write(written);
     }
     void request(const std::string& file) {
         AssetLibrary::loadAssetModule(
@@ -146,6 +131,48 @@ TEST_F(AssetLibraryTest, PathLeavingTheApplicationFolderIsRefused) {
     runLoop();
     EXPECT_EQ(calls, (Calls{"fail ../outside.assets"}));
 }
+
+}  // namespace
+}  // namespace qxgamewrapper::overlays
+
+namespace qxgamewrapper::overlays {
+namespace {
+
+struct ShippedModule {
+    const char* name;
+    std::vector<std::string> assets;
+};
+
+class ShippedAssetModuleTest : public AssetLibraryTest, public ::testing::WithParamInterface<ShippedModule> {};
+
+// The overlay modules of the application folder register their assets in
+// order, and the document is UTF-8 text that starts with a byte-order mark.
+TEST_P(ShippedAssetModuleTest, RegistersItsAssetsInOrder) {
+    const std::string file = std::string(GetParam().name) + ".assets";
+    std::filesystem::copy_file(std::filesystem::path(QX_APP_DIR) / file, appDir / file);
+    request(file);
+    runLoop();
+    ASSERT_EQ(calls, (Calls{"ok " + file + " " + std::to_string(GetParam().assets.size())}));
+    EXPECT_EQ(AssetLibrary::getAssetList(), GetParam().assets);
+    const auto document = AssetLibrary::getText(std::string(GetParam().name) + ".xml");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->rfind("\xEF\xBB\xBF<?xml", 0), 0u);
+    for (const auto& asset : GetParam().assets) {
+        if (asset.size() > 4 && asset.compare(asset.size() - 4, 4, ".png") == 0) {
+            EXPECT_NE(AssetLibrary::getInstance(asset), nullptr) << asset;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlays, ShippedAssetModuleTest,
+    ::testing::Values(
+        ShippedModule{"notifyDynamic",
+                      {"smallSmoke.png", "smallHappy.png", "smallSad.png", "closeButton.png", "notifyDynamic.xml"}},
+        ShippedModule{"notifyHiddenObject", {"notifyHiddenObject.xml", "smallHappy.png", "smallSad.png", "smallSmoke.png"}},
+        ShippedModule{"quickLaunch", {"quickLaunch.xml", "smallHappy.png", "smallSad.png", "smallSmoke.png"}},
+        ShippedModule{"message", {"message.xml", "closeButton.png"}}),
+    [](const ::testing::TestParamInfo<ShippedModule>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qxgamewrapper::overlays
