@@ -66,6 +66,9 @@ Main::Main() {
 
 Main::~Main() {
     if (gCurrent == this) gCurrent = nullptr;
+    // Unloaded without being told to quit: the loader lets go of the
+    // document before it closes the module, so the title still ends here.
+    if (_global) endTitle();
     for (EventListener* l : {&addedListener_, &resizeListener_, &contextListener_, &hostReadyListener_}) l->reset();
 }
 
@@ -204,8 +207,15 @@ void Main::onGameQuitting() {
     // Disposing the engine disposes the root, which takes its frame handler
     // off the stage: nothing of the title runs afterwards.
     if (_global->_gpuDisplay) _global->_gpuDisplay->dispose();
+    endTitle();
+}
+
+void Main::endTitle() {
     if (_global->_stage && resizeListener_) _global->_stage->removeEventListener(events::kResize, resizeListener_);
-    _global->release();
+    // The asset loads still queued call back into this module: they end
+    // with the title global, while the module's code is still mapped.
+    _global = nullptr;
+    fenlow::Global::destroyInstance();
 }
 
 void Main::onContextCreated() {

@@ -48,6 +48,8 @@ private:
     void waitForHost();
     void resizeStage();
     void onContextCreated();
+    // Ends the title global and everything it holds (screens, asset loads).
+    void endTitle();
 
     bool started_ = false;
     platform::runtime::EventListener addedListener_;

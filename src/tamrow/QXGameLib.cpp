@@ -166,17 +166,19 @@ void QXGameLib::onGameResumed() {
 }
 
 void QXGameLib::onGameQuitting() {
-    // The document's own quit does the same (silence, dispose the engine)
-    // and also takes the title's listeners, fonts and sounds off platform
-    // objects before the host unloads the module.
+    // The document's own quit does the same (silence, dispose the engine,
+    // end the title global) and also takes its listeners off the stage.
     if (Main* main = Main::current()) {
         main->onGameQuitting();
+        _global = nullptr;
         return;
     }
     fenlow::Global* global = _global;
     if (!global) return;
     global->SetMute(true, false);
     if (auto* engine = liveEngine(global)) engine->dispose();
+    _global = nullptr;
+    fenlow::Global::destroyInstance();
 }
 
 void QXGameLib::onMoreGamesDismissed() {

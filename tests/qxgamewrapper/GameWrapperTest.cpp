@@ -337,8 +337,8 @@ TEST_F(GameWrapperFixture, ATitleLoadedDirectlyShakesHandsWithItsOwnApiAndDrawsW
     ASSERT_TRUE(host->gpuDisplayClass);
     EXPECT_TRUE(host->gpuDisplayClass->has("rootTouchable"));
     // A title outside the host's publisher modes stops only when told to by
-    // name, as its launcher would tell it, once its first screen has loaded.
-    frames(120);
+    // name, as its launcher would tell it; here while its first screen loads.
+    frames(2);
     wrapper->gameLoader()->contentLoaderInfo().getDefinition("tamrow.Main")->call("onGameQuitting", {});
     wrapper->shutdownGame();
     frames(2);

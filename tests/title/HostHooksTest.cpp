@@ -1,6 +1,7 @@
 #include "TitleEngineFixture.h"
 #include "HostRecorders.h"
 
+#include "platform/gpu2d/AssetManager.h"
 #include "platform/gpu2d/Engine.h"
 #include "platform/gpu2d/EnterFrameEvent.h"
 #include "platform/gpu2d/TextField.h"
@@ -237,14 +238,19 @@ TEST_F(HostHooksTest, NothingRunsOnTheTitleAfterItQuits) {
     fenlow::gameEngine::getInstance()._currentScreen = &shown;
     frames(2);
     ASSERT_EQ(shown.updates, 2);
+    const std::shared_ptr<platform::gpu2d::Engine> quit = global()._gpuDisplay;
+    const std::weak_ptr<platform::gpu2d::AssetManager> assets = global().assetManager;
     main_->onGameQuitting();
-    EXPECT_TRUE(engine().isDisposed());
+    EXPECT_TRUE(quit->isDisposed());
     EXPECT_DOUBLE_EQ(sound_->music, 0.0);
+    EXPECT_TRUE(assets.expired()) << "its loads, whose callbacks are the title's code, end with it";
+    EXPECT_EQ(main_->_global, nullptr);
     frames(10);
     EXPECT_EQ(shown.updates, 2) << "the root's frame handler is off the stage";
     main_->onGamePausing();
     main_->onGameResumed();
-    EXPECT_FALSE(engine().isStarted()) << "no hook brings a disposed engine back";
+    EXPECT_FALSE(quit->isStarted()) << "no hook brings a disposed engine back";
+    EXPECT_FALSE(global().firstInit) << "the title global has ended; none was started again";
 }
 
 TEST_F(HostHooksTest, PublisherNoneStartsAtOnceWithoutALauncher) {

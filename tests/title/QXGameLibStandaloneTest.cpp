@@ -162,11 +162,13 @@ TEST_P(StandAlonePauseTest, AHostPauseOverAnOpenWindowSavesTheLevelWithoutAPause
 
 TEST_P(StandAlonePauseTest, TheHostsQuitSilencesAndDisposesTheEngine) {
     start(GetParam().title);
+    const std::shared_ptr<platform::gpu2d::Engine> quit = global()._gpuDisplay;
     host_->notify("qxwGameQuitting");
     EXPECT_DOUBLE_EQ(sound_->music, 0.0);
-    EXPECT_TRUE(engine().isDisposed());
+    EXPECT_TRUE(quit->isDisposed());
     host_->notify("qxwGameResumed");
-    EXPECT_FALSE(engine().isStarted()) << "nothing brings a disposed engine back";
+    EXPECT_FALSE(quit->isStarted()) << "nothing brings a disposed engine back";
+    EXPECT_FALSE(global().firstInit) << "the title global has ended with the quit";
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, StandAlonePauseTest,
