@@ -124,6 +124,47 @@ void BM_TitleThroughHostAndLauncherVsQxrun(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleThroughHostAndLauncherVsQxrun)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+#ifdef QX_HOST_TEST_APP_DIR
+// The host's own start-up: one small module as the module named game (no
+// launcher between), from process start to the module shown, against the
+// same module alone under qxrun. The host's part is its settings, services,
+// the 1 s delayed start-up (manual clock: frames, not wall time) and the
+// bridge.
+void BM_ModuleThroughHostVsQxrun(benchmark::State& state) {
+    const fs::path work = fs::path(QX_APP_DIR).parent_path() / ("host-start-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    const fs::path app = appWithoutSplash(work);
+    fs::remove(app / "game.so");
+    fs::copy_file(fs::path(QX_HOST_TEST_APP_DIR) / "game.so", app / "game.so");
+    const fs::path dump = work / "shown.json";
+    std::ofstream(work / "shown.txt") << "wait-text Quit 1800\ndump " << dump.string() << "\nquit\n";
+    const std::vector<std::string> common{"--headless", "--storage", (work / "storage").string(), "--documents",
+                                          (work / "docs").string(), "--script", (work / "shown.txt").string(),
+                                          "--app-dir", app.string()};
+    double hostSec = 0, directSec = 0;
+    for (auto _ : state) {
+        fs::remove_all(work / "storage");
+        const Route host = runProcess(std::string(QX_APP_DIR) + "/qxgamewrapper", common, dump);
+        fs::remove_all(work / "storage");
+        auto args = common;
+        args.push_back("game");
+        const Route direct = runProcess(std::string(QX_APP_DIR) + "/qxrun", args, dump);
+        if (!host.ok || !direct.ok) {
+            state.SkipWithError(host.ok ? "qxrun did not show the module" : "the host did not show the module");
+            break;
+        }
+        hostSec += host.seconds;
+        directSec += direct.seconds;
+    }
+    fs::remove_all(work);
+    const double n = double(state.iterations());
+    state.counters["host_ms"] = hostSec * 1000 / n;
+    state.counters["qxrun_ms"] = directSec * 1000 / n;
+    state.counters["ratio"] = directSec > 0 ? hostSec / directSec : 0;
+}
+BENCHMARK(BM_ModuleThroughHostVsQxrun)->Unit(benchmark::kMillisecond)->Iterations(5);
+#endif
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -29,6 +29,13 @@ std::vector<std::string> linesWith(const std::string& text, const std::string& p
 // Where `part` first occurs in `text`; npos when it does not.
 size_t at(const std::string& text, const std::string& part) { return text.find(part); }
 
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 class HostShell : public ::testing::Test {
 protected:
     fs::path dir, appDir;
@@ -92,6 +99,48 @@ TEST_F(HostShell, StartsThroughSplashAndHandshakePausesResumesAndQuitsWithStatus
     EXPECT_EQ(events, (std::vector<std::string>{"ready", "paused", "resumed", "back", "quit requested", "quitting"}))
         << log;
 }
+
+// The width and height of a PNG file, from its header.
+std::pair<int, int> pngSize(const fs::path& p) {
+    const std::string bytes = readAll(p);
+    if (bytes.size() < 24) return {0, 0};
+    auto be = [&](size_t at) {
+        return int((unsigned char)bytes[at]) << 24 | int((unsigned char)bytes[at + 1]) << 16 |
+               int((unsigned char)bytes[at + 2]) << 8 | int((unsigned char)bytes[at + 3]);
+    };
+    return {be(16), be(20)};
+}
+
+struct WindowCase {
+    const char* name;
+    const char* texts;
+    const char* window;  // --window, or "" for none
+    int width, height;
+};
+
+class HostWindow : public HostShell, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(HostWindow, TakesWidAndHeiOnlyInTheDesktopContext) {
+    appXml(GetParam().texts);
+    std::vector<std::string> args{"--headless", "--frames", "2", "--screenshot", (dir / "shot.png").string()};
+    if (GetParam().window[0]) args.insert(args.end(), {"--window", GetParam().window});
+    const testsupport::ChildResult r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(pngSize(dir / "shot.png"), (std::pair<int, int>{GetParam().width, GetParam().height}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, HostWindow,
+    ::testing::Values(
+        WindowCase{"Desktop", "<text lang=\"ctx\">desktop</text><text lang=\"wid\">300</text><text lang=\"hei\">512</text>",
+                   "", 300, 512},
+        WindowCase{"OtherContext", "<text lang=\"ctx\">amazon</text><text lang=\"wid\">300</text><text lang=\"hei\">512</text>",
+                   "", 600, 1024},
+        WindowCase{"NotANumber", "<text lang=\"ctx\">desktop</text><text lang=\"wid\">wide</text><text lang=\"hei\">512</text>",
+                   "", 600, 1024},
+        WindowCase{"WindowOptionWins", "<text lang=\"ctx\">desktop</text><text lang=\"wid\">300</text><text lang=\"hei\">512</text>",
+                   "400x500", 400, 500}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(HostShell, WithoutItsSettingsTheHostNamesTheMissingFileAndFails) {
     const testsupport::ChildResult r = run({"--headless", "--frames", "3"});
