@@ -2,5 +2,5 @@
 # so the services can be called as a module calls them; the content
 # generator's writers make the asset modules the tests load.
 if(TARGET host_shell)
-  qx_add_test(test_qxgamewrapper qxgamewrapper LIBS host_shell qxgameapi qxservicetest contentgen_core)
+  qx_add_test(test_qxgamewrapper qxgamewrapper DIRS ui LIBS host_shell qxgameapi qxservicetest contentgen_core)
 endif()

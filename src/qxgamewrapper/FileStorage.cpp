@@ -79,6 +79,8 @@ std::string FileStorage::flatName(const std::string& name) {
     return flat;
 }
 
+std::string FileStorage::moduleFile(const std::string& name) { return name + kModuleSuffix; }
+
 bool FileStorage::isModuleFile(const std::string& name) {
     const std::string suffix = kModuleSuffix;
     return name.size() >= suffix.size() && TextTools::toLower(name.substr(name.size() - suffix.size())) == suffix;

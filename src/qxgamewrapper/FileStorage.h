@@ -26,6 +26,8 @@ public:
     static bool storeFile(const std::string& name, const std::vector<uint8_t>& bytes);
     // A module file: the platform's shared-library suffix.
     static bool isModuleFile(const std::string& name);
+    // The file name of the module named `name` ("gameorrick" to "gameorrick.so").
+    static std::string moduleFile(const std::string& name);
 };
 
 }  // namespace qxgamewrapper

@@ -194,6 +194,8 @@ public:
     }
     void showNextAd() override { record("box" + number_ + ".showNextAd()"); }
     void shutdownAd() override { record("box" + number_ + ".shutdownAd()"); }
+    void hideAd() override { record("box" + number_ + ".hideAd()"); }
+    void showAd() override { record("box" + number_ + ".showAd()"); }
 
 private:
     std::string number_;

@@ -69,6 +69,10 @@ inline constexpr const char* kAdded = "added";
 inline constexpr const char* kAddedToStage = "addedToStage";
 inline constexpr const char* kRemoved = "removed";
 inline constexpr const char* kRemovedFromStage = "removedFromStage";
+// An input text field took or lost the keyboard focus; its text changed by typing.
+inline constexpr const char* kFocusIn = "focusIn";
+inline constexpr const char* kFocusOut = "focusOut";
+inline constexpr const char* kChange = "change";
 }  // namespace events
 
 }  // namespace platform::runtime

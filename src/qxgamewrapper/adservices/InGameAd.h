@@ -17,6 +17,9 @@ public:
     virtual void loadAndShowAd(double x, double y) = 0;
     // The next advert of the list, after the last the first.
     virtual void showNextAd() = 0;
+    // Off the stage for a while, and back where it was.
+    virtual void hideAd() = 0;
+    virtual void showAd() = 0;
     // Off the stage, its list dropped; safe to call twice.
     virtual void shutdownAd() = 0;
 };
