@@ -4,3 +4,7 @@
 if(TARGET host_shell)
   qx_add_test(test_qxgamewrapper qxgamewrapper DIRS ui LIBS host_shell qxgameapi qxservicetest contentgen_core)
 endif()
+# The picker's tests read the real picker module.
+if(TARGET test_qxgamewrapper AND TARGET combopicker)
+  add_dependencies(test_qxgamewrapper combopicker)
+endif()

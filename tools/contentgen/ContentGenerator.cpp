@@ -95,7 +95,9 @@ bool ContentGenerator::run(unsigned threads, std::vector<std::string>& errors) {
         errors.push_back(error);
         return false;
     }
-    if (!loadJson("common.json", common_, errors) || !loadJson("host.json", host_, errors)) return false;
+    if (!loadJson("common.json", common_, errors) || !loadJson("host.json", host_, errors) ||
+        !loadJson("picker.json", picker_, errors))
+        return false;
     titles_.clear();
     texts_.clear();
     for (const char* name : {"selvane.json", "orrick.json", "caldrin.json"}) {
@@ -124,6 +126,7 @@ bool ContentGenerator::run(unsigned threads, std::vector<std::string>& errors) {
     try {
         for (size_t k = 0; k < titles_.size(); ++k) addTitleJobs(pool, titles_[k]);
         addHostJobs(pool);
+        addPickerJobs(pool);
     } catch (const std::exception& e) {
         errors.push_back(std::string("bad manifest entry: ") + e.what());
         return false;
@@ -305,6 +308,22 @@ void ContentGenerator::addHostJobs(JobPool& pool) {
                              PngFile::encode(labelled(art, p, 1.f)), e);
         });
     }
+}
+
+// The picker module's art: its pictures, and its display tree as the
+// layout file that the module embeds.
+void ContentGenerator::addPickerJobs(JobPool& pool) {
+    const std::string folder = picker_.at("folder").get<std::string>();
+    for (const auto& p : picker_.at("pictures")) {
+        pool.add([this, &p, folder](std::string& e) {
+            return writeFile(path(folder + "/" + p.at("file").get<std::string>()), PngFile::encode(labelled(*art_, p, 1.f)),
+                             e);
+        });
+    }
+    pool.add([this, folder](std::string& e) {
+        return FileIo::write(path(folder + "/" + picker_.at("layoutFile").get<std::string>()),
+                             picker_.at("layout").dump(1) + "\n", e);
+    });
 }
 
 }  // namespace contentgen

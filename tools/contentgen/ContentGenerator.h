@@ -33,6 +33,7 @@ private:
     bool loadJson(const std::string& name, nlohmann::json& out, std::vector<std::string>& errors) const;
     void addTitleJobs(JobPool& pool, const nlohmann::json& title);
     void addHostJobs(JobPool& pool);
+    void addPickerJobs(JobPool& pool);
     std::string path(const std::string& relative) const { return out_ + "/" + relative; }
 
     std::string manifests_;
@@ -40,6 +41,7 @@ private:
     std::string fontDir_;
     nlohmann::json common_;
     nlohmann::json host_;
+    nlohmann::json picker_;
     std::vector<nlohmann::json> titles_;
     std::vector<nlohmann::ordered_json> texts_;
     std::unique_ptr<TextPainter> text_;
