@@ -27,10 +27,12 @@ Picture labelled(ArtPainter& art, const nlohmann::json& entry, float scale) {
     Picture pic(int(std::lround(w * scale)), int(std::lround(h * scale)));
     pic.verticalGradient(ArtPainter::parseColor(entry.value("top", std::string("#202020")), 0xFF202020u),
                          ArtPainter::parseColor(entry.value("bottom", std::string("#606060")), 0xFF606060u));
-    const float border = std::max(1.f, std::min(w, h) * 0.03f * scale);
-    pic.strokePolygon(ArtPainter::outline(ArtPainter::Shape::Rect, border / 2, border / 2, pic.width() - border,
-                                          pic.height() - border),
-                      border, 0xC0FFFFFFu);
+    const float border = entry.value("border", true) ? std::max(1.f, std::min(w, h) * 0.03f * scale) : 0.f;
+    if (border > 0) {
+        pic.strokePolygon(ArtPainter::outline(ArtPainter::Shape::Rect, border / 2, border / 2, pic.width() - border,
+                                              pic.height() - border),
+                          border, 0xC0FFFFFFu);
+    }
     std::string label = entry.value("label", std::string());
     if (!label.empty()) {
         Picture text = art.text().renderFitted(label, int(std::min(h * 0.4f, 64.f) * scale), int(pic.width() * 0.85f),
