@@ -74,6 +74,7 @@ std::shared_ptr<DisplayObject> PickerDocument::build(const Value& node) {
         field->setEmbedFonts(true);
         field->setBoxSize(float(node.get("w").toNumber(100)), float(node.get("h").toNumber(30)));
         field->setText(node.get("text").toText());
+        if (node.get("input").toBool(false)) field->setType(platform::runtime::TextField::Type::Input);
         object = field;
     } else if (type == "rect") {
         auto rect = std::make_shared<platform::runtime::Sprite>();

@@ -15,7 +15,7 @@ namespace combopicker {
 // Layout nodes are objects with "type" ("sprite", "picture", "text",
 // "rect"), "name", "x", "y", "visible" and "children"; a picture names its
 // "file" (loaded from the application folder), a text its "text", "w",
-// "h", "size", "color" and "align", a rect its "w", "h", "color" and "alpha".
+// "h", "size", "color", "align" and whether it takes "input", a rect its "w", "h", "color" and "alpha".
 class PickerDocument : public platform::runtime::Sprite {
 public:
     // The layout text, read when the document is made.

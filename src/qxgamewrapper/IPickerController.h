@@ -16,8 +16,6 @@ public:
     virtual void showMoreGamesCategory(const std::string& catName) = 0;
     // Ends the application.
     virtual void quitApp() = 0;
-    // The controller's developer log (text, level).
-    virtual void log(const std::string& text, int level = 0) = 0;
 };
 
 }  // namespace qxgamewrapper

@@ -115,12 +115,12 @@ void PickerScreen::readContent(DisplayObjectContainer& container, DisplayObject&
                                const std::vector<std::string>& parts) {
     const std::string& name = child.name();
     if (parts.size() < 2) {
-        error("Error: " + name + " is a content type but does not have additional parameters");
+        log("Error: " + name + " is a content type but does not have additional parameters");
         return;
     }
     if (parts[1] == "ad300x250") {
         if (parts.size() < 3) {
-            error("Error: " + name +
+            log("Error: " + name +
                   " is an game ad but does not have all the needed information.  Format should be "
                   "content_ad300x250_{type}");
             return;
@@ -128,14 +128,14 @@ void PickerScreen::readContent(DisplayObjectContainer& container, DisplayObject&
         if (container.visible()) onShowAd(rounded(child.x()), rounded(child.y()), parts[2]);
     } else if (parts[1] == "webview") {
         if (parts.size() < 3) {
-            error("Error: " + name +
+            log("Error: " + name +
                   " is a web view but does not have the page name.  Format should be content_webview_[pagename]");
             return;
         }
         auto context = services_.context ? services_.context() : nullptr;
         const std::string address = PublisherSites::webRoot() + "/newsfeed/" +
                                     (context ? context->getPlatformName() : std::string()) + "/" + parts[2];
-        controller_.log("Opening newsfeed to " + address, 0);
+        log("Opening newsfeed to " + address);
         if (!container.visible()) return;
         const SDL_Rect rect{rounded(child.x()), rounded(child.y() + (context ? context->yOffset : 0)),
                             rounded(child.width()), rounded(child.height())};
@@ -146,7 +146,7 @@ void PickerScreen::readContent(DisplayObjectContainer& container, DisplayObject&
 void PickerScreen::readButton(const std::shared_ptr<DisplayObject>& child, const std::vector<std::string>& parts) {
     const std::string& name = child->name();
     if (parts.size() < 2) {
-        error("Error: " + name + " is a btn type but does not have additional parameters");
+        log("Error: " + name + " is a btn type but does not have additional parameters");
         return;
     }
     const std::string& action = parts[1];
@@ -154,7 +154,7 @@ void PickerScreen::readButton(const std::shared_ptr<DisplayObject>& child, const
     const std::string argument = hasArgument ? parts[2] : std::string();
     if (action == "showpage") {
         if (!hasArgument) {
-            error("Error: " + name +
+            log("Error: " + name +
                   " is btn of type showpage but does not have a page number.  Format should be "
                   "btn_showpage_[pageNum]");
             return;
@@ -164,7 +164,7 @@ void PickerScreen::readButton(const std::shared_ptr<DisplayObject>& child, const
         bindButton(child, "showNextAd", [this](const std::string&) { showNextAd(); });
     } else if (action == "moregamescategory") {
         if (!hasArgument) {
-            error("Error: " + name +
+            log("Error: " + name +
                   " is btn of type moregamescategory but does not have the category name.  Format should be "
                   "btn_moregamescategory_[categoryname]");
             return;
@@ -178,7 +178,7 @@ void PickerScreen::readButton(const std::shared_ptr<DisplayObject>& child, const
         bindButton(child, "onGameQuit", [this](const std::string&) { controller_.quitApp(); });
     } else if (action == "openapppurchasepage") {
         if (!hasArgument) {
-            error("Error: " + name +
+            log("Error: " + name +
                   " is btn of type openAppPurchasePage but does not have the app name.  Format should be "
                   "btn_openapppurchasepage_[appname]");
             return;
@@ -187,7 +187,7 @@ void PickerScreen::readButton(const std::shared_ptr<DisplayObject>& child, const
             child, "openAppPurchasePage", [this](const std::string& p) { onOpenAppPurchasePage(p); }, argument);
     } else if (action == "loadgame") {
         if (!hasArgument) {
-            error("Error: " + name +
+            log("Error: " + name +
                   " is btn of type loadgame but does not have the game name.  Format should be "
                   "btn_loadgame_[modulename], the file extension left off");
             return;
@@ -220,7 +220,7 @@ void PickerScreen::switchPage(const std::string& pageNumber) {
         page = std::dynamic_pointer_cast<DisplayObjectContainer>(dadarPicker_->getChildByName("page_" + pageNumber));
     }
     if (!page) {
-        controller_.log("The picker has no page page_" + pageNumber + " to show", 0);
+        log("The picker has no page page_" + pageNumber + " to show");
         return;
     }
     shutDownAd();
@@ -241,12 +241,12 @@ void PickerScreen::onShowAd(double x, double y, const std::string& id) {
     if (inGameAd_) inGameAd_->shutdownAd();
     inGameAd_ = services_.makeAd ? services_.makeAd(id) : nullptr;
     if (!inGameAd_) return;
-    inGameAd_->log = [this](const std::string& text) { controller_.log(text, 0); };
+    inGameAd_->log = [this](const std::string& text) { log(text); };
     inGameAd_->loadAndShowAd(x, y);
 }
 
 void PickerScreen::onShowWebView(const SDL_Rect& rect, const std::string& address) {
-    controller_.log("showing web view:" + rectText(rect), 0);
+    log("showing web view:" + rectText(rect));
     showingReview_ = true;
     if (webViewReview_) {
         webViewReview_->show();
@@ -266,7 +266,7 @@ void PickerScreen::onOpenAppPurchasePage(const std::string& packageName) {
             return;
         }
     }
-    controller_.log("Unable to determine link URL when trying to open app purchase page for: " + packageName, 0);
+    log("Unable to determine link URL when trying to open app purchase page for: " + packageName);
 }
 
 void PickerScreen::showNextAd() {
@@ -358,6 +358,8 @@ void PickerScreen::showDeviceIdFor(const std::string& name) {
                                TextTools::toLower(name) == TextTools::toLower(*hidden));
 }
 
-void PickerScreen::error(const std::string& line) { controller_.log(line, 0); }
+void PickerScreen::log(const std::string& line) const {
+    if (services_.log) services_.log(line, 0);
+}
 
 }  // namespace qxgamewrapper

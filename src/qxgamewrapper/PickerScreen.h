@@ -51,6 +51,8 @@ public:
         std::function<std::shared_ptr<AppContext>()> context;
         // The store context's URL handler, taken when the controller was made.
         std::shared_ptr<urlHandlers::IURLHandler> urlHandler;
+        // The controller's developer log (text, level).
+        std::function<void(const std::string& text, int level)> log;
     };
 
     static constexpr const char* kPlayerNameStore = "sel_name";
@@ -116,7 +118,7 @@ private:
     void unbindPlayerName();
     void bindDeviceId(std::shared_ptr<platform::runtime::TextField> field);
     void showDeviceIdFor(const std::string& name);
-    void error(const std::string& line);
+    void log(const std::string& line) const;
 
     IPickerController& controller_;
     Services services_;

@@ -31,9 +31,6 @@ public:
         record("controller.showMoreGamesCategory(" + cat + ")");
     }
     void quitApp() override { record("controller.quitApp()"); }
-    void log(const std::string& text, int level) override {
-        record("log(" + text + (level ? "," + std::to_string(level) : "") + ")");
-    }
 };
 
 class WebView : public qxgamewrapper::urlHandlers::IWebViewReviews, Recorder {
@@ -95,6 +92,9 @@ protected:
         };
         s.context = [this] { return context; };
         s.urlHandler = urlHandler;
+        s.log = [this](const std::string& text, int level) {
+            journal.push_back("log(" + text + (level ? "," + std::to_string(level) : "") + ")");
+        };
         return std::make_unique<qxgamewrapper::PickerScreen>(controller, std::move(s));
     }
 

@@ -26,7 +26,6 @@ struct Calls : qxgamewrapper::IPickerController {
     void showMoreGames(const std::string&, const std::string&) override { seen.push_back("showMoreGames"); }
     void showMoreGamesCategory(const std::string&) override { seen.push_back("showMoreGamesCategory"); }
     void quitApp() override { seen.push_back("quitApp"); }
-    void log(const std::string& text, int) override { seen.push_back("log " + text); }
 };
 
 std::shared_ptr<wintermoss::core::InlineCommand> counting(int& count) {

@@ -454,6 +454,7 @@ void Application::injectKey(const KeyInput& k) {
 }
 
 void Application::injectText(const std::string& utf8) {
+    impl_->guarded("text input", [&] { impl_->stage->typeText(utf8); });
     auto listeners = impl_->textListeners;
     for (auto& [id, fn] : listeners) {
         // One removed by an earlier listener of this same text is not called.

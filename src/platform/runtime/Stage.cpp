@@ -5,6 +5,7 @@
 
 #include "platform/runtime/KeyboardEvent.h"
 #include "platform/runtime/MouseEvent.h"
+#include "platform/runtime/TextField.h"
 
 namespace platform::runtime {
 
@@ -129,11 +130,14 @@ void Stage::pointer(const PointerInput& p) {
     };
 
     switch (p.phase) {
-        case PointerInput::Phase::Down:
+        case PointerInput::Phase::Down: {
             buttonDown_ = true;
             downTarget_ = keep;
+            auto field = std::dynamic_pointer_cast<TextField>(keep);
+            setFocus(field && field->type() == TextField::Type::Input ? field : nullptr);
             send(MouseEvent::kMouseDown);
             break;
+        }
         case PointerInput::Phase::Move:
             updateCursor(target);
             send(MouseEvent::kMouseMove);
@@ -165,7 +169,23 @@ void Stage::updateCursor(const DisplayObject* target) {
     shown = next;
 }
 
+void Stage::setFocus(const std::shared_ptr<TextField>& field) {
+    auto old = focus_.lock();
+    if (old == field) return;
+    focus_ = field;
+    if (old) old->dispatchEvent(events::kFocusOut);
+    if (field && focus_.lock() == field) field->dispatchEvent(events::kFocusIn);
+}
+
+void Stage::typeText(const std::string& utf8) {
+    if (auto field = focus_.lock()) field->typeText(utf8);
+}
+
 bool Stage::dispatchKey(const KeyInput& key) {
+    if (auto field = focus_.lock(); field && key.down) {
+        if (key.keyCode == 8) field->eraseLastCharacter();
+        else if (key.keyCode == 13) setFocus(nullptr);
+    }
     KeyboardEvent e(key.down ? KeyboardEvent::kKeyDown : KeyboardEvent::kKeyUp, key.keyCode, key.charCode);
     e.shiftKey = key.shift;
     e.ctrlKey = key.ctrl;

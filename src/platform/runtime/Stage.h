@@ -10,6 +10,8 @@
 
 namespace platform::runtime {
 
+class TextField;
+
 // The root of the classic display list and the layer drawn on top (z 100).
 // Its size follows the window in noScale mode; the other modes scale the
 // content size to the window.
@@ -56,7 +58,14 @@ public:
     // Whether the pointer's last position is over a button (the hand cursor).
     bool handCursor() const { return handCursor_; }
     // Dispatches "keyDown"/"keyUp"; false when a listener prevented the default.
+    // An input field with the focus takes Backspace and Enter first.
     bool dispatchKey(const KeyInput& key);
+    // Typed text, for the input field with the focus.
+    void typeText(const std::string& utf8);
+    // The input field with the keyboard focus, or null; setting it sends
+    // "focusOut" to the old field and "focusIn" to the new one.
+    TextField* focus() const { return focus_.lock().get(); }
+    void setFocus(const std::shared_ptr<TextField>& field);
 
     const char* typeName() const override { return "Stage"; }
     bool hitsContent(float, float) const override { return true; }
@@ -81,6 +90,7 @@ private:
     Align align_ = Align::TopLeft;
     std::string quality_ = "high";
     std::weak_ptr<DisplayObject> downTarget_;
+    std::weak_ptr<TextField> focus_;
     bool buttonDown_ = false;
     bool handCursor_ = false;
     void updateCursor(const DisplayObject* target);

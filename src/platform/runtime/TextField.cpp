@@ -155,4 +155,23 @@ bool TextField::contentBounds(SDL_FRect& out) const {
     return true;
 }
 
+void TextField::typeText(const std::string& utf8) {
+    std::string printable;
+    for (unsigned char c : utf8) {
+        if (c >= 0x20 && c != 0x7F) printable += char(c);
+    }
+    if (printable.empty()) return;
+    setText(text_ + printable);
+    dispatchEvent(events::kChange);
+}
+
+void TextField::eraseLastCharacter() {
+    if (text_.empty()) return;
+    size_t end = text_.size() - 1;
+    // Back over UTF-8 continuation bytes to the start of the last character.
+    while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) --end;
+    setText(text_.substr(0, end));
+    dispatchEvent(events::kChange);
+}
+
 }  // namespace platform::runtime

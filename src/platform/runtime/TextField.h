@@ -16,6 +16,10 @@ namespace platform::runtime {
 class TextField : public DisplayObject {
 public:
     enum class AutoSize { None, Left, Center, Right };
+    // An input field takes the keyboard focus when pressed; typed text and
+    // Backspace change it ("change"), Enter or a press elsewhere ends the
+    // focus ("focusIn", "focusOut" around it).
+    enum class Type { Dynamic, Input };
 
     TextField();
     ~TextField() override;
@@ -33,6 +37,13 @@ public:
     // default face, with one trace line naming it.
     bool embedFonts() const { return embedFonts_; }
     void setEmbedFonts(bool v);
+    Type type() const { return type_; }
+    void setType(Type type) { type_ = type; }
+    // Typing into the field: text appended, or the last character taken
+    // away; each dispatches "change".
+    void typeText(const std::string& utf8);
+    void eraseLastCharacter();
+
     bool selectable() const { return selectable_; }
     void setSelectable(bool v) { selectable_ = v; }
     bool wordWrap() const { return wordWrap_; }
@@ -74,6 +85,7 @@ private:
     TextFormat format_;
     bool embedFonts_ = false, selectable_ = true, wordWrap_ = false, multiline_ = false;
     AutoSize autoSize_ = AutoSize::None;
+    Type type_ = Type::Dynamic;
     bool background_ = false;
     uint32_t backgroundColor_ = 0xFFFFFF;
     float boxW_ = 100, boxH_ = 100;
