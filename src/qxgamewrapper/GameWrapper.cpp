@@ -40,9 +40,6 @@ uint32_t splashColour() {
 bool inRange(int v, int low, int high) { return v >= low && v <= high; }
 
 // The stage sizes the host lays a module out for without stretching.
-bool standardStage(int width, int height) {
-    return (width == 1024 && inRange(height, 580, 600)) || (width == 600 && inRange(height, 1004, 1024));
-}
 
 std::string numberText(double v) { return Value(v).toText(); }
 
@@ -214,6 +211,10 @@ void GameWrapper::loadAndShowGame(const std::string& gameURL) {
     }
     gameLoader_->load(URLRequest(gameURL), loadContext);
     gameLoader_->uncaughtErrorEvents().addEventListener(events::kUncaughtError, uncaughtListener_);
+}
+
+bool GameWrapper::standardStage(int width, int height) {
+    return (width == 1024 && inRange(height, 580, 600)) || (width == 600 && inRange(height, 1004, 1024));
 }
 
 void GameWrapper::placeLoader() {

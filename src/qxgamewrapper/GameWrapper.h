@@ -100,6 +100,10 @@ public:
     // Shows the splash unless the context skips it, then loads and shows the
     // module at `gameURL` (a module file of the application folder).
     void loadGame(const std::string& gameURL);
+    // A stage the host centres content on: 1024 wide and 580 to 600 high,
+    // or 600 wide and 1004 to 1024 high.
+    static bool standardStage(int width, int height);
+
     // A container message to the current module; nothing without one.
     void notifyGame(const std::string& message);
     // Makes `context` current and tells the module its platform; throws

@@ -5,6 +5,7 @@
 #include "platform/runtime/ExtensionContext.h"
 #include "platform/runtime/SystemIdleMode.h"
 #include "qxgamewrapper/HostDebug.h"
+#include "qxgamewrapper/MultiAppController.h"
 #include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/NullRewardAdManager.h"
 #include "qxnotifyservice/QXNotifyExtension.h"
@@ -58,6 +59,9 @@ HostComponents HostComponents::desktop() {
                                                          : platform::runtime::SystemIdleMode::Mode::Normal);
     };
     c.createQuickLaunchManager = [] {};
+    c.createMultiAppController = [](platform::runtime::Stage* stage, SDL_Rect rect, std::shared_ptr<AppContext> ctx) {
+        return std::make_shared<MultiAppController>(stage, rect, std::move(ctx));
+    };
     c.soundEnhancementSupported = [] { return false; };
     c.createSoundEnhancement = [] {};
     c.createGameServiceProvider = [](const std::string&, gameservices::GameServicesManager&) {};
