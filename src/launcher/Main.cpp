@@ -34,37 +34,37 @@ std::array<std::vector<uint8_t>, Main::kPictureCount> gPictureFiles;
 
 // A picture of exactly its size: the file's pixels where they fit, clear elsewhere.
 std::shared_ptr<Bitmap> makePicture(Main::Picture which) {
-    const Main::PictureSpec& spec = Main::pictureSpecs()[which];
+    const Main::PicturePlace& place = Main::picturePlaces()[which];
     auto canvas = std::make_shared<platform::codec::Picture>();
-    canvas->width = spec.width;
-    canvas->height = spec.height;
-    canvas->pixels.assign(size_t(spec.width) * size_t(spec.height), 0u);
+    canvas->width = place.width;
+    canvas->height = place.height;
+    canvas->pixels.assign(size_t(place.width) * size_t(place.height), 0u);
     std::string error;
     if (auto art = Bitmap::fromBytes(gPictureFiles[which], &error); art && art->picture()) {
         const platform::codec::Picture& p = *art->picture();
-        for (int y = 0; y < spec.height && y < p.height; ++y)
-            for (int x = 0; x < spec.width && x < p.width; ++x)
-                canvas->pixels[size_t(y) * size_t(spec.width) + size_t(x)] = p.at(x, y);
+        for (int y = 0; y < place.height && y < p.height; ++y)
+            for (int x = 0; x < place.width && x < p.width; ++x)
+                canvas->pixels[size_t(y) * size_t(place.width) + size_t(x)] = p.at(x, y);
     } else {
         platform::runtime::Trace::write("launcher: picture " + std::to_string(int(which)) + " cannot be shown: " + error);
     }
     auto bitmap = std::make_shared<Bitmap>(canvas);
-    bitmap->setX(spec.x);
-    bitmap->setY(spec.y);
+    bitmap->setX(place.x);
+    bitmap->setY(place.y);
     return bitmap;
 }
 
 }  // namespace
 
-const std::array<Main::PictureSpec, Main::kPictureCount>& Main::pictureSpecs() {
-    static const std::array<PictureSpec, kPictureCount> specs{{
+const std::array<Main::PicturePlace, Main::kPictureCount>& Main::picturePlaces() {
+    static const std::array<PicturePlace, kPictureCount> places{{
         {571, 304, 16, 0},    // Orrick, fades to y 14
         {571, 304, 16, 308},  // Caldrin, to y 326
         {571, 304, 16, 617},  // Selvane, to y 639
         {357, 55, 45, 964},   // more games
         {176, 55, 405, 964},  // quit
     }};
-    return specs;
+    return places;
 }
 
 void Main::setPictureFiles(std::array<std::vector<uint8_t>, kPictureCount> files) {
@@ -83,7 +83,6 @@ const std::array<Main::TitleEntry, 3>& Main::titles() {
 Main::Main() {
     registerRelays();
     frameListener_ = EventListener([this](Event&) { onEnterFrame(); });
-    addEventListener(events::kEnterFrame, frameListener_);
     // The document starts once it is on the stage.
     addedListener_ = EventListener([this](Event&) {
         removeEventListener(events::kAddedToStage, addedListener_);
@@ -179,6 +178,9 @@ void Main::initSelector() {
     background->graphics().endFill();
     container_->addChild(background);
     InitSprites();
+    // The fades move on with the frames while the selector shows.
+    lastFrameTime_ = -1;
+    addEventListener(events::kEnterFrame, frameListener_);
     clickListener_ = EventListener([this](Event& e) {
         auto& m = static_cast<MouseEvent&>(e);
         onClickContainer(m.stageX, m.stageY);
@@ -255,6 +257,7 @@ void Main::onClickContainer(float stageX, float stageY) {
 void Main::destroy() {
     // Fades still under way would touch pictures that are gone.
     juggler_.purge();
+    removeEventListener(events::kEnterFrame, frameListener_);
     if (stage_) stage_->removeEventListener(events::kResize, resizeListener_);
     if (!container_) return;
     container_->removeEventListener(MouseEvent::kClick, clickListener_);

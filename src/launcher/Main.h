@@ -30,11 +30,11 @@ public:
 
     // The selector's pictures, in the order of the canvas.
     enum Picture { Orrick, Caldrin, Selvane, MoreGames, Quit, kPictureCount };
-    struct PictureSpec {
+    struct PicturePlace {
         int width, height;
         float x, y;
     };
-    static const std::array<PictureSpec, kPictureCount>& pictureSpecs();
+    static const std::array<PicturePlace, kPictureCount>& picturePlaces();
     // PNG bytes of the five pictures, given once by the module's entry.
     static void setPictureFiles(std::array<std::vector<uint8_t>, kPictureCount> files);
 

@@ -21,12 +21,12 @@ bool sessionBusPresent() {
 bool DesktopNotifier::show(const std::string& applicationName, const std::string& text) {
     if (!sessionBusPresent()) return false;
     if (!notify_is_initted() && !notify_init(applicationName.c_str())) return false;
-    char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-    if (!notify_get_server_info(&name, &vendor, &version, &spec)) return false;
+    char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocolVersion = nullptr;
+    if (!notify_get_server_info(&name, &vendor, &version, &protocolVersion)) return false;
     g_free(name);
     g_free(vendor);
     g_free(version);
-    g_free(spec);
+    g_free(protocolVersion);
     NotifyNotification* n = notify_notification_new(applicationName.c_str(), text.c_str(), nullptr);
     if (!n) return false;
     GError* error = nullptr;
