@@ -7,9 +7,8 @@
 // count. A route's frames are read from a dump taken when the button shows.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
 
 #include <chrono>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "platform/runtime/Value.h"
 
 namespace {
@@ -39,31 +39,15 @@ std::string readAll(const fs::path& p) {
     return s.str();
 }
 
-// Runs `exe` with `args` (stdout and stderr to /dev/null) and times it.
-Route runProcess(const std::string& exe, std::vector<std::string> args, const fs::path& dump) {
-    args.insert(args.begin(), exe);
+// Runs `exe` with `args` in the folder of `dump` and times it.
+Route runProcess(const std::string& exe, const std::vector<std::string>& args, const fs::path& dump) {
     fs::remove(dump);
     const auto t0 = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        FILE* null = std::fopen("/dev/null", "w");
-        dup2(fileno(null), 1);
-        dup2(fileno(null), 2);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage use {};
-    wait4(pid, &status, 0, &use);
+    const testsupport::ChildResult child = testsupport::runChild(exe, args, dump.parent_path());
     Route r;
     r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    r.peakKb = use.ru_maxrss;
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(dump);
+    r.peakKb = child.peakKb;
+    r.ok = child.status == 0 && fs::exists(dump);
     if (r.ok) r.frames = platform::runtime::Value::parseJson(readAll(dump)).get("frame").toInt();
     return r;
 }
