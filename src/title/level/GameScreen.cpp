@@ -10,7 +10,6 @@
 #include "fenlow/SoundAsset.h"
 #include "fenlow/assetPath.h"
 #include "fenlow/cSprite.h"
-#include "platform/gpu2d/AssetManager.h"
 #include "platform/gpu2d/Engine.h"
 #include "platform/gpu2d/EnterFrameEvent.h"
 #include "platform/gpu2d/Image.h"
@@ -22,7 +21,6 @@
 #include "platform/gpu2d/TouchEvent.h"
 #include "platform/runtime/KeyboardEvent.h"
 #include "platform/runtime/Stage.h"
-#include "platform/runtime/Trace.h"
 #include "platform/tween/Animatable.h"
 #include "platform/tween/DelayedCall.h"
 #include "tamrow/QXGameLib.h"
@@ -32,18 +30,11 @@
 #include "title/core/TGlobalClass.h"
 #include "title/core/TitleProfile.h"
 #include "title/level/LevelClock.h"
-#include "title/level/LevelFileList.h"
-#include "title/level/LevelList.h"
 #include "title/match3/Match3MiniGame.h"
 #include "title/menu/MainMenuScreen.h"
 #include "title/modes/HOClass.h"
-#include "title/modes/HOClassClassic.h"
-#include "title/modes/HOClassDebug.h"
-#include "title/modes/HOClassExpress.h"
 #include "title/modes/HOClassMemory.h"
 #include "title/modes/HOClassMemoryFlash.h"
-#include "title/modes/HOClassItemHunt.h"
-#include "title/modes/HOClassSurvival.h"
 #include "title/modes/HOObjects.h"
 #include "title/save/ScoreManager.h"
 #include "title/save/TSaveGame.h"
@@ -52,13 +43,11 @@
 #include "title/windows/TWindow.h"
 #include "title/windows/TWindowDisplay.h"
 #include "title/windows/TWindowState.h"
-#include "title/windows/UIText.h"
 
 namespace title {
 
 namespace {
 
-using platform::gpu2d::AssetManager;
 using platform::gpu2d::DisplayObject;
 using platform::gpu2d::Image;
 using platform::gpu2d::PixelMask;
@@ -67,11 +56,6 @@ using platform::gpu2d::Sprite;
 using platform::gpu2d::TouchPhase;
 
 constexpr double kFrameRate = 60.0;
-constexpr int32_t kHelpFlags = 8;
-
-void log(const std::string& line) { platform::runtime::Trace::write("GameScreen: " + line); }
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 void removeAndDispose(const std::shared_ptr<DisplayObject>& object) {
     if (!object) return;
@@ -100,371 +84,30 @@ void GameScreen::Start() {
     scenes = profile.sceneNames;
     TIMER_WIDTH = profile.timerWidth;
     HINT_HEIGHT = profile.hintHeight;
-    const int32_t sceneCount = profile.sceneCount;
 
     if (profile.reportsLevelSelectOnLevelStart) tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_LEVEL_SELECT);
     if (profile.hasLanguageXml) languageXML = TGlobalClass::LanguageXMLList;
     if (_global && _global->_stage) _global->_stage->setFrameRate(kFrameRate);
 
     Screen::Start();
-    if (_global) {
-        fenlow::assetPath::start(_global->graphicsPath, _global->soundsPath);
-        _global->currentSceneID = fenlow::Global::GAMESCREEN_ID;
-    }
-    fenlow::assetPath::imageAr.clear();
-    fenlow::assetPath::xmlAr.clear();
-    silhouetteAr.clear();
-    duzoXMLDataAr.clear();
-    backgroundAr.clear();
-    loadError.clear();
-
-    recoverTime = TGlobalClass::getHintRecoverTime();
-    totalTime = TGlobalClass::getGameDuration();
-
-    TPlayer& player = TSaveGame::currentPlayer;
-    const bool arcade = TGlobalClass::arcadeMode;
-    if (TGlobalClass::newGame) {
-        currentLevelSurvival = 1;
-        if (arcade) {
-            currentLevelArcade = 1;
-            player.match3Level = 0;
-            player.startedMatch3 = false;
-            // The record marked started must name a real level: a close before the
-            // first save on exit resumes level 1 afresh, not the last game's level.
-            player.currentLevelArcade = 1;
-            player.forceNewGame = true;
-            player.scoreArcade = 0;
-            TSaveGame::save();
-        }
-        selectedDuzo = 0;
-        if (TGlobalClass::gameMode == ConstClass::SURVIVAL_MODE)
-            selectedDuzo = TGlobalClass::RandomRange(0, sceneCount - 1);
-        ScoreManager::score = 0;
-        ScoreManager::totalScore = 0;
-        hasHint = true;
-        hintTimer = recoverTime;
-        gameDuration = TGlobalClass::getGameDuration();
-    }
-    if (TGlobalClass::loadGame) {
-        currentLevelArcade = player.currentLevelArcade;
-        if (arcade) repairSavedArcadeLevel();
-    }
-
-    LevelList::Entry entry;
-    if (arcade) {
-        entry = LevelList::read(arcadeXML.get(), currentLevelArcade, profile);
-        selectedDuzo = entry.selectedDuzo;
-        TGlobalClass::gameMode = entry.gameMode;
-        bonusLevel = entry.bonusLevel;
-        TGlobalClass::HOMode = entry.HOMode;
-        TGlobalClass::gameDifficulty = ConstClass::NORMAL_DIFFICULTY;
-        // The clock rule reads bonusLevel, so the clocks follow the entry.
-        gameDuration = TGlobalClass::getGameDuration();
-        recoverTime = TGlobalClass::getHintRecoverTime();
-        hintTimer = recoverTime;
-        totalTime = TGlobalClass::getGameDuration();
-    }
-    if (TGlobalClass::loadGame && !arcade) {
-        const int32_t difficulty = TSaveGame::loadGameDifficulty();
-        if (difficulty < ConstClass::CASUAL_DIFFICULTY || difficulty > ConstClass::CHALLENGE_DIFFICULTY) {
-            log("saved difficulty " + std::to_string(difficulty) + " is not 0 to 2; normal is played");
-            TGlobalClass::gameDifficulty = ConstClass::NORMAL_DIFFICULTY;
-        } else {
-            TGlobalClass::gameDifficulty = difficulty;
-        }
-    }
-
-    gameSet = TGlobalClass::gameDifficulty == ConstClass::CHALLENGE_DIFFICULTY ? 2 : 1;
-    if (arcade) gameSet = entry.gameSet;
-
-    const LevelFileList files = TGlobalClass::gameMode == ConstClass::DEBUG_MODE
-                                    ? LevelFileList::forTraining(sceneCount)
-                                    : LevelFileList::forSet(sceneCount, gameSet);
-    fenlow::assetPath::imageAr = files.imageAr;
-    fenlow::assetPath::xmlAr = files.xmlAr;
-    silhouetteAr = files.silhouetteAr;
-    duzoXMLDataAr = files.duzoXMLDataAr;
-    backgroundAr = files.backgroundAr;
-
-    // The level screen loads no sounds; the title screen loaded them all.
-    fenlow::assetPath::soundAr.clear();
-    fenlow::assetPath::soundNameAr.clear();
-
-    if (TGlobalClass::loadGame) {
-        if (!arcade) {
-            const int32_t hoMode = TSaveGame::loadHOMode();
-            if (hoMode < ConstClass::PICTURE_MODE || hoMode > ConstClass::WORDANAGRAM_MODE) {
-                log("saved list mode " + std::to_string(hoMode) + " is not 30 to 33; the picture list is used");
-                TGlobalClass::HOMode = ConstClass::PICTURE_MODE;
-            } else {
-                TGlobalClass::HOMode = hoMode;
-            }
-            selectedDuzo = TSaveGame::loadSelectedDuzo();
-            TGlobalClass::unusedItemAr = player.unusedItemAr;
-            TGlobalClass::unusedItemArClassic = player.unusedItemArClassic;
-        }
-        ScoreManager::score = TSaveGame::loadScore();
-        ScoreManager::totalScore = ScoreManager::score;
-        const bool fresh = arcade && player.forceNewGame;
-        if (!fresh) {
-            gameDuration = TSaveGame::loadGameDuration();
-            hintTimer = TSaveGame::loadHintTimer();
-        }
-        hasHint = hintTimer >= TGlobalClass::getHintRecoverTime();
-        currentLevelSurvival = player.currentLevelSurvival;
-        recoverTime = TGlobalClass::getHintRecoverTime();
-        totalTime = TGlobalClass::getGameDuration();
-        if (!fresh) bonusLevel = TSaveGame::loadBonusLevel();
-    } else {
-        const bool survival = TGlobalClass::gameMode == ConstClass::SURVIVAL_MODE;
-        if (!bonusLevel && !survival) gameDuration = TGlobalClass::getGameDuration();
-        if (survival) TGlobalClass::HOMode = TGlobalClass::RandomRange(ConstClass::PICTURE_MODE, ConstClass::WORD_MODE);
-    }
-    if (TGlobalClass::gameMode == ConstClass::EXPRESS_MODE) {
-        hintTimer = 0;
-        hasHint = false;
-    }
-
-    // The scene index names files: it must lie within the lists (a damaged
-    // save, or a training walk that has run past its last entry).
-    const int32_t count = int32_t(fenlow::assetPath::imageAr.size());
-    if (selectedDuzo < 0 || selectedDuzo >= count) {
-        log("scene index " + std::to_string(selectedDuzo) + " is not 0 to " + std::to_string(count - 1) +
-            "; the first scene is played");
-        selectedDuzo = 0;
-    }
-
-    const std::string text = loadingText();
-    if (!text.empty() && _global && _global->_game) _global->_game->setLoadingText(text);
-
-    onLoadProgress = true;
-    enqueueFile();
+    loader_.start();
 }
 
-void GameScreen::repairSavedArcadeLevel() {
-    const int32_t levels = LevelList::count(arcadeXML.get());
-    if (levels < 1 || (currentLevelArcade >= 1 && currentLevelArcade <= levels)) return;
-    // An earlier version stored "started" before the level; nothing of that
-    // level was saved, so the nearest real level starts afresh.
-    const int32_t level = std::clamp(currentLevelArcade, 1, levels);
-    log("saved arcade level " + std::to_string(currentLevelArcade) + " is not 1 to " + std::to_string(levels) +
-        "; level " + std::to_string(level) + " is played afresh");
-    currentLevelArcade = level;
-    TPlayer& player = TSaveGame::currentPlayer;
-    player.currentLevelArcade = level;
-    player.forceNewGame = true;
-}
+void GameScreen::enqueueFile() { loader_.enqueueFile(); }
 
-std::string GameScreen::loadingText() const {
-    const TitleProfile& profile = TitleProfile::current();
-    const int32_t sceneCount = int32_t(scenes.size());
-    int32_t number = 0;
-    std::string mode;
-    if (TGlobalClass::arcadeMode) {
-        number = currentLevelArcade;
-    } else if (TGlobalClass::gameMode == ConstClass::SURVIVAL_MODE) {
-        number = currentLevelSurvival;
-        mode = TGlobalClass::getGameModeName();
-    } else {
-        if (selectedDuzo < 0 || selectedDuzo >= sceneCount) return "";
-        number = selectedDuzo + 1;
-        mode = TGlobalClass::getGameModeName();
-    }
-    const bool namedScene = selectedDuzo >= 0 && selectedDuzo < sceneCount;
-    const std::string scene = quoted(namedScene ? scenes[size_t(selectedDuzo)] : "");
-    const std::string level = std::to_string(number);
+void GameScreen::initialize() { loader_.initialize(); }
 
-    if (!profile.hasLanguageXml) {
-        const std::string kind = TGlobalClass::arcadeMode ? "ARCADE MODE" : mode + " MODE";
-        return "Level " + level + " - Hidden Object " + kind + "\n" + "Now Loading Scene: " + scene;
-    }
-    const UIText texts(languageXML);
-    std::string line = texts.get("G_loading_text1") + " " + level + " " + texts.get("G_loading_text2") + " ";
-    if (TGlobalClass::arcadeMode)
-        line += texts.get("G_loading_text_arcade");
-    else
-        line += mode + " " + texts.get("G_loading_text_extras");
-    return line + " " + scene;
-}
+std::vector<std::pair<std::string, std::string>> GameScreen::levelFiles() const { return loader_.levelFiles(); }
 
-std::vector<std::pair<std::string, std::string>> GameScreen::levelFiles() const {
-    std::vector<std::pair<std::string, std::string>> files;
-    files.emplace_back("game.ean", "game.xml");
-    const auto& images = fenlow::assetPath::imageAr;
-    const auto& frames = fenlow::assetPath::xmlAr;
-    if (selectedDuzo < 0 || size_t(selectedDuzo) >= images.size() || size_t(selectedDuzo) >= frames.size() ||
-        size_t(selectedDuzo) >= silhouetteAr.size() || size_t(selectedDuzo) >= duzoXMLDataAr.size() ||
-        size_t(selectedDuzo) >= backgroundAr.size())
-        return files;
-    const size_t i = size_t(selectedDuzo);
-    files.emplace_back(images[i], frames[i]);
-    const int32_t gameMode = TGlobalClass::gameMode;
-    const bool wantsSilhouettes = gameMode == ConstClass::EXPRESS_MODE || gameMode == ConstClass::DEBUG_MODE ||
-                                  TGlobalClass::HOMode == ConstClass::SILHOUETTE_MODE;
-    // Set C has no silhouette atlas.
-    if (wantsSilhouettes && images[i].find("_C") == std::string::npos) files.emplace_back(silhouetteAr[i], frames[i]);
-    files.emplace_back(duzoXMLDataAr[i], "");
-    files.emplace_back(backgroundAr[i], "");
-    return files;
-}
+std::string GameScreen::loadingText() const { return loader_.loadingText(); }
 
-void GameScreen::enqueueFile() {
-    if (!_global || !_global->assetManager) {
-        failLoad("no asset manager to load the level with");
-        return;
-    }
-    AssetManager& assets = *_global->assetManager;
-    const std::string& folder = _global->graphicsPath;
-    for (const auto& [image, frameList] : levelFiles()) {
-        if (frameList.empty())
-            assets.enqueue(folder + image);
-        else
-            assets.enqueue(folder + image, folder + frameList);
-    }
-    std::weak_ptr<bool> alive = alive_;
-    const uint64_t load = ++loadNumber_;
-    assets.loadQueue(
-        [this, alive, load](double ratio) {
-            if (!alive.lock() || load != loadNumber_ || !onLoadProgress) return;
-            if (ratio == 1.0) initialize();
-        },
-        [this, alive, load](const std::string& message) {
-            if (!alive.lock() || load != loadNumber_ || !onLoadProgress) return;
-            failLoad(message);
-        });
-}
+void GameScreen::repairSavedArcadeLevel() { loader_.repairSavedArcadeLevel(); }
 
-std::shared_ptr<HOClass> GameScreen::makePlayMode() const {
-    switch (TGlobalClass::gameMode) {
-    case ConstClass::CLASSIC_MODE:
-        return std::make_shared<HOClassClassic>();
-    case ConstClass::MEMORY_MODE:
-        return std::make_shared<HOClassMemory>();
-    case ConstClass::SURVIVAL_MODE:
-        return std::make_shared<HOClassSurvival>();
-    case ConstClass::DEBUG_MODE:
-        return std::make_shared<HOClassDebug>();
-    case ConstClass::MEMORYFLASH_MODE:
-        return std::make_shared<HOClassMemoryFlash>();
-    case ConstClass::EXPRESS_MODE:
-        return std::make_shared<HOClassExpress>();
-    case ConstClass::SPECIAL_MODE:
-        return std::make_shared<HOClassItemHunt>();
-    default:
-        return nullptr;
-    }
-}
 
-void GameScreen::initialize() {
-    if (!onLoadProgress) return;
-    onLoadProgress = false;
-    const TitleProfile& profile = TitleProfile::current();
-    AssetManager& assets = *_global->assetManager;
-    const int32_t gameMode = TGlobalClass::gameMode;
-    const size_t i = size_t(selectedDuzo);
 
-    // Everything the level is built from, before anything is built.
-    const std::string atlasName = AssetManager::assetName(fenlow::assetPath::imageAr[i]);
-    selectedDuzoAtlas = assets.getTextureAtlas(atlasName);
-    gameAtlas = assets.getTextureAtlas("game");
-    selectedDuzoBitmap = assets.getPixels(atlasName);
-    selectedDuzoItemData = assets.getXml(AssetManager::assetName(duzoXMLDataAr[i]));
-    selectedDuzoAtlasSht.reset();
-    builtAtlases_ = {"game", atlasName};
-    std::string missing;
-    const auto files = levelFiles();
-    const bool wantsSilhouettes = gameMode == ConstClass::EXPRESS_MODE || gameMode == ConstClass::DEBUG_MODE ||
-                                  TGlobalClass::HOMode == ConstClass::SILHOUETTE_MODE;
-    if (wantsSilhouettes) {
-        const std::string shtName = AssetManager::assetName(silhouetteAr[i]);
-        bool queued = false;
-        for (const auto& f : files) queued = queued || AssetManager::assetName(f.first) == shtName;
-        // A set without silhouettes shows its item atlas in their place, as
-        // the training walk does.
-        selectedDuzoAtlasSht = queued ? assets.getTextureAtlas(shtName) : selectedDuzoAtlas;
-        if (queued) builtAtlases_.push_back(shtName);
-        if (!selectedDuzoAtlasSht) missing += (missing.empty() ? "" : ", ") + silhouetteAr[i];
-    }
-    auto backgroundTexture = assets.getTexture(AssetManager::assetName(backgroundAr[i]));
-    if (!gameAtlas) missing += (missing.empty() ? "" : ", ") + std::string("game.ean");
-    if (!selectedDuzoAtlas || !selectedDuzoBitmap) missing += (missing.empty() ? "" : ", ") + fenlow::assetPath::imageAr[i];
-    if (!selectedDuzoItemData) missing += (missing.empty() ? "" : ", ") + duzoXMLDataAr[i];
-    if (!backgroundTexture) missing += (missing.empty() ? "" : ", ") + backgroundAr[i];
-    if (!missing.empty()) {
-        failLoad("the level's files did not load: " + missing);
-        return;
-    }
-    _HOClass = makePlayMode();
-    if (!_HOClass) {
-        failLoad("game mode " + std::to_string(gameMode) + " has no play mode");
-        return;
-    }
-    _HOClass->_global = _global;
 
-    zoomContainer = std::make_shared<Sprite>();
-    zoomContainer->setName("zoomContainer");
-    _global->_gameS->addChild(zoomContainer);
-    zoomListener_ = platform::runtime::EventListener([this](platform::runtime::Event& e) {
-        if (auto* touch = dynamic_cast<platform::gpu2d::TouchEvent*>(&e)) zoomEvent(*touch);
-    });
-    zoomContainer->addEventListener(platform::gpu2d::TouchEvent::kTouch, zoomListener_);
-    if (profile.levelSimulatesMultitouch && _global->_gpuDisplay) _global->_gpuDisplay->setSimulateMultitouch(true);
 
-    startMusic();
 
-    if (!TGlobalClass::arcadeMode && !(gameMode == ConstClass::CLASSIC_MODE && !TGlobalClass::newGame))
-        bonusLevel = false;
-
-    _background = std::make_shared<fenlow::cSprite>(backgroundTexture);
-    _background->setName("background");
-    _background->setBlendMode(platform::gpu2d::BlendMode::none);
-    _backgroundHeight = _background->height();
-    zoomContainer->addChild(_background);
-
-    TGlobalClass::setMaxItems();
-    TGlobalClass::difficultyMultiplier = TGlobalClass::getDifficultyMultiplier();
-    MAX_ITEMS = TGlobalClass::maxItems;
-
-    TPlayer& player = TSaveGame::currentPlayer;
-    if (TGlobalClass::arcadeMode && player.forceNewGame) {
-        // The saved level had ended: the play mode picks new items.
-        TGlobalClass::loadGame = false;
-        player.forceNewGame = false;
-    }
-
-    _HOClass->buildPixelHitArea(*selectedDuzoBitmap);
-    _HOClass->init(selectedDuzoItemData);
-    if (gameMode == ConstClass::DEBUG_MODE) MAX_ITEMS = _HOClass->itemCounting;
-    _HOClass->initHOItems(selectedDuzo, MAX_ITEMS, selectedDuzoAtlas);
-
-    hud_.build();
-
-    if (player.showHelp && !player.showHelp->empty())
-        showHelp = player.showHelp;
-    else
-        showHelp = std::make_shared<std::vector<bool>>(kHelpFlags, false);
-
-    if (TGlobalClass::_windowDisplay) TGlobalClass::_windowDisplay->initializeWindow(fenlow::Global::GAMESCREEN_ID);
-    openFirstWindow();
-
-    AdsClass::initAds(profile.levelAdsX, profile.levelAdsY);
-    if (profile.levelInterstitial) AdsClass::InitInterstitialAds();
-    attachHandlers();
-
-    _HOClass->allowedMissClick = TGlobalClass::getAllowedMissClick();
-    memory2ItemCount = 0;
-    bonusScore = 0;
-    TGlobalClass::newGame = false;
-    TGlobalClass::loadGame = false;
-    gameOver = false;
-    paused = false;
-
-    ready = true;
-    if (profile.hostForwardsInGameState)
-        TGlobalClass::ReportGameState(TGlobalClass::GAMESTATE_PLAYING);
-    else
-        tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_PLAYING);
-}
 
 void GameScreen::startMusic() {
     const TitleProfile& profile = TitleProfile::current();
@@ -567,23 +210,6 @@ void GameScreen::openFirstWindow() {
 
 void GameScreen::zoomEvent(platform::gpu2d::TouchEvent& event) { zoom_.zoomEvent(event); }
 
-void GameScreen::failLoad(const std::string& message) {
-    onLoadProgress = false;
-    loadError = message;
-    log(message);
-    if (!_global || !_global->_gameS) {
-        ready = true;
-        return;
-    }
-    errorNotice_ = std::make_unique<ErrorNotice>(
-        *_global->_gameS, "levelLoadError",
-        "This level could not be loaded:\n" + message + "\n\nTap to return to the title screen.", [this] {
-            if (_global && _global->_game && _global->_mainMenuScreen)
-                _global->_game->fadeToScreen(_global->_mainMenuScreen.get());
-        });
-    // The fade waits for ready: let it uncover the message.
-    ready = true;
-}
 
 void GameScreen::clearLevel() {
     detachHandlers();
@@ -637,7 +263,7 @@ void GameScreen::Kill() {
 
     fenlow::assetPath::reset();
     // A load still running must not build its level after this.
-    ++loadNumber_;
+    loader_.abandon();
     if (onLoadProgress) {
         onLoadProgress = false;
         return;

@@ -11,6 +11,7 @@
 #include "platform/runtime/EventDispatcher.h"
 #include "title/level/LevelClock.h"
 #include "title/level/LevelHud.h"
+#include "title/level/LevelLoader.h"
 #include "title/level/LevelZoom.h"
 
 namespace fenlow {
@@ -202,15 +203,16 @@ private:
 
     void startMusic();
     void openFirstWindow();
-    std::shared_ptr<HOClass> makePlayMode() const;
-    void failLoad(const std::string& message);
     void clearLevel();
 
-    // The parts that do the HUD's and the zoom's work on this screen's fields.
+    // The parts that do the loading's, the HUD's, the zoom's and the clock's
+    // work on this screen's fields.
+    LevelLoader loader_{*this};
     LevelHud hud_{*this};
     LevelZoom zoom_{*this};
     LevelClock clock_{*this};
     friend class LevelClock;
+    friend class LevelLoader;
 
     platform::runtime::EventListener zoomListener_;
     platform::runtime::EventListener frameListener_, keyListener_, backgroundListener_, buttonListener_,
@@ -221,8 +223,6 @@ private:
     std::shared_ptr<platform::gpu2d::Sprite> frameLayer_;
     std::weak_ptr<platform::gpu2d::DisplayObject> keyStage_;
     std::unique_ptr<ErrorNotice> errorNotice_;
-    // Counts loads, so that a load overtaken by Kill or a later Start is ignored.
-    uint64_t loadNumber_ = 0;
     // The atlases the built level was made from; the scene index may have
     // moved on to the next level by the time the level is torn down.
     std::vector<std::string> builtAtlases_;
