@@ -10,6 +10,7 @@
 #include "fenlow/SoundAsset.h"
 #include "fenlow/assetPath.h"
 #include "fenlow/cSprite.h"
+#include "platform/gpu2d/AssetManager.h"
 #include "platform/gpu2d/Engine.h"
 #include "platform/gpu2d/EnterFrameEvent.h"
 #include "platform/gpu2d/Image.h"

@@ -22,6 +22,7 @@
 #include "title/level/GameScreen.h"
 #include "title/level/LevelFileList.h"
 #include "title/level/LevelList.h"
+#include "title/menu/MainMenuScreen.h"
 #include "title/modes/HOClass.h"
 #include "title/modes/HOClassClassic.h"
 #include "title/modes/HOClassDebug.h"
