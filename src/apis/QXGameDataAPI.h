@@ -11,9 +11,10 @@ class Clock;
 
 namespace apis {
 
-// The game-data reporter's front: the game id, device id, platform context
-// and multi-mode flag set once by `init`, and the stats sent with them.
-// The web client behind it is installed as the sender.
+// The game-data reporter: the game id, device id, platform context and
+// multi-mode flag set once by `init`, and the stats and subscriptions sent
+// with them. Host start-up connects the web client (`useWebService`); tests
+// install senders of their own. Without either, nothing is sent.
 class QXGameDataAPI {
 public:
     using Callback = std::function<void(const platform::runtime::Value&)>;
@@ -37,12 +38,28 @@ public:
     static void init(const std::string& gameId, const std::string& deviceId, const std::string& context,
                      bool dadarGame = false);
     static bool initialized();
-    // Fire-and-forget. Throws std::logic_error "GameData API not initialized"
-    // before `init`.
+    // The stat codes the host sends.
+    static constexpr int STAT_APP_STARTED = 1;
+    static constexpr int STAT_APP_ERROR = 2;
+    static constexpr int STAT_MOREGAMES_OPEN = 3;
+    static constexpr int STAT_MOREGAMES_FOLLOW_LINK = 4;
+    static constexpr int STAT_ADVERT_FOLLOW = 5;
+    static constexpr int STAT_HANDLE_URL = 6;
+    static constexpr int STAT_OPEN_APP_PURCHASE_PAGE = 7;
+    static constexpr int STAT_GAME_PLAY = 8;
+    static constexpr int STAT_ADVERT_VIEW = 9;
+    static constexpr int STAT_COMBOGAME_LOAD = 31;
+    static constexpr int STAT_COMBOGAME_UNLOAD = 32;
+    // Its data is the device id, which stays out of log lines.
+    static constexpr int kStatDeviceId = 36;
+
+    // Fire-and-forget. Before `init` it sends nothing and writes the console
+    // line "GameData API not initialized".
     static void logStat(int stat, const std::string& data = "", Callback onSuccess = nullptr,
                         Callback onError = nullptr);
 
-    // Same identification, same error before `init`.
+    // Same identification. Throws std::logic_error "GameData API not
+    // initialized" before `init`.
     static void subscribe(const std::string& email, const std::string& name = "", Callback onSuccess = nullptr,
                           Callback onError = nullptr);
 
@@ -53,12 +70,22 @@ public:
     // again, and stat 32 with title id + "," + whole seconds since the load.
     static void unloadDadarGame();
 
+    // The game-data service's address, ending in "/". Unset: "gamedata/"
+    // under the publisher's web root.
+    static std::string serviceRoot();
+    static void setServiceRoot(const std::string& root);
+    // Sends stats and subscriptions as GETs of the service's "api/logStat"
+    // and "api/subscribe".
+    static void useWebService();
+    static void sendStatRequest(const StatReport& report);
+    static void sendSubscribeRequest(const Subscription& subscription);
+
     // The client that sends the stats; returns the one it replaces.
     static Sender setSender(Sender sender);
     static Subscriber setSubscriber(Subscriber subscriber);
     // The clock that times a title; without one, the application's.
     static void setClock(const platform::runtime::Clock* clock);
-    // Forgets `init` and the sender (tests).
+    // Forgets `init`, the senders and the root (tests).
     static void reset();
 };
 

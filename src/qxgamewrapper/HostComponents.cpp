@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include "apis/QXGameDataAPI.h"
 #include "platform/runtime/ExtensionContext.h"
 #include "platform/runtime/SystemIdleMode.h"
 #include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/MultiAppController.h"
 #include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/NullRewardAdManager.h"
+#include "qxgamewrapper/tracking/TrackingManager.h"
 #include "qxnotifyservice/QXNotifyExtension.h"
 
 namespace qxgamewrapper {
@@ -22,10 +24,12 @@ constexpr const char* kReferralFailedDeviceId = "x100000-00000000";
 
 HostComponents HostComponents::desktop() {
     HostComponents c;
-    // No analytics client, newsletter or share sheet runs on this desktop:
-    // their static calls then reach nobody, as on a device without them.
-    c.createTrackingManager = [] {};
+    // The tracking manager runs with this desktop's analytics clients, which
+    // record nothing. No newsletter or share sheet runs here: their static
+    // calls then reach nobody, as on a device without them.
+    c.createTrackingManager = [] { tracking::TrackingManager::getInstance(); };
     c.createRetentionManager = [] {};
+    c.connectWebAPIs = [] { apis::QXGameDataAPI::useWebService(); };
     c.createSharingManager = [] {};
     // No ad network has an SDK here: the managers show nothing and every
     // configured adapter fails in its own guard.

@@ -55,6 +55,9 @@ public:
 
     // The player services made first: tracking, retention, sharing.
     std::function<void()> createTrackingManager, createRetentionManager, createSharingManager;
+    // The publisher's web API clients (game data, currency), connected
+    // before the game-data API is set up.
+    std::function<void()> connectWebAPIs;
     // The two ad managers; `partner`: the partner pair ("ovk"). May throw.
     std::function<AdManagers(bool partner)> createAdManagers;
     // The adapter of one ad-network key; throws when it cannot start.

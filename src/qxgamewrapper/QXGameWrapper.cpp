@@ -271,9 +271,10 @@ void QXGameWrapper::delayedStartup() {
     }
     if (ALSettings::getSetting("spl") == std::optional<std::string>("false")) ctx->skipSplash = true;
 
+    components_.connectWebAPIs();
     apis::QXGameDataAPI::init(ALSettings::applicationId, components_.referralDeviceId(), ctx->getPlatformName(),
                               ALSettings::getSetting("mod") == std::optional<std::string>("multi"));
-    apis::QXGameDataAPI::logStat(36, ovk::oudi::OUDI::getOUDI().value_or(""));
+    apis::QXGameDataAPI::logStat(apis::QXGameDataAPI::kStatDeviceId, ovk::oudi::OUDI::getOUDI().value_or(""));
 
     if (partnerOnGooglePlay()) {
         textDebug("Skipping overlays, using lumora");

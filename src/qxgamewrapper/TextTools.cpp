@@ -1,6 +1,7 @@
 #include "qxgamewrapper/TextTools.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace qxgamewrapper {
 
@@ -18,12 +19,18 @@ std::vector<std::string> TextTools::split(const std::string& text, char separato
     }
 }
 
-std::string TextTools::percentEncode(const std::string& text) {
+namespace {
+// Percent-encodes every byte but ASCII letters, digits and `keep`.
+std::string encodeKeeping(const std::string& text, const char* keep, bool blankAsPlus = false) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' || c == '.' || c == '~') {
+        if (std::isalnum(c) && c < 0x80) {
             out += static_cast<char>(c);
+        } else if (c != 0 && std::strchr(keep, c)) {
+            out += static_cast<char>(c);
+        } else if (blankAsPlus && c == ' ') {
+            out += '+';
         } else {
             out += '%';
             out += hex[c >> 4];
@@ -32,6 +39,13 @@ std::string TextTools::percentEncode(const std::string& text) {
     }
     return out;
 }
+}  // namespace
+
+std::string TextTools::percentEncode(const std::string& text) { return encodeKeeping(text, "-_.~"); }
+
+std::string TextTools::uriComponentEncode(const std::string& text) { return encodeKeeping(text, "-_.!~*'()"); }
+
+std::string TextTools::formEncode(const std::string& text) { return encodeKeeping(text, "*-._", true); }
 
 std::string TextTools::toLower(std::string text) {
     for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -14,6 +14,12 @@ public:
     // Percent-encodes everything but the unreserved characters of RFC 3986,
     // so a name put into a link cannot change what the link does.
     static std::string percentEncode(const std::string& text);
+    // The URI-component rule: also keeps ! ~ * ' ( ) as they are.
+    static std::string uriComponentEncode(const std::string& text);
+    // One value of a web-form body (application/x-www-form-urlencoded):
+    // a blank becomes "+", everything but letters, digits and * - . _ is
+    // percent-encoded.
+    static std::string formEncode(const std::string& text);
     static std::string toLower(std::string text);
 };
 

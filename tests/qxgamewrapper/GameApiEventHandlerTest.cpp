@@ -1,5 +1,7 @@
 #include "qxgamewrapper/GameApiEventHandler.h"
 
+#include <stdexcept>
+
 #include "platform/runtime/Trace.h"
 #include "qxgamewrapper/HostServicesFixture.h"
 
@@ -107,7 +109,9 @@ TEST_F(HostServicesFixture, GameReadyAndQuitReportTheTitleInTheMultiMode) {
 }
 
 TEST_F(HostServicesFixture, FailingHostReactionStillReachesTheController) {
-    apis::QXGameDataAPI::reset();  // the reporter is not ready: the store-page stat throws
+    apis::QXGameDataAPI::setSender([](const apis::QXGameDataAPI::StatReport&) {
+        throw std::runtime_error("the reporter failed");  // the store-page stat throws
+    });
     context->directLinks = {{"com.example.one", "https://store.example/one"}};
     command("openAppPurchasePage", {"com.example.one"});
     EXPECT_EQ(journal.back(), "controller(openAppPurchasePage)");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "apis/QXGameDataAPI.h"
+#include "qxgamewrapper/tracking/TrackingManager.h"
 #include "platform/runtime/DesktopOpener.h"
 #include "platform/runtime/ExtensionContext.h"
 #include "platform/runtime/FileStorage.h"
@@ -42,6 +43,7 @@ protected:
         qxgamewrapper::GameConfig::reset();
         qxgamewrapper::PublisherSites::reset();
         apis::QXGameDataAPI::reset();
+        qxgamewrapper::tracking::TrackingManager::reset();
         apis::QXGameDataAPI::setSender(
             [this](const apis::QXGameDataAPI::StatReport& r) { stats.emplace_back(r.stat, r.data); });
         qxgamewrapper::HostDebug::setWriter([this](const std::string& line) { debugLines.push_back(line); });
@@ -54,6 +56,7 @@ protected:
         platform::runtime::DesktopOpener::setOpener(nullptr);
         qxgamewrapper::HostDebug::setWriter(nullptr);
         apis::QXGameDataAPI::reset();
+        qxgamewrapper::tracking::TrackingManager::reset();
         platform::runtime::ExtensionContext::unregisterAll();
         qxgamewrapper::ALSettings::reset();
         qxgamewrapper::GameConfig::reset();

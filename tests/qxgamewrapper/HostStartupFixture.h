@@ -92,6 +92,8 @@ protected:
         qxgamewrapper::HostComponents c = qxgamewrapper::HostComponents::desktop();
         auto note = [this](const std::string& what) { journal.push_back(what); };
         c.createTrackingManager = [note] { note("tracking"); };
+        // Stats reach the recording sender, never the web.
+        c.connectWebAPIs = [] {};
         c.createRetentionManager = [note] { note("retention"); };
         c.createSharingManager = [note] { note("sharing"); };
         auto desktopManagers = c.createAdManagers;

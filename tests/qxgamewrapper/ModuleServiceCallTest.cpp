@@ -42,10 +42,10 @@ TEST_F(ModuleServiceCallTest, ResultsAndFallBacksAsTheModuleReadsThem) {
 
 TEST_F(ModuleServiceCallTest, ServiceThatThrowsIsReportedOnceAsAFailedCall) {
     apis::QXGameDataAPI::reset();
-    QXGameAPI::gamedata->logStat(12);
-    EXPECT_EQ(entries("log(API log:failed api call of:gamedataLogStat"),
-              (std::vector<std::string>{
-                  "log(API log:failed api call of:gamedataLogStat message:GameData API not initialized error id:0)"}));
+    QXGameAPI::gamedata->subscribe("ada@example.com");
+    EXPECT_EQ(entries("log(API log:failed api call of:gamedataSubscribeEmail"),
+              (std::vector<std::string>{"log(API log:failed api call of:gamedataSubscribeEmail message:GameData API "
+                                        "not initialized error id:0)"}));
     EXPECT_EQ(journal.back(), "controller(qxLog)");
 }
 
