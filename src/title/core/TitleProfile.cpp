@@ -49,6 +49,7 @@ TitleProfile makeSelvane() {
                      "hat", "light_bulbs", "ribbon", "mask", "ticket"};
     p.match3Placeholder = "brooch";
     p.match3Palette = {{1, 2}, {3, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}};
+    p.match3Rules = {.renumberAfterSwapPass = true, .labelTurnsRed = true, .metFont = "Merriweather", .metRecolours = true, .winSound = "", .interstitialThroughAdSlot = false};
     p.numberedLevelList = false;
     p.sceneNames = {"Ticket Windows", "Balcony Seats", "Gorgeous Singer", "Dressing Room",
                     "The Dancer", "Opera Singer", "Musician's Rehearsal", "Soloist and Pianist",
@@ -142,6 +143,7 @@ TitleProfile makeOrrick() {
                      "yellow_flower", "mapple_leaf", "white_butterfly"};
     p.match3Placeholder = "lady_bug";
     p.match3Palette = {{1, 2}, {3, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}};
+    p.match3Rules = {.renumberAfterSwapPass = false, .labelTurnsRed = true, .metFont = "mulan green outline", .metRecolours = false, .winSound = "level_complete", .interstitialThroughAdSlot = false};
     p.numberedLevelList = false;
     p.sceneNames = {"Lovely Orrick", "Resting with a Unicorn", "Playing with Red Parrot", "Dancing Merrily",
                     "Wolf Companion", "Fairy Friend", "Dwarf Warrior", "Satyr the Flutist",
@@ -234,6 +236,7 @@ TitleProfile makeCaldrin() {
                      "chest", "shell", "seaweed", "green_shell", "jelly_fish", "bottle"};
     p.match3Placeholder = "jelly_fish";
     p.match3Palette = {{1, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 11}, {12, 12}};
+    p.match3Rules = {.renumberAfterSwapPass = false, .labelTurnsRed = false, .metFont = "mulan green outline", .metRecolours = false, .winSound = "level_complete", .interstitialThroughAdSlot = true};
     p.numberedLevelList = true;
     p.sceneNames = {"Caldrin & Jellyfish", "Deep down in the waters", "Exploring the Old Ruins",
                     "Singing with the birds", "White Horse", "Her Little Secret", "Perfect Match",

@@ -89,6 +89,16 @@ struct TitleProfile {
     std::string match3Placeholder;  // picture of tiles and previews before a deal
     // Palette entries in order, each drawn from first to second inclusive.
     std::vector<std::pair<int32_t, int32_t>> match3Palette;
+    // How the title plays the rules of a match-3 level where they differ.
+    struct Match3Rules {
+        bool renumberAfterSwapPass = false;  // the tiles are renumbered after a swap's removal pass
+        bool labelTurnsRed = true;           // the moves label turns red on low moves
+        std::string metFont;                 // a met target's counter font
+        bool metRecolours = false;           // a met target's counter turns green
+        std::string winSound;                // played when a level is won; empty: none
+        bool interstitialThroughAdSlot = false;
+    };
+    Match3Rules match3Rules;
 
     // Level screen. The level list's numbered form (duzo, sets 1-3, mode,
     // HOmode) instead of the letters form (duzo, sets A/B/C, HOmode).

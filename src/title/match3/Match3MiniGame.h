@@ -9,6 +9,8 @@
 #include "fenlow/screen/Screen.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "title/match3/Match3Board.h"
+#include "title/match3/Match3Loader.h"
+#include "title/match3/Match3PlayFlow.h"
 #include "title/match3/Match3Scan.h"
 
 namespace fenlow {
@@ -193,36 +195,24 @@ protected:
 
 private:
     friend class Match3Hud;
+    friend class Match3Loader;
+    friend class Match3PlayFlow;
 
+    // The screen's draws from the title's random source.
+    static int32_t draw(int32_t min, int32_t max);
     std::unique_ptr<ErrorNotice> loadNotice_;  // a file the board needs did not load
-    // Level end, run when a pass finds no line and no tile is pending.
-    void levelEndChecks();
-    void endGame();
-    void nextLevel();
-    void noMoveSequence();
-    void tweenAllDown();
-    void onSwapEnd(const std::shared_ptr<Match3Object>& a, const std::shared_ptr<Match3Object>& b);
-    void putBack(const std::shared_ptr<Match3Object>& tile, int32_t col, int32_t row, int32_t k);
-    void grantMoves(int32_t moves);
-    void crossing(Match3Object& tile);
-    // Slides a banner in; `arrived` runs when it stands at the centre,
-    // `parked` once it has left the screen again.
-    void bannerSweep(const std::shared_ptr<ExtendTextField>& banner, std::function<void()> arrived,
-                     std::function<void()> parked);
     // The saved level into the current player, and the save.
     void writeSavedLevel();
     // Runs a tween in the screen's juggler; without one it ends at once.
     void play(const std::shared_ptr<platform::tween::Tween>& tween);
-    void enqueueFile();
-    void loadOwnChain();
-    bool contextDisposed() const;
-    void onFilesLoaded();
-    void buildHud();
     void drawTargetsOfNewLevel();
     std::string text(const std::string& key, const std::string& literal) const;
     void debugLine(const std::string& line) const;
     void removePart(std::shared_ptr<platform::gpu2d::DisplayObject> part);
 
+    // The parts that do the loading's and the turn's work on this screen's fields.
+    Match3Loader loader_{*this};
+    Match3PlayFlow flow_{*this};
     platform::runtime::EventListener touchButtonListener_;
     platform::runtime::EventListener touchTileListener_;
     std::shared_ptr<platform::tween::DelayedCall> plusMoveHide_;
