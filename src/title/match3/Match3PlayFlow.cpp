@@ -37,6 +37,16 @@ constexpr double kTextRise = 0.7;
 constexpr double kMoveTextLinger = 0.5;
 constexpr int32_t kBonusPerMove = 100;
 
+// A tile no longer counted in a line nor popping.
+void clearMatchState(Match3Object& tile) {
+    tile.removed = false;
+    tile.onTween = false;
+    tile.asMatch3Part = false;
+    tile.asMatch4Part = false;
+    tile.asMatch5Part = false;
+    tile.asMatchMorePart = false;
+}
+
 }  // namespace
 
 void Match3PlayFlow::movePieces() {
@@ -345,12 +355,7 @@ void Match3PlayFlow::addNewPieces() {
 }
 
 void Match3PlayFlow::putBack(const std::shared_ptr<Match3Object>& tile, int32_t col, int32_t row, int32_t k) {
-    tile->removed = false;
-    tile->onTween = false;
-    tile->asMatch3Part = false;
-    tile->asMatch4Part = false;
-    tile->asMatch5Part = false;
-    tile->asMatchMorePart = false;
+    clearMatchState(*tile);
     tile->value = 1;
     tile->setX(s_.board.columnX(col));
     tile->setY(130.f - 69.f * static_cast<float>(k));
@@ -510,13 +515,8 @@ void Match3PlayFlow::tweenAllDown() {
     for (int32_t c = 0; c < Match3Board::kColumns; ++c) {
         for (int32_t r = 0; r < Match3Board::kRows; ++r) {
             const auto& tile = s_.tileAr[static_cast<size_t>(c)][static_cast<size_t>(r)];
-            tile->removed = false;
-            tile->asMatch3Part = false;
-            tile->asMatch4Part = false;
-            tile->asMatch5Part = false;
-            tile->asMatchMorePart = false;
+            clearMatchState(*tile);
             tile->isDropping = false;
-            tile->onTween = false;
             tile->isSwapping = false;
             // A pop or hint pulse stopped half-way would leave the tile drawn
             // at that size on the new board.
