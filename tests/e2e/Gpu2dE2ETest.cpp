@@ -24,10 +24,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/ScriptRunner.h"
 #include "platform/runtime/Stage.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "support/XvfbDisplay.h"
 
 using namespace platform::gpu2d;
 using platform::render::Renderer;
@@ -35,15 +32,6 @@ using platform::runtime::Event;
 using platform::runtime::EventListener;
 
 namespace {
-
-// The system's X11 and GL drivers keep allocations of their own in modules
-// they unload again; the sanitizer run does not count those as ours.
-struct SystemDriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    SystemDriverAllocations() { __lsan_disable(); }
-    ~SystemDriverAllocations() { __lsan_enable(); }
-#endif
-};
 
 std::shared_ptr<Texture> solid(int w, int h, uint32_t argb) {
     return Texture::fromPixels(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), argb));
@@ -102,57 +90,6 @@ int channelDiff(uint32_t a, uint32_t b) {
     return d;
 }
 
-// An X server for the window test: Xvfb reports its display on a pipe once ready.
-class Xvfb {
-public:
-    Xvfb() {
-        if (!binaryExists()) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1200x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[32] = {};
-        // Bounded wait for the server to come up; a server that never does skips the test.
-        if (pid_ > 0 && poll(&p, 1, 20000) == 1) {
-            ssize_t n = read(fds[0], buf, sizeof buf - 1);
-            if (n > 0) display_ = ":" + std::string(buf, size_t(n)).substr(0, std::string(buf).find('\n'));
-        }
-        close(fds[0]);
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    static bool binaryExists() {
-        const char* path = std::getenv("PATH");
-        std::string p = path ? path : "/usr/bin:/bin";
-        size_t start = 0;
-        while (start <= p.size()) {
-            size_t end = p.find(':', start);
-            std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (!dir.empty() && access((dir + "/Xvfb").c_str(), X_OK) == 0) return true;
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-        return false;
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 TEST(Gpu2dE2E, HeadlessAndWindowDrawTheSameChosenPixels) {
     auto headless = Renderer::createHeadless(600, 1024);
     ASSERT_NE(headless, nullptr);
@@ -166,24 +103,8 @@ TEST(Gpu2dE2E, HeadlessAndWindowDrawTheSameChosenPixels) {
     EXPECT_EQ(px(soft, 170, 440), 0x202020u);
     EXPECT_EQ(px(soft, 340, 440), 0x000000u);
 
-    if (!Xvfb::binaryExists()) GTEST_SKIP() << "no Xvfb here";
-    [[maybe_unused]] const SystemDriverAllocations driverAllocations;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    std::unique_ptr<Xvfb> server;
-    bool up = false;
-    // On a loaded machine a starting server is sometimes lost; try again.
-    for (int attempt = 0; attempt < 3 && !up; ++attempt) {
-        server.reset();
-        server = std::make_unique<Xvfb>();
-        if (server->display().empty()) continue;
-        setenv("DISPLAY", server->display().c_str(), 1);
-        up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    }
-    if (!up) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        GTEST_SKIP() << "Xvfb did not start: " << SDL_GetError();
-    }
+    XvfbDisplay x11;
+    if (!x11.up()) GTEST_SKIP() << x11.error();
     SDL_Window* window = SDL_CreateWindow("gpu2d e2e", 0, 0, 600, 1024, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     std::vector<uint32_t> win;
@@ -210,8 +131,6 @@ TEST(Gpu2dE2E, HeadlessAndWindowDrawTheSameChosenPixels) {
         EXPECT_NEAR(litWin, litSoft, litSoft / 10);
     }
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
 TEST(Gpu2dE2E, InputScriptTouchesReachTheRightObjects) {

@@ -28,6 +28,7 @@ struct URLLoader::Transfer {
     std::string body;
     std::string post;
     std::string where;  // the address without its query, for messages
+    std::string url;    // the address requested
     double idleMs = 30000;
     SteadyClock::time_point lastActivity = SteadyClock::now();
     curl_off_t dlTotal = 0, dlNow = 0, ulNow = 0;
@@ -54,6 +55,7 @@ struct URLLoaderAccess {
         l.status_ = status;
         l.errorText_ = std::move(error);
     }
+    static void arrivedFrom(URLLoader& l, std::string url) { l.finalUrl_ = std::move(url); }
     static void progress(URLLoader& l, uint64_t loaded, uint64_t total) {
         l.bytesLoaded_ = loaded;
         l.bytesTotal_ = total;
@@ -280,6 +282,7 @@ private:
         std::string body, text;
         std::vector<uint8_t> raw = {};  // a file's body
         bool rawBody = false;
+        std::string finalUrl = {};  // where the reply came from, after redirects
     };
 
     void pump() {
@@ -313,7 +316,8 @@ private:
                 if (readFile(t->localFile, body, why)) {
                     const uint64_t size = body.size();
                     actions.push_back({Action::Progress, l, gen, size, size, 0, {}, {}});
-                    actions.push_back({Action::Complete, l, gen, size, size, 0, {}, {}, std::move(body), true});
+                    actions.push_back(
+                        {Action::Complete, l, gen, size, size, 0, {}, {}, std::move(body), true, t->url});
                 } else {
                     actions.push_back({Action::Fail, l, gen, 0, 0, 0, {},
                                        "cannot read \"" + t->where + "\" of the application folder: " + why});
@@ -334,7 +338,14 @@ private:
                 curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
                 int status = static_cast<int>(code);
                 if (r->second == CURLE_OK && status >= 200 && status < 300) {
-                    actions.push_back({Action::Complete, l, gen, loaded, total, status, std::move(t->body), {}});
+                    // The address as requested unless a redirect moved it (curl writes
+                    // even an unmoved address in its own normal form).
+                    const char* effective = nullptr;
+                    long redirects = 0;
+                    curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_COUNT, &redirects);
+                    if (redirects > 0) curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
+                    actions.push_back({Action::Complete, l, gen, loaded, total, status, std::move(t->body), {}, {},
+                                       false, effective ? effective : t->url});
                 } else if (r->second == CURLE_OK) {
                     actions.push_back({Action::Fail, l, gen, loaded, total, status, std::move(t->body),
                                        "HTTP status " + std::to_string(status) + " from \"" + t->where + "\""});
@@ -382,6 +393,7 @@ private:
         }
         URLLoaderAccess::progress(l, a.loaded, a.total);
         URLLoaderAccess::finish(l, std::move(a.body), std::move(a.raw), a.rawBody, a.status, a.text);
+        URLLoaderAccess::arrivedFrom(l, std::move(a.finalUrl));
         if (a.kind == Action::Complete) {
             Event e(events::kComplete);
             l.dispatchEvent(e);
@@ -412,12 +424,14 @@ void URLLoader::load(const URLRequest& request) {
     rawBody_ = false;
     status_ = 0;
     errorText_.clear();
+    finalUrl_.clear();
     bytesLoaded_ = bytesTotal_ = 0;
 
     auto t = std::make_unique<Transfer>();
     t->owner = this;
     t->generation = generation_;
     t->where = withoutQuery(request.url);
+    t->url = request.url;
     t->idleMs = request.idleTimeoutMs > 0 ? request.idleTimeoutMs : 30000;
     t->lastActivity = SteadyClock::now();
     std::string problem;

@@ -43,6 +43,9 @@ public:
     // The body handed over, leaving none: a file's bytes without a copy.
     std::vector<uint8_t> takeBytes();
     int status() const { return status_; }
+    // The address the last reply came from: the one requested, or where
+    // its redirects led (empty until a request has completed).
+    const std::string& finalUrl() const { return finalUrl_; }
     const std::string& errorText() const { return errorText_; }
     uint64_t bytesLoaded() const { return bytesLoaded_; }
     uint64_t bytesTotal() const { return bytesTotal_; }
@@ -68,6 +71,7 @@ private:
     bool rawBody_ = false;
     int status_ = 0;
     std::string errorText_;
+    std::string finalUrl_;
     uint64_t bytesLoaded_ = 0, bytesTotal_ = 0;
 };
 
