@@ -187,7 +187,8 @@ void VectorFont::measure(const std::string& text, const Style& style, float pixe
     bool fits = true;
     const auto lines = wrap(font, providedCodePoints(font, text), wrapWidth > 0 ? wrapWidth : INT32_MAX, fits);
     for (const auto& line : lines) width = std::max(width, textWidth(font, line));
-    height = int(lines.size()) * TTF_FontLineSkip(font);
+    const int leading = int(std::lround(style.leading * pixelScale));
+    height = int(lines.size()) * TTF_FontLineSkip(font) + std::max(0, int(lines.size()) - 1) * leading;
 }
 
 std::vector<uint32_t> VectorFont::render(const std::string& text, const Style& style, uint32_t rgb, int pw, int ph,
@@ -206,7 +207,7 @@ std::vector<uint32_t> VectorFont::render(const std::string& text, const Style& s
         if (!font) return out;
         bool fits = true;
         lines = wrap(font, providedCodePoints(font, text), boxW, fits);
-        lineSkip = TTF_FontLineSkip(font);
+        lineSkip = TTF_FontLineSkip(font) + int(std::lround(style.leading * density));
         if (int(lines.size()) * lineSkip > boxH) fits = false;
         if (fits || !autoScale || size <= 1) break;
         size -= 1;

@@ -20,6 +20,7 @@ public:
         std::string face;
         float size = 12;  // pixels
         bool bold = false, italic = false;
+        float leading = 0;  // extra space between lines, in pixels before scaling
     };
 
     // Registers (or replaces) the file of a face; styles without their own

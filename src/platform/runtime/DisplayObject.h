@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
+#include "platform/runtime/DropShadowFilter.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/runtime/Matrix.h"
 #include "platform/runtime/Value.h"
@@ -48,6 +50,10 @@ public:
     // Interactive objects take mouse input only while enabled.
     bool mouseEnabled() const { return mouseEnabled_; }
     void setMouseEnabled(bool v) { mouseEnabled_ = v; }
+
+    // Drawn beneath the object, in order; a new list replaces the old.
+    const std::vector<DropShadowFilter>& filters() const { return filters_; }
+    void setFilters(std::vector<DropShadowFilter> filters) { filters_ = std::move(filters); }
 
     DisplayObjectContainer* parent() const { return parent_; }
     // The stage this object is on, or null.
@@ -111,6 +117,7 @@ private:
     bool visible_ = true;
     bool mouseEnabled_ = true;
     DisplayObjectContainer* parent_ = nullptr;
+    std::vector<DropShadowFilter> filters_;
 };
 
 }  // namespace platform::runtime

@@ -1,8 +1,10 @@
 #include "platform/runtime/DisplayObjectContainer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
+#include "platform/render/Renderer.h"
 #include "platform/runtime/Stage.h"
 
 namespace platform::runtime {
@@ -194,11 +196,45 @@ void DisplayObjectContainer::renderTree(render::Renderer& renderer, const Matrix
         if (!c->visible() || c->alpha() <= 0) continue;
         const Matrix m = toWindow * c->matrix();
         const float a = alpha * c->alpha();
+        if (!c->filters().empty()) renderShadows(renderer, *c, m, a);
         if (auto* box = c->asContainer()) {
             box->renderTree(renderer, m, a);
         } else {
             c->render(renderer, m, a);
         }
+    }
+}
+
+void DisplayObjectContainer::renderShadows(render::Renderer& renderer, DisplayObject& child, const Matrix& m,
+                                           float alpha) {
+    SDL_FRect bounds;
+    if (!child.boundsThrough(m, bounds) || bounds.w <= 0 || bounds.h <= 0) return;
+    const float scale = std::clamp(std::sqrt(std::fabs(m.a * m.d - m.b * m.c)), 0.05f, 8.f);
+    int pad = 0;
+    for (const auto& f : child.filters()) pad = std::max(pad, f.spread(scale));
+    const int x0 = int(std::floor(bounds.x)) - pad, y0 = int(std::floor(bounds.y)) - pad;
+    const int w = int(std::ceil(bounds.x + bounds.w)) + pad - x0, h = int(std::ceil(bounds.y + bounds.h)) + pad - y0;
+    // Shadows of objects far larger than any window are not worth their memory.
+    if (w > 8192 || h > 8192) return;
+    auto target = renderer.createTarget(w, h);
+    if (!target || !target->sdl()) return;
+    render::GpuTexture* previous = renderer.target();
+    renderer.setTarget(target.get());
+    renderer.clear(render::Color{0, 0, 0, 0});
+    const Matrix shifted = Matrix::translation(float(-x0), float(-y0)) * m;
+    if (auto* box = child.asContainer()) {
+        box->renderTree(renderer, shifted, 1.f);
+    } else {
+        child.render(renderer, shifted, 1.f);
+    }
+    const std::vector<uint32_t> coverage = renderer.readPixels();
+    renderer.setTarget(previous);
+    for (const auto& f : child.filters()) {
+        const std::vector<uint32_t> shadow = f.shadowOf(coverage, w, h, scale);
+        auto texture = renderer.createTexture(w, h, shadow.data());
+        if (!texture) continue;
+        renderer.copy(*texture, SDL_Rect{0, 0, w, h},
+                      SDL_FRect{float(x0 + f.offsetX(scale)), float(y0 + f.offsetY(scale)), float(w), float(h)}, alpha);
     }
 }
 

@@ -53,6 +53,8 @@ protected:
     bool boundsThrough(const Matrix& m, SDL_FRect& out) const override;
 
 private:
+    // The shadows of a child's filters, drawn through an offscreen target.
+    static void renderShadows(render::Renderer& renderer, DisplayObject& child, const Matrix& m, float alpha);
     void checkIndex(int index, int size, const char* what) const;
     void dispatchAdded(DisplayObject& child);
     void dispatchRemoved(DisplayObject& child);

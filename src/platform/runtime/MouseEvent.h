@@ -14,6 +14,10 @@ public:
     static constexpr const char* kMouseUp = "mouseUp";
     static constexpr const char* kClick = "click";
     static constexpr const char* kMouseMove = "mouseMove";
+    // Sent without bubbling to each object the pointer comes onto or leaves
+    // (the target and its ancestors).
+    static constexpr const char* kRollOver = "rollOver";
+    static constexpr const char* kRollOut = "rollOut";
 
     explicit MouseEvent(std::string type, bool bubbles = true, bool cancelable = false)
         : Event(std::move(type), bubbles, cancelable) {}

@@ -129,6 +129,7 @@ void Stage::pointer(const PointerInput& p) {
         target->dispatchEvent(e);
     };
 
+    updateHover(target, stagePt);
     switch (p.phase) {
         case PointerInput::Phase::Down: {
             buttonDown_ = true;
@@ -152,6 +153,33 @@ void Stage::pointer(const PointerInput& p) {
             break;
         }
     }
+}
+
+void Stage::updateHover(DisplayObject* target, SDL_FPoint stagePoint) {
+    std::vector<std::shared_ptr<DisplayObject>> now;
+    for (DisplayObject* o = target; o; o = o->parent())
+        if (auto kept = o->weak_from_this().lock()) now.push_back(std::move(kept));
+    std::vector<std::shared_ptr<DisplayObject>> before;
+    for (const auto& w : hovered_)
+        if (auto kept = w.lock()) before.push_back(std::move(kept));
+    hovered_.assign(now.begin(), now.end());
+    const auto in = [](const std::vector<std::shared_ptr<DisplayObject>>& list, const DisplayObject* o) {
+        return std::any_of(list.begin(), list.end(), [o](const auto& e) { return e.get() == o; });
+    };
+    const auto send = [&](DisplayObject& o, const char* type) {
+        MouseEvent e(type, false);
+        e.stageX = stagePoint.x;
+        e.stageY = stagePoint.y;
+        const SDL_FPoint local = o.globalToLocal(stagePoint);
+        e.localX = local.x;
+        e.localY = local.y;
+        e.buttonDown = buttonDown_;
+        o.dispatchEvent(e);
+    };
+    for (const auto& o : before)
+        if (!in(now, o.get())) send(*o, MouseEvent::kRollOut);
+    for (auto it = now.rbegin(); it != now.rend(); ++it)
+        if (!in(before, it->get())) send(**it, MouseEvent::kRollOver);
 }
 
 void Stage::updateCursor(const DisplayObject* target) {

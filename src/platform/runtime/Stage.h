@@ -94,6 +94,9 @@ private:
     bool buttonDown_ = false;
     bool handCursor_ = false;
     void updateCursor(const DisplayObject* target);
+    void updateHover(DisplayObject* target, SDL_FPoint stagePoint);
+    // The target under the pointer and its ancestors, innermost first.
+    std::vector<std::weak_ptr<DisplayObject>> hovered_;
 };
 
 }  // namespace platform::runtime

@@ -14,7 +14,7 @@ namespace platform::runtime {
 namespace {
 
 gpu2d::VectorFont::Style styleOf(const TextFormat& f, const std::string& face) {
-    return gpu2d::VectorFont::Style{face, f.size, f.bold, f.italic};
+    return gpu2d::VectorFont::Style{face, f.size, f.bold, f.italic, f.leading};
 }
 
 gpu2d::HAlign hAlignOf(TextFormat::Align a) {

@@ -15,6 +15,7 @@ struct TextFormat {
     bool bold = false;
     bool italic = false;
     Align align = Align::Left;
+    float leading = 0;  // extra pixels between lines
 };
 
 }  // namespace platform::runtime
