@@ -155,14 +155,30 @@ void Stage::pointer(const PointerInput& p) {
     }
 }
 
+namespace {
+
+// Whether `object` is in the tree under `root`, without touching `object`.
+bool inTree(const DisplayObjectContainer& root, const DisplayObject* object) {
+    for (const auto& child : root.children()) {
+        if (child.get() == object) return true;
+        if (const DisplayObjectContainer* box = child->asContainer(); box && inTree(*box, object)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void Stage::updateHover(DisplayObject* target, SDL_FPoint stagePoint) {
     std::vector<std::shared_ptr<DisplayObject>> now;
     for (DisplayObject* o = target; o; o = o->parent())
         if (auto kept = o->weak_from_this().lock()) now.push_back(std::move(kept));
     std::vector<std::shared_ptr<DisplayObject>> before;
-    for (const auto& w : hovered_)
-        if (auto kept = w.lock()) before.push_back(std::move(kept));
-    hovered_.assign(now.begin(), now.end());
+    for (const DisplayObject* o : hovered_) {
+        if (o != this && !inTree(*this, o)) continue;
+        if (auto kept = const_cast<DisplayObject*>(o)->weak_from_this().lock()) before.push_back(std::move(kept));
+    }
+    hovered_.clear();
+    for (const auto& o : now) hovered_.push_back(o.get());
     const auto in = [](const std::vector<std::shared_ptr<DisplayObject>>& list, const DisplayObject* o) {
         return std::any_of(list.begin(), list.end(), [o](const auto& e) { return e.get() == o; });
     };

@@ -95,8 +95,10 @@ private:
     bool handCursor_ = false;
     void updateCursor(const DisplayObject* target);
     void updateHover(DisplayObject* target, SDL_FPoint stagePoint);
-    // The target under the pointer and its ancestors, innermost first.
-    std::vector<std::weak_ptr<DisplayObject>> hovered_;
+    // The target under the pointer and its ancestors, innermost first. Raw
+    // pointers, only compared with what is on the stage: a weak pointer
+    // would keep a control block whose code an unloaded module took along.
+    std::vector<const DisplayObject*> hovered_;
 };
 
 }  // namespace platform::runtime
