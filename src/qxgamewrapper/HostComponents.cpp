@@ -2,25 +2,19 @@
 
 #include <stdexcept>
 
+#include "apis/QXCoinsAPI.h"
 #include "apis/QXGameDataAPI.h"
-#include "platform/runtime/ExtensionContext.h"
+#include "ovk/extensions/ReferralExtension.h"
 #include "platform/runtime/SystemIdleMode.h"
 #include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/MultiAppController.h"
+#include "qxgamewrapper/ServiceInstance.h"
 #include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/NullRewardAdManager.h"
 #include "qxgamewrapper/tracking/TrackingManager.h"
 #include "qxnotifyservice/QXNotifyExtension.h"
 
 namespace qxgamewrapper {
-
-namespace {
-// The install-referral extension; not on a desktop.
-constexpr const char* kReferralExtension = "com.ovk.extensions.referral";
-// The referral's device id where the extension is absent.
-constexpr const char* kNoReferralDeviceId = "x0000000-00000000";
-constexpr const char* kReferralFailedDeviceId = "x100000-00000000";
-}  // namespace
 
 HostComponents HostComponents::desktop() {
     HostComponents c;
@@ -29,7 +23,10 @@ HostComponents HostComponents::desktop() {
     // calls then reach nobody, as on a device without them.
     c.createTrackingManager = [] { tracking::TrackingManager::getInstance(); };
     c.createRetentionManager = [] {};
-    c.connectWebAPIs = [] { apis::QXGameDataAPI::useWebService(); };
+    c.connectWebAPIs = [] {
+        apis::QXGameDataAPI::useWebService();
+        ServiceInstance<apis::QXCoinsAPI>::set(std::make_shared<apis::QXCoinsAPI>());
+    };
     c.createSharingManager = [] {};
     // No ad network has an SDK here: the managers show nothing and every
     // configured adapter fails in its own guard.
@@ -48,16 +45,8 @@ HostComponents HostComponents::desktop() {
     c.scheduleLocalNotification = [](const LocalNotification&) {
         throw std::runtime_error("no local notifications on this device");
     };
-    c.runReferral = [](const std::string&) {};
-    c.referralDeviceId = []() -> std::string {
-        auto referral = platform::runtime::ExtensionContext::create(kReferralExtension);
-        if (!referral) return kNoReferralDeviceId;
-        try {
-            return referral->call("getDeviceID").toText();
-        } catch (const std::exception&) {
-            return kReferralFailedDeviceId;
-        }
-    };
+    c.runReferral = [](const std::string& platformName) { ovk::extensions::ReferralExtension::run(platformName); };
+    c.referralDeviceId = [] { return ovk::extensions::ReferralExtension::getDeviceID(); };
     c.setIdleMode = [](bool keepAwake) {
         platform::runtime::SystemIdleMode::set(keepAwake ? platform::runtime::SystemIdleMode::Mode::KeepAwake
                                                          : platform::runtime::SystemIdleMode::Mode::Normal);

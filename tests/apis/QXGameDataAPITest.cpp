@@ -102,14 +102,16 @@ TEST_F(GameDataTest, IdentityValuesAreEncodedToo) {
     EXPECT_EQ(queries(), std::vector<std::string>{"/gd/api/logStat?game_id=a%26b&device=dev%20ice&context=x%3Dy&stat=1"});
 }
 
-struct ReplyCase {
+namespace {
+struct StatReplyCase {
     const char* name;
     LoopbackServer::Reply reply;
     bool refused;
     std::string outcome;  // what the callbacks saw; "error" outcomes start with "error"
 };
 
-class GameDataReplyTest : public GameDataTest, public testing::WithParamInterface<ReplyCase> {};
+class GameDataReplyTest : public GameDataTest, public testing::WithParamInterface<StatReplyCase> {};
+}  // namespace
 
 TEST_P(GameDataReplyTest, ReplyEndsInOneCallback) {
     const auto& c = GetParam();
@@ -125,18 +127,18 @@ TEST_P(GameDataReplyTest, ReplyEndsInOneCallback) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, GameDataReplyTest,
-    testing::Values(ReplyCase{"success", LoopbackServer::json(R"({"ok":1})"), false, R"(success {"ok":1})"},
-                    ReplyCase{"list_reply", LoopbackServer::json("[1,2]"), false, "success [1,2]"},
-                    ReplyCase{"error_member", LoopbackServer::json(R"({"error":"bad stat"})"), false,
+    testing::Values(StatReplyCase{"success", LoopbackServer::json(R"({"ok":1})"), false, R"(success {"ok":1})"},
+                    StatReplyCase{"list_reply", LoopbackServer::json("[1,2]"), false, "success [1,2]"},
+                    StatReplyCase{"error_member", LoopbackServer::json(R"({"error":"bad stat"})"), false,
                               R"(error {"error":"bad stat"})"},
-                    ReplyCase{"error_null", LoopbackServer::json(R"({"error":null,"ok":1})"), false,
+                    StatReplyCase{"error_null", LoopbackServer::json(R"({"error":null,"ok":1})"), false,
                               R"(error {"error":null,"ok":1})"},
-                    ReplyCase{"not_json", LoopbackServer::text("<html>busy</html>"), false,
+                    StatReplyCase{"not_json", LoopbackServer::text("<html>busy</html>"), false,
                               R"(error {"error":"the reply is not JSON)"},
-                    ReplyCase{"status_500", LoopbackServer::json(R"({"ok":1})", 500), false,
+                    StatReplyCase{"status_500", LoopbackServer::json(R"({"ok":1})", 500), false,
                               R"(error {"error":"HTTP status 500)"},
-                    ReplyCase{"refused", LoopbackServer::json("{}"), true, R"(error {"error":"request to)"}),
-    [](const testing::TestParamInfo<ReplyCase>& i) { return caseName(i.param.name); });
+                    StatReplyCase{"refused", LoopbackServer::json("{}"), true, R"(error {"error":"request to)"}),
+    [](const testing::TestParamInfo<StatReplyCase>& i) { return caseName(i.param.name); });
 
 TEST_F(GameDataTest, FailureWithoutCallbacksLeavesNoTrace) {
     server.route("GET", "/gd/api/logStat", LoopbackServer::text("not json"));
