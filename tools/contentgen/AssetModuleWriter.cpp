@@ -20,9 +20,12 @@ std::string AssetModuleWriter::base64(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-std::string AssetModuleWriter::write(const std::vector<Asset>& assets) {
+std::string AssetModuleWriter::write(const std::vector<Asset>& assets) { return write(assets, nullptr); }
+
+std::string AssetModuleWriter::write(const std::vector<Asset>& assets, const nlohmann::json& scene) {
     nlohmann::ordered_json manifest = {{"assets", nlohmann::ordered_json::array()}};
     for (const auto& [name, bytes] : assets) manifest["assets"].push_back({{"name", name}, {"data", base64(bytes)}});
+    if (!scene.is_null()) manifest["scene"] = nlohmann::ordered_json::parse(scene.dump());
     return manifest.dump(1) + "\n";
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace contentgen {
 
 // An asset module as the host reads it: one JSON manifest naming each asset
@@ -13,6 +15,8 @@ class AssetModuleWriter {
 public:
     using Asset = std::pair<std::string, std::vector<uint8_t>>;  // name, bytes
     static std::string write(const std::vector<Asset>& assets);
+    // The same with a scene of named display children (null: none).
+    static std::string write(const std::vector<Asset>& assets, const nlohmann::json& scene);
     static std::string base64(const std::vector<uint8_t>& bytes);
 };
 

@@ -303,6 +303,9 @@ void ContentGenerator::addHostJobs(JobPool& pool) {
             return FileIo::write(path(module.at("file").get<std::string>()), AssetModuleWriter::write(assets), e);
         });
     }
+    for (const auto& module : host_.at("sceneModules")) {
+        for (const bool landscape : {true, false}) addSceneModuleJob(pool, module, landscape);
+    }
     const std::string folder = host_.at("launcherFolder").get<std::string>();
     for (const auto& p : host_.at("launcherPictures")) {
         pool.add([this, &art, &p, folder](std::string& e) {
@@ -310,6 +313,34 @@ void ContentGenerator::addHostJobs(JobPool& pool) {
                              PngFile::encode(labelled(art, p, 1.f)), e);
         });
     }
+}
+
+// A reward or offer overlay in one orientation: its pictures and its scene,
+// a backdrop over the whole design area (the first child) and the panel's
+// children centred on it.
+void ContentGenerator::addSceneModuleJob(JobPool& pool, const nlohmann::json& module, bool landscape) {
+    pool.add([this, &module, landscape](std::string& e) {
+        const int W = landscape ? 1024 : 600, H = landscape ? 600 : 1024;
+        const auto& panel = module.at("panel");
+        const float px = (W - panel.at("w").get<float>()) / 2, py = (H - panel.at("h").get<float>()) / 2;
+        const std::string base = module.at("base").get<std::string>();
+        nlohmann::json children = nlohmann::json::array();
+        children.push_back({{"type", "rect"}, {"name", "backdrop"}, {"w", W}, {"h", H}, {"color", 0},
+                            {"alpha", module.value("backdropAlpha", 0.6)}});
+        children.push_back({{"type", "rect"}, {"name", "panel"}, {"x", px}, {"y", py}, {"w", panel.at("w")},
+                            {"h", panel.at("h")}, {"color", panel.at("color")}, {"alpha", 1}});
+        for (nlohmann::json node : module.at("children")) {
+            node["x"] = px + node.value("x", 0.f);
+            node["y"] = py + node.value("y", 0.f);
+            children.push_back(std::move(node));
+        }
+        std::vector<AssetModuleWriter::Asset> assets;
+        for (const auto& a : module.at("pictures"))
+            assets.emplace_back(a.at("picture").get<std::string>(), PngFile::encode(labelled(*art_, a, 1.f)));
+        const nlohmann::json scene = {{"name", base}, {"children", children}};
+        return FileIo::write(path(base + (landscape ? "-l" : "-p") + ".assets"), AssetModuleWriter::write(assets, scene),
+                             e);
+    });
 }
 
 // The picker module's art: its pictures, and its display tree as the

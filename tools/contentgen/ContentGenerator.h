@@ -33,6 +33,7 @@ private:
     bool loadJson(const std::string& name, nlohmann::json& out, std::vector<std::string>& errors) const;
     void addTitleJobs(JobPool& pool, const nlohmann::json& title);
     void addHostJobs(JobPool& pool);
+    void addSceneModuleJob(JobPool& pool, const nlohmann::json& module, bool landscape);
     void addPickerJobs(JobPool& pool);
     std::string path(const std::string& relative) const { return out_ + "/" + relative; }
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -12,9 +11,8 @@
 #include "platform/runtime/Font.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/Trace.h"
-#include "platform/runtime/URLLoader.h"
-#include "qxgamewrapper/FileStorage.h"
 #include "qxgamewrapper/HostDebug.h"
+#include "qxgamewrapper/overlays/AssetModuleFile.h"
 
 namespace qxgamewrapper::overlays {
 
@@ -42,56 +40,6 @@ State& state() {
     return instance;
 }
 
-// A stored copy is an absolute path; anything else is a file of the
-// application folder and may not leave it.
-std::string resolve(const std::string& path, std::string& problem) {
-    if (fs::path(path).is_absolute()) return path;
-    const std::string inside = platform::runtime::URLLoader::folderPath(path, &problem);
-    return inside;
-}
-
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& problem) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec) {
-        problem = "cannot be read";
-        return false;
-    }
-    if (size > AssetLibrary::kMaxModuleBytes) {
-        problem = "is larger than " + std::to_string(AssetLibrary::kMaxModuleBytes) + " bytes";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        problem = "cannot be read";
-        return false;
-    }
-    return true;
-}
-
-bool decodeBase64(const std::string& text, std::vector<uint8_t>& out) {
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    uint32_t buffer = 0;
-    int bits = 0;
-    size_t padding = 0;
-    for (const char c : text) {
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        const size_t value = alphabet.find(c);
-        if (value == std::string::npos || padding) return false;
-        buffer = (buffer << 6) | static_cast<uint32_t>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>(buffer >> bits));
-        }
-    }
-    return padding <= 2;
-}
-
 // The font companion of a marker name: its first "fontdef" replaced by the
 // extension of module files.
 std::string fontCompanion(const std::string& name) {
@@ -106,7 +54,7 @@ bool endsWith(const std::string& text, const std::string& end) {
 
 // Registers the manifest's assets; false when the text is no manifest at all.
 bool registerAssets(const std::string& module, const std::vector<uint8_t>& bytes, std::string& problem) {
-    const auto manifest = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const auto manifest = AssetModuleFile::parse(bytes);
     if (manifest.is_discarded()) {
         problem = "is no JSON manifest";
         return false;
@@ -124,7 +72,7 @@ bool registerAssets(const std::string& module, const std::vector<uint8_t>& bytes
         const std::string name = entry["name"].get<std::string>();
         auto asset = std::make_shared<Asset>();
         const auto data = entry.find("data");
-        if (data != entry.end() && (!data->is_string() || !decodeBase64(data->get<std::string>(), asset->bytes))) {
+        if (data != entry.end() && (!data->is_string() || !AssetModuleFile::decodeBase64(data->get<std::string>(), asset->bytes))) {
             Trace::write("Asset " + name + " of " + module + " skipped: its data is no base64 text");
             continue;
         }
@@ -183,9 +131,8 @@ void AssetLibrary::startNext() {
         if (generation != st.generation || !st.current) return;
         const std::string module = st.current->filePath;
         std::string problem;
-        const std::string path = resolve(qxgamewrapper::FileStorage::getFilePath(module), problem);
         std::vector<uint8_t> bytes;
-        const bool loaded = !path.empty() && readFile(path, bytes, problem) && registerAssets(module, bytes, problem);
+        const bool loaded = AssetModuleFile::read(module, bytes, problem) && registerAssets(module, bytes, problem);
         if (!loaded) Trace::write("Asset module " + module + " not loaded: it " + problem);
         finish(loaded);
     });

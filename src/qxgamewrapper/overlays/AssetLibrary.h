@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "qxgamewrapper/overlays/AssetModuleFile.h"
+
 namespace platform::runtime {
 class Bitmap;
 }
@@ -27,9 +29,7 @@ struct AssetQue {
 // JSON manifest naming each asset with its bytes (see the README).
 class AssetLibrary {
 public:
-    // Manifests and assets larger than this are refused: the read happens
-    // in one turn of the loop, so a size bound is what keeps it short.
-    static constexpr size_t kMaxModuleBytes = 32u << 20;
+    static constexpr size_t kMaxModuleBytes = AssetModuleFile::kMaxModuleBytes;
 
     // The path goes through FileStorage::getFilePath, so an updated copy
     // wins. Completes on a later turn of the main loop.
