@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "OverlayFixture.h"
+#include "support/XvfbDisplay.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/TextField.h"
 #include "qxgamewrapper/ALSettings.h"
@@ -268,26 +269,66 @@ TEST_F(Overlays, ShippedQuickLaunchPanelNamesOurApplicationAndOpensTheSettings) 
 }
 
 // What a player sees: the panel's black backing over the module's white,
-// the smiley picture, and nothing of the overlay outside the panel.
-TEST_F(Overlays, ShippedPanelDrawsOverTheModule) {
-    auto renderer = platform::render::Renderer::createHeadless(600, 1024);
-    ASSERT_TRUE(renderer);
+// its picture and texts, and nothing of the overlay outside the panel; a
+// window under Xvfb draws the same chosen pixels as the headless surface.
+class OverlayPixels : public Overlays {
+protected:
+    std::vector<uint32_t> draw(platform::render::Renderer& renderer) {
+        renderer.clear({0, 0, 0, 255});
+        stage->draw(renderer);
+        return renderer.readPixels();
+    }
+    static uint32_t px(const std::vector<uint32_t>& v, int x, int y) { return v.at(size_t(y) * 600 + size_t(x)) & 0xFFFFFF; }
+    static int channelDiff(uint32_t a, uint32_t b) {
+        int d = 0;
+        for (int s : {0, 8, 16}) d = std::max(d, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+        return d;
+    }
+    // Lit pixels of the white "Tap to toggle" in its box.
+    static int lit(const std::vector<uint32_t>& v) {
+        int n = 0;
+        for (int y = 1 + 106; y < 1 + 106 + 27; ++y)
+            for (int x = 150 + 316; x < 600; ++x) n += (px(v, x, y) & 0xFF) > 0x80;
+        return n;
+    }
+};
+
+TEST_F(OverlayPixels, PanelDrawsOverTheModuleAlikeHeadlessAndInAWindow) {
     module->graphics().beginFill(0xFFFFFF);
     module->graphics().drawRect(0, 0, 600, 1024);
     module->graphics().endFill();
     registerAll({"notifyDynamic"});
     at("main_menu");
-    renderer->clear({0, 0, 0, 255});
-    stage->draw(*renderer);
-    const auto pixel = [&](int x, int y) {
-        SDL_Rect a{x, y, 1, 1};
-        return renderer->readPixels(&a).at(0) & 0xFFFFFF;
-    };
-    EXPECT_EQ(pixel(100, 100), 0xFFFFFFu) << "left of the panel";
-    EXPECT_EQ(pixel(300, 300), 0xFFFFFFu) << "below the panel";
-    const uint32_t backing = pixel(160, 130);
+    auto headless = platform::render::Renderer::createHeadless(600, 1024);
+    ASSERT_TRUE(headless);
+    const auto soft = draw(*headless);
+    EXPECT_EQ(px(soft, 100, 100), 0xFFFFFFu) << "left of the panel";
+    EXPECT_EQ(px(soft, 300, 300), 0xFFFFFFu) << "below the panel";
+    const uint32_t backing = px(soft, 160, 130);
     EXPECT_LT(backing & 0xFF, 0x40u) << "the panel's backing at .8 black over white";
     EXPECT_GT(backing & 0xFF, 0x20u);
+    EXPECT_GT(lit(soft), 40) << "the white toggle hint";
+
+    struct Probe {
+        int x, y;
+        const char* what;
+    };
+    const Probe probes[] = {{100, 100, "module"}, {160, 130, "backing"}, {525, 90, "picture"},
+                            {300, 20, "smoke picture"}, {575, 25, "close button"}};
+    XvfbDisplay x11;
+    if (!x11.up()) GTEST_SKIP() << x11.error();
+    SDL_Window* window = SDL_CreateWindow("overlay", 0, 0, 600, 1024, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        auto windowed = platform::render::Renderer::createForWindow(window, true);
+        ASSERT_TRUE(windowed);
+        const auto win = draw(*windowed);
+        const int tolerance = windowed->isSoftware() ? 0 : 8;
+        for (const auto& p : probes)
+            EXPECT_LE(channelDiff(px(win, p.x, p.y), px(soft, p.x, p.y)), tolerance) << p.what << " on " << windowed->driverInfo();
+        EXPECT_NEAR(lit(win), lit(soft), lit(soft) / 10 + 2);
+    }
+    SDL_DestroyWindow(window);
 }
 
 }  // namespace
