@@ -1,13 +1,17 @@
 #include "platform/codec/PackedImage.h"
 
 #include <libdeflate.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -52,76 +56,86 @@ bool peek(const std::vector<uint8_t>& bytes, uint8_t (&head)[4], size_t& got, st
     return error.empty();
 }
 
-// The inflated content goes to a buffer of this thread's that is reused
-// from image to image, so after the first atlases it neither grows nor
-// touches fresh pages; only the exact-size picture is allocated per image.
+// The inflated content goes to this thread's scratch area: address space
+// kept from image to image, whose pages go back to the system as soon as
+// their pixels are in the picture. A decode so holds about one copy of its
+// picture at a time (never the whole scratch beside the whole picture), and
+// an idle thread holds none.
 struct Scratch {
-    std::unique_ptr<uint8_t[]> data;
+    uint8_t* data = nullptr;
     size_t capacity = 0;
     libdeflate_decompressor* inflater = nullptr;
     Scratch() = default;
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     ~Scratch() {
+        unmap();
         if (inflater) libdeflate_free_decompressor(inflater);
+    }
+    void unmap() {
+        if (data) munmap(data, capacity);
+        data = nullptr;
+        capacity = 0;
     }
     bool reserve(size_t n) {
         if (n <= capacity) return true;
-        data.reset(new (std::nothrow) uint8_t[n]);
-        capacity = data ? n : 0;
-        return data != nullptr;
+        unmap();
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        n = (n + page - 1) / page * page;
+        void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) return false;
+        data = static_cast<uint8_t*>(p);
+        capacity = n;
+        return true;
     }
+    // Gives back the whole pages between bytes `from` and `to`; they read
+    // as zeros when touched again.
+    void release(size_t from, size_t to) {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        from = (from + page - 1) / page * page;
+        to = std::min(to, capacity) / page * page;
+        if (to > from) madvise(data + from, to - from, MADV_DONTNEED);
+    }
+};
+
+// Whatever way a read ends, the scratch pages it touched go back.
+struct ReleaseOnExit {
+    Scratch& scratch;
+    size_t from = 0;
+    ~ReleaseOnExit() { scratch.release(from, scratch.capacity); }
 };
 
 thread_local Scratch tScratch;
 
-// Reads big-endian ARGB words as pixel values.
-class ArgbReader {
-public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = uint32_t;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const uint32_t*;
-    using reference = uint32_t;
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels a step; returns how many it did (a multiple of eight).
+__attribute__((target("avx2"))) size_t argbToNativeAvx2(uint32_t* p, size_t n) {
+    const __m256i order = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6, 5,
+                                           4, 11, 10, 9, 8, 15, 14, 13, 12);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(p + i);
+        _mm256_storeu_si256(at, _mm256_shuffle_epi8(_mm256_loadu_si256(at), order));
+    }
+    return i;
+}
+#endif
 
-    explicit ArgbReader(const uint8_t* p) : p_(p) {}
-    uint32_t operator*() const {
-        uint32_t v;
-        std::memcpy(&v, p_, 4);
-        if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
-        return v;
+// Big-endian ARGB words to native 0xAARRGGBB values, in place.
+void argbToNative(uint32_t* p, size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        size_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) i = argbToNativeAvx2(p, n);
+#endif
+        for (; i < n; ++i) p[i] = __builtin_bswap32(p[i]);
     }
-    ArgbReader& operator++() {
-        p_ += 4;
-        return *this;
-    }
-    ArgbReader operator++(int) {
-        ArgbReader t = *this;
-        p_ += 4;
-        return t;
-    }
-    ArgbReader& operator--() {
-        p_ -= 4;
-        return *this;
-    }
-    ArgbReader& operator+=(difference_type n) {
-        p_ += 4 * n;
-        return *this;
-    }
-    difference_type operator-(const ArgbReader& o) const { return (p_ - o.p_) / 4; }
-    bool operator==(const ArgbReader& o) const { return p_ == o.p_; }
-    bool operator!=(const ArgbReader& o) const { return p_ != o.p_; }
-
-private:
-    const uint8_t* p_;
-};
+}
 
 }  // namespace
 
-void PackedImage::releaseThreadBuffer() {
-    tScratch.data.reset();
-    tScratch.capacity = 0;
-}
+void PackedImage::releaseThreadBuffer() { tScratch.unmap(); }
 
 bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Picture& out, std::string* error) {
     if (key.empty()) return fail(error, out, "no packed-image key is set");
@@ -151,15 +165,17 @@ bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Pict
     Scratch& s = tScratch;
     if (!s.inflater) s.inflater = libdeflate_alloc_decompressor();
     if (!s.inflater) return fail(error, out, "libdeflate cannot start inflating");
-    // Start from what this thread needed before, or a guess from the
-    // compressed size; grow fourfold while the output does not fit.
-    size_t room = std::min(longest, std::max({s.capacity, bytes.size() * 16, size_t(1) << 20}));
+    // Address space only (pages are taken as they are written): start from
+    // what this thread reserved before or 64 MB, grow fourfold while the
+    // output does not fit.
+    size_t room = std::min(longest, std::max(s.capacity, size_t(64) << 20));
     size_t length = 0;
+    ReleaseOnExit release{s};
     while (true) {
         if (!s.reserve(room))
             return fail(error, out, "no memory for " + std::to_string(room) + " bytes of inflated content");
         const libdeflate_result rc =
-            libdeflate_zlib_decompress(s.inflater, bytes.data(), bytes.size(), s.data.get(), room, &length);
+            libdeflate_zlib_decompress(s.inflater, bytes.data(), bytes.size(), s.data, room, &length);
         if (rc == LIBDEFLATE_SUCCESS) break;
         if (rc != LIBDEFLATE_INSUFFICIENT_SPACE) {
             // Truncated and damaged streams look alike to a whole-buffer inflater.
@@ -174,12 +190,27 @@ bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Pict
     }
 
     const size_t h = (length - 4) / rowBytes;
-    if (h == 0) return fail(error, out, "height 0 (" + std::to_string(length - 4) + " pixel bytes for width " +
+    if (h == 0)
+        return fail(error, out, "height 0 (" + std::to_string(length - 4) + " pixel bytes for width " +
                                             std::to_string(w) + ")");
-    // Bytes A, R, G, B become 0xAARRGGBB on their way into the exact-size
-    // picture, written once (never zeroed first).
-    const uint8_t* src = s.data.get() + 4;
-    out.pixels.assign(ArgbReader(src), ArgbReader(src + 4 * h * size_t(w)));
+    // Into the exact-size picture a slice at a time, each slice put in
+    // pixel order while it is in the cache and its scratch pages given back
+    // once copied; the picture is written once (never zeroed first).
+    const size_t count = size_t(w) * h;
+    std::vector<uint32_t> pixels;
+    pixels.reserve(count);
+    constexpr size_t kSlice = 64 * 1024;  // pixels
+    // The pixels start 4 bytes into the page-aligned area: word-aligned.
+    uint32_t* src = reinterpret_cast<uint32_t*>(s.data + 4);
+    for (size_t at = 0; at < count; at += kSlice) {
+        const size_t n = std::min(kSlice, count - at);
+        argbToNative(src + at, n);
+        pixels.insert(pixels.end(), src + at, src + at + n);
+        const size_t copied = 4 + 4 * (at + n);
+        s.release(release.from, copied);
+        release.from = copied / size_t(sysconf(_SC_PAGESIZE)) * size_t(sysconf(_SC_PAGESIZE));
+    }
+    out.pixels = std::move(pixels);
     out.width = int(w);
     out.height = int(h);
     return true;

@@ -26,7 +26,8 @@ public:
     // second read of the same buffer fails.
     static bool read(std::vector<uint8_t>& bytes, const std::string& key, Picture& out,
                      std::string* error = nullptr);
-    // Frees the inflation buffer the calling thread keeps between reads.
+    // Gives up the address space for inflation the calling thread keeps
+    // between reads (its pages already go back at the end of each read).
     static void releaseThreadBuffer();
 };
 

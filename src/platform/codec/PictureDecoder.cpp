@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
+#include <bit>
 #include <climits>
+#include <csetjmp>
 #include <cstring>
 #include <mutex>
 
@@ -41,6 +44,82 @@ std::string pngChunkProblem(const uint8_t* data, size_t size) {
         at += 12 + length;
     }
     return "the file ends before its IEND chunk (truncated)";
+}
+
+// libpng reads from memory through this.
+struct PngSource {
+    const uint8_t* data;
+    size_t size, at;
+};
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t n) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (n > src->size - src->at) png_error(png, "the data ends inside a chunk (truncated)");
+    std::memcpy(out, src->data + src->at, n);
+    src->at += n;
+}
+
+void pngError(png_structp png, png_const_charp message) {
+    auto* why = static_cast<std::string*>(png_get_error_ptr(png));
+    *why = message ? message : "unknown error";
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// Decodes straight into `pixels` (sized from the header, written once):
+// rows come out of the library as bytes B, G, R, A, which are 0xAARRGGBB
+// words on a little-endian machine; no surface or converted copy exists
+// beside the picture. The transforms are the usual ones (16-bit channels
+// stripped, palettes, grey and transparency keys expanded), no gamma.
+bool readPng(const uint8_t* data, size_t size, uint32_t w, uint32_t h, std::vector<uint32_t>& pixels,
+             std::string& why) {
+    // Everything with a destructor exists before the jump point.
+    pixels.assign(size_t(w) * size_t(h), 0u);
+    std::vector<png_bytep> rows(h);
+    for (uint32_t y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(pixels.data() + size_t(y) * w);
+    PngSource src{data, size, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, pngError, pngWarning);
+    if (!png) {
+        why = "cannot start the PNG reader";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        why = "cannot start the PNG reader";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &src, readPngBytes);
+    png_set_user_limits(png, Picture::kMaxSide, Picture::kMaxSide);
+    png_read_info(png, info);
+    if (png_get_image_width(png, info) != w || png_get_image_height(png, info) != h)
+        png_error(png, "the header changed while it was read");
+    const int depth = png_get_bit_depth(png, info);
+    const int type = png_get_color_type(png, info);
+    if (depth == 16) png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_bgr(png);
+    } else {
+        png_set_swap_alpha(png);  // A, R, G, B bytes
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row layout after the transforms");
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
 }
 
 }  // namespace
@@ -108,30 +187,34 @@ bool PictureDecoder::decode(const uint8_t* data, size_t size, Picture& out, std:
     if (const char* problem = Picture::sizeProblem(w, h))
         return fail(std::string(kind) + " of " + std::to_string(w) + " x " + std::to_string(h) + " pixels refused: " +
                     problem);
+    if (f == Format::Png) {
+        std::string why;
+        if (!readPng(data, size, w, h, out.pixels, why)) return fail("damaged PNG: " + why);
+        out.width = int(w);
+        out.height = int(h);
+        return true;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail(std::string("cannot read the picture data: ") + SDL_GetError());
-    // The one loader of the detected format: asked by type, the library
-    // tries every other format it knows (SVG, TGA, ...) on data it does not
-    // take for that type.
-    SDL_Surface* s = f == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    // The JPEG loader itself: asked by type, the library tries every other
+    // format it knows (SVG, TGA, ...) on data it does not take for JPEG.
+    SDL_Surface* s = IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
-    if (!s) return fail(std::string(f == Format::Png ? "damaged PNG: " : "damaged JPEG: ") + IMG_GetError());
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
-    if (!argb) return fail(std::string("cannot convert the picture: ") + SDL_GetError());
-    if (argb->w <= 0 || argb->h <= 0) {
-        SDL_FreeSurface(argb);
+    if (!s) return fail(std::string("damaged JPEG: ") + IMG_GetError());
+    if (s->w <= 0 || s->h <= 0) {
+        SDL_FreeSurface(s);
         return fail("picture of no size");
     }
-    out.width = argb->w;
-    out.height = argb->h;
-    out.pixels.resize(size_t(argb->w) * size_t(argb->h));
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y)
-        std::memcpy(out.pixels.data() + size_t(y) * size_t(argb->w),
-                    static_cast<const uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch), size_t(argb->w) * 4);
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
+    // Converted straight into the picture: no second surface.
+    out.pixels.assign(size_t(s->w) * size_t(s->h), 0u);
+    SDL_LockSurface(s);
+    const int rc = SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                     out.pixels.data(), s->w * 4);
+    SDL_UnlockSurface(s);
+    out.width = s->w;
+    out.height = s->h;
+    SDL_FreeSurface(s);
+    if (rc != 0) return fail(std::string("cannot convert the picture: ") + SDL_GetError());
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "platform/codec/PackedImage.h"
@@ -65,13 +64,21 @@ bool AssetManager::readFile(const std::string& root, const std::string& path, st
         error = "cannot read \"" + path + "\": no such file";
         return false;
     }
-    std::ifstream in(full, std::ios::binary);
+    std::ifstream in(full, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "cannot read \"" + path + "\": the file cannot be opened";
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // One buffer of the file's size, read at once (no growing copies).
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size < 0 || !in) {
+        error = "cannot read \"" + path + "\": read error";
+        return false;
+    }
+    bytes.resize(size_t(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (in.gcount() != size) {
         error = "cannot read \"" + path + "\": read error";
         return false;
     }

@@ -184,3 +184,27 @@ TEST(PackedImage, PicturesOfEverySizeReadExactlyOneAfterAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PackedImage, EveryPixelComesOutInPlaceAcrossSlicesAndOddCounts) {
+    // Several 64K-pixel slices with a part slice at the end, counts that are
+    // no multiple of eight, and a single pixel.
+    const struct {
+        uint32_t w, h;
+    } sizes[] = {{333, 250}, {1021, 131}, {7, 3}, {1, 1}, {9, 1}};
+    auto at = [](uint32_t x, uint32_t y) { return (x * 2654435761u) ^ (y * 40503u) ^ 0x5A00A5FFu; };
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        auto bytes = packContent(content(s.w, s.h, at), kKey);
+        Picture pic;
+        ASSERT_TRUE(PackedImage::read(bytes, kKey, pic));
+        ASSERT_EQ(pic.pixels.size(), size_t(s.w) * s.h);
+        size_t wrong = 0;
+        for (uint32_t y = 0; y < s.h; ++y)
+            for (uint32_t x = 0; x < s.w; ++x) wrong += pic.at(int(x), int(y)) != at(x, y);
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+}  // namespace
