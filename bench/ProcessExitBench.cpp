@@ -63,8 +63,8 @@ double exitAfterLastFrame(const std::vector<std::string>& args, const fs::path& 
             lastFrame = Clock::now();
             break;
         }
-        // A child that ends before its dump has failed.
-        ended = waitpid(pid, &status, WNOHANG) == pid;
+        // A child that ends before it starts its dump has failed.
+        if (!gotData) ended = waitpid(pid, &status, WNOHANG) == pid;
     }
     if (fd >= 0) close(fd);
     if (ended || fd < 0) {
