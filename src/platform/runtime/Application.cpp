@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include <SDL.h>
 
@@ -22,6 +23,42 @@ namespace {
 Application*& theInstance() {
     static Application* app = nullptr;
     return app;
+}
+
+// Audio devices an application left open, paused: closing one makes SDL
+// wait for its device thread to play out two buffers (about 50 ms) at
+// every exit. The system closes them with the process; an application
+// started later in the same process resumes them.
+std::vector<SDL_AudioDeviceID>& pausedAudioDevices() {
+    static std::vector<SDL_AudioDeviceID> ids;
+    return ids;
+}
+
+// SDL numbers the devices it opens from 1, in a handful of slots.
+constexpr SDL_AudioDeviceID kLastAudioDeviceId = 16;
+
+// Ends SDL's subsystems but audio, whose playing devices are paused: once
+// pausing returns no callback of theirs runs, nor will.
+void quitSdlLeavingAudioPaused() {
+    if (SDL_WasInit(SDL_INIT_AUDIO)) {
+        for (SDL_AudioDeviceID id = 1; id <= kLastAudioDeviceId; ++id)
+            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+                SDL_PauseAudioDevice(id, 1);
+                pausedAudioDevices().push_back(id);
+            }
+    }
+    // Each call takes one start of each subsystem back; a few suffice.
+    for (int i = 0; i < 8; ++i) {
+        const Uint32 on = SDL_WasInit(SDL_INIT_EVERYTHING) & ~Uint32(SDL_INIT_AUDIO);
+        if (!on) break;
+        SDL_QuitSubSystem(on);
+    }
+}
+
+void resumePausedAudioDevices() {
+    for (SDL_AudioDeviceID id : pausedAudioDevices())
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PAUSED) SDL_PauseAudioDevice(id, 0);
+    pausedAudioDevices().clear();
 }
 
 constexpr int kDefaultWidth = 600;
@@ -118,8 +155,12 @@ void Application::Impl::startSdl() {
 
 void Application::Impl::startAudio() {
     std::string why;
+    const bool audioWasOn = SDL_WasInit(SDL_INIT_AUDIO) != 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
+    } else if (audioWasOn) {
+        resumePausedAudioDevices();  // an earlier application's, still open
+        return;
     } else if (!app.options_.headless) {
         // The subsystem can start while no device opens; try one.
         SDL_AudioSpec want{}, have{};
@@ -232,7 +273,7 @@ Application::~Application() {
     m.renderer.reset();
     NativeWindow::closeAll();
     if (m.window) SDL_DestroyWindow(m.window);
-    if (m.sdlStarted) SDL_Quit();
+    if (m.sdlStarted) quitSdlLeavingAudioPaused();
     if (theInstance() == this) theInstance() = nullptr;
 }
 
