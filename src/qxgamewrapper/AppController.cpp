@@ -22,6 +22,7 @@
 #include "qxgamewrapper/WrapperAPI.h"
 #include "qxgamewrapper/adservices/InGameAd.h"
 #include "qxgamewrapper/overlays/OverlayManager.h"
+#include "qxgamewrapper/tracking/TrackingEvents.h"
 #include "qxgamewrapper/tracking/TrackingManager.h"
 #include "wintermoss/core/InlineCommand.h"
 
@@ -81,13 +82,13 @@ void AppController::loadGame(const std::string& gameURL) { gameWrapper_->loadGam
 void AppController::notifyGame(const std::string& message) { gameWrapper_->notifyGame(message); }
 
 void AppController::pauseGame() {
-    TrackingManager::trackCustomEvent("GameDeactivate");
+    TrackingManager::trackCustomEvent(tracking::TrackingEvents::gameDeactivate());
     services_->api().packages().checkForPackages = true;
     notifyGame(GameWrapper::GAME_PAUSING);
 }
 
 void AppController::resumeGame() {
-    TrackingManager::trackCustomEvent("GameReactivate");
+    TrackingManager::trackCustomEvent(tracking::TrackingEvents::gameReactivate());
     if (setIdleMode) setIdleMode(true);
     notifyGame(GameWrapper::GAME_RESUMED);
 }
@@ -98,7 +99,7 @@ void AppController::quitGame() {
 }
 
 void AppController::quitApp() {
-    TrackingManager::trackCustomEvent("GameQuit");
+    TrackingManager::trackCustomEvent(tracking::TrackingEvents::gameQuit());
     TrackingManager::endSession();
     if (auto* app = Application::instance()) app->quit(0);
 }
