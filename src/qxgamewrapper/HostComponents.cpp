@@ -9,10 +9,13 @@
 #include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/MultiAppController.h"
 #include "qxgamewrapper/ServiceInstance.h"
+#include "qxgamewrapper/adservices/MoreGamesShim.h"
 #include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/NullRewardAdManager.h"
 #include "qxgamewrapper/tracking/TrackingManager.h"
+#include "qxgamewrapper/urlHandlers/WebViewReviews.h"
 #include "qxnotifyservice/QXNotifyExtension.h"
+#include "wintermoss/core/InlineCommand.h"
 
 namespace qxgamewrapper {
 
@@ -54,6 +57,16 @@ HostComponents HostComponents::desktop() {
     c.createQuickLaunchManager = [] {};
     c.createMultiAppController = [](platform::runtime::Stage* stage, SDL_Rect rect, std::shared_ptr<AppContext> ctx) {
         return std::make_shared<MultiAppController>(stage, rect, std::move(ctx));
+    };
+    c.createMoreGamesPage = [](SDL_Rect rect, std::function<void()> close, std::shared_ptr<AppContext> context,
+                               const std::string& applicationId, const std::string& baseURL) {
+        auto closeCmd = std::make_shared<wintermoss::core::InlineCommand>(
+            "Close", [close](const std::vector<platform::runtime::Value>&) { close(); });
+        return std::make_shared<adservices::MoreGamesShim>(rect, closeCmd, std::move(context), applicationId, baseURL);
+    };
+    c.createWebView = [](platform::runtime::Stage* stage, const SDL_Rect& rect, const std::string& address,
+                         std::shared_ptr<urlHandlers::IURLHandler> handler) {
+        return std::make_shared<urlHandlers::WebViewReviews>(stage, rect, std::move(handler), address);
     };
     c.soundEnhancementSupported = [] { return false; };
     c.createSoundEnhancement = [] {};

@@ -12,8 +12,9 @@
 #include "platform/runtime/Value.h"
 
 namespace platform::runtime {
+class Sprite;
 class Stage;
-}
+}  // namespace platform::runtime
 
 namespace qxgamewrapper {
 
@@ -27,6 +28,10 @@ class IRewardAdManager;
 namespace gameservices {
 class GameServicesManager;
 }
+namespace urlHandlers {
+class IURLHandler;
+class IWebViewReviews;
+}  // namespace urlHandlers
 
 // The services and device components that host start-up creates, each
 // behind one function. `desktop()` gives what this desktop really has;
@@ -84,6 +89,19 @@ public:
     std::function<void()> createQuickLaunchManager;
     // The controller of the multi mode ("mod" "multi"); empty: none built.
     ControllerFactory createMultiAppController;
+    // The more-games page over a stage rectangle: its close action, the
+    // store context, the application id and the page's base address.
+    std::function<std::shared_ptr<platform::runtime::Sprite>(SDL_Rect rect, std::function<void()> close,
+                                                             std::shared_ptr<AppContext> context,
+                                                             const std::string& applicationId,
+                                                             const std::string& baseURL)>
+        createMoreGamesPage;
+    // A publisher's web page over a rectangle of the stage (the picker's
+    // newsfeed), its other links handed to the URL handler.
+    std::function<std::shared_ptr<urlHandlers::IWebViewReviews>(platform::runtime::Stage*, const SDL_Rect& rect,
+                                                                const std::string& address,
+                                                                std::shared_ptr<urlHandlers::IURLHandler> handler)>
+        createWebView;
     std::function<bool()> soundEnhancementSupported;
     std::function<void()> createSoundEnhancement;
     // The game-service provider of one key ("lts", "sem", "goo", "agc"),

@@ -35,10 +35,7 @@ namespace {
 
 int rounded(double v) { return int(std::lround(v)); }
 
-std::string rectText(const SDL_Rect& r) {
-    return "(x=" + std::to_string(r.x) + ", y=" + std::to_string(r.y) + ", w=" + std::to_string(r.w) +
-           ", h=" + std::to_string(r.h) + ")";
-}
+std::string rectText(const SDL_Rect& r) { return TextTools::rectText(r.x, r.y, r.w, r.h); }
 
 std::shared_ptr<LocalStore> nameStore() { return LocalStore::getLocal(PickerScreen::kPlayerNameStore); }
 

@@ -23,6 +23,7 @@
 #include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/HostFont.h"
 #include "qxgamewrapper/HostServices.h"
+#include "qxgamewrapper/MultiAppController.h"
 #include "qxgamewrapper/SingleAppController.h"
 #include "qxgamewrapper/TextTools.h"
 #include "qxgamewrapper/WrapperAPI.h"
@@ -321,6 +322,14 @@ void QXGameWrapper::createAppController() {
         appController = std::make_shared<SingleAppController>(s, originalScreenRect, ctx);
     }
     appController->setIdleMode = components_.setIdleMode;
+    appController->moreGamesFactory = components_.createMoreGamesPage;
+    if (auto* picker = dynamic_cast<MultiAppController*>(appController.get()); picker && components_.createWebView) {
+        picker->webViewFactory = [s, make = components_.createWebView](
+                                     const SDL_Rect& rect, const std::string& address,
+                                     std::shared_ptr<urlHandlers::IURLHandler> handler) {
+            return make(s, rect, address, std::move(handler));
+        };
+    }
     // Device-store notices that came early reach the bridge now, in order.
     std::vector<bool> pending;
     pending.swap(pendingDsoNotices_);

@@ -52,4 +52,9 @@ std::string TextTools::toLower(std::string text) {
     return text;
 }
 
+std::string TextTools::rectText(int x, int y, int width, int height) {
+    return "(x=" + std::to_string(x) + ", y=" + std::to_string(y) + ", w=" + std::to_string(width) +
+           ", h=" + std::to_string(height) + ")";
+}
+
 }  // namespace qxgamewrapper

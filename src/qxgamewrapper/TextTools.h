@@ -21,6 +21,8 @@ public:
     // percent-encoded.
     static std::string formEncode(const std::string& text);
     static std::string toLower(std::string text);
+    // A rectangle as the host's debug lines write it: "(x=0, y=0, w=600, h=1024)".
+    static std::string rectText(int x, int y, int width, int height);
 };
 
 }  // namespace qxgamewrapper

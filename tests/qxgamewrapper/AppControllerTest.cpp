@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "HostStartupFixture.h"
+#include "platform/web/WebView.h"
+#include "qxgamewrapper/adservices/MoreGamesShim.h"
 #include "ServiceFakes.h"
 #include "platform/runtime/Dynamic.h"
 #include "platform/runtime/KeyboardEvent.h"
@@ -210,6 +212,26 @@ TEST_F(AppControllerTest, MoreGamesShowsThePageAndReportsItsStates) {
     EXPECT_NE(indexOf("device Passing the game state to GameServices of:Game Service Manager"), journal.size());
     controller()->closeMoreGames();
     EXPECT_FALSE(controller()->moreGamesShim());
+    EXPECT_EQ(heard(), (V{"more games", "more games closed"}));
+}
+
+TEST_F(AppControllerTest, OnTheDesktopThePageIsThePublishersSiteOverTheModuleAndACloseLinkEndsIt) {
+    server.route("GET", "/mg/v/2/desktop/tests.host/",
+                 testsupport::LoopbackServer::text("<html><body style='margin:0'>"
+                                                   "<a href='http://wrapper.close/' style='display:block;height:90px'>"
+                                                   "Close</a></body></html>"));
+    startWithModule();
+    controller()->showMoreGames();
+    auto page = std::dynamic_pointer_cast<qxgamewrapper::adservices::MoreGamesShim>(controller()->moreGamesShim());
+    ASSERT_TRUE(page) << "the desktop's components make the more-games page";
+    ASSERT_TRUE(runUntil([&] { return page->webView()->stage() != nullptr; }));
+    EXPECT_EQ(page->webView()->location(), server.url("/mg/v/2/desktop/tests.host/"));
+    app->injectPointer({0, platform::runtime::PointerInput::Phase::Down, 100, 40});
+    app->runFrame();
+    app->injectPointer({0, platform::runtime::PointerInput::Phase::Up, 100, 40});
+    app->runFrame();
+    EXPECT_FALSE(controller()->showingMoreGames());
+    EXPECT_EQ(page->webView()->stage(), nullptr);
     EXPECT_EQ(heard(), (V{"more games", "more games closed"}));
 }
 

@@ -57,6 +57,9 @@ protected:
         platform::runtime::LocalStore::closeAll();
         ovk::net::DeviceSharedObject::reset();
         ovk::net::DeviceSharedObject::setServiceRoot(server.url("/dso/"));
+        // The publisher's sites (more games, newsfeed, adverts, content) are this test's server.
+        qxgamewrapper::PublisherSites::setWebRoot(server.url("/web"));
+        qxgamewrapper::PublisherSites::setMoreGamesRoot(server.url("/mg"));
         server.route("GET", "/dso/", testsupport::LoopbackServer::json(R"({"subObjects":{}})"));
         server.route("POST", "/dso/", testsupport::LoopbackServer::json("{}"));
         tools = std::make_unique<testsupport::ScriptedExtension>("com.brellan.wrappertools");

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "HostStartupFixture.h"
+#include "platform/web/WebView.h"
+#include "qxgamewrapper/urlHandlers/WebViewReviews.h"
 #include "ServiceFakes.h"
 #include "platform/runtime/Dynamic.h"
 #include "platform/runtime/MouseEvent.h"
@@ -275,6 +277,22 @@ TEST_F(MultiApp, BackWhileTheMoreGamesPageShowsClosesIt) {
     EXPECT_FALSE(backKey());
     EXPECT_FALSE(controller()->showingMoreGames());
     EXPECT_TRUE(controller()->pickerOnStage());
+}
+
+TEST_F(MultiApp, ThePickersNewsfeedIsTheDesktopsWebViewHiddenUnderTheMoreGamesPage) {
+    server.route("GET", "/web/newsfeed/desktop/news",
+                 testsupport::LoopbackServer::text("<html><body style='background:#123456'>News</body></html>"));
+    startPicker();
+    controller()->picker().onShowWebView(SDL_Rect{20, 600, 300, 200}, server.url("/web/newsfeed/desktop/news"));
+    auto feed = std::dynamic_pointer_cast<qxgamewrapper::urlHandlers::WebViewReviews>(
+        controller()->picker().webViewReview());
+    ASSERT_TRUE(feed) << "the desktop's components make the picker's web view";
+    ASSERT_TRUE(runUntil([&] { return feed->webViewLoaded(); }));
+    EXPECT_TRUE(feed->webView()->stage());
+    click(pickerChild("page_1", "btn_moregames"));
+    EXPECT_FALSE(feed->webView()->stage()) << "the more-games page covers the newsfeed";
+    EXPECT_FALSE(backKey());
+    EXPECT_TRUE(feed->webView()->stage());
 }
 
 }  // namespace

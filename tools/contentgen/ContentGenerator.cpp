@@ -10,6 +10,7 @@
 #include "FileIo.h"
 #include "LevelListWriter.h"
 #include "PackedImageWriter.h"
+#include "JpegFile.h"
 #include "PngFile.h"
 #include "SceneBuilder.h"
 #include "SoundWriter.h"
@@ -305,6 +306,21 @@ void ContentGenerator::addHostJobs(JobPool& pool) {
     }
     for (const auto& module : host_.at("sceneModules")) {
         for (const bool landscape : {true, false}) addSceneModuleJob(pool, module, landscape);
+    }
+    // The host's own pictures (JPEG where the name says so) and small text files.
+    for (const auto& p : host_.at("hostPictures")) {
+        pool.add([this, &art, &p](std::string& e) {
+            const std::string file = p.at("file").get<std::string>();
+            const Picture picture = labelled(art, p, 1.f);
+            const bool jpeg = file.size() > 4 && file.compare(file.size() - 4, 4, ".jpg") == 0;
+            const std::vector<uint8_t> bytes = jpeg ? JpegFile::encode(picture, e) : PngFile::encode(picture);
+            return !bytes.empty() && writeFile(path(file), bytes, e);
+        });
+    }
+    for (const auto& t : host_.at("hostTexts")) {
+        pool.add([this, &t](std::string& e) {
+            return FileIo::write(path(t.at("file").get<std::string>()), t.at("text").get<std::string>(), e);
+        });
     }
     const std::string folder = host_.at("launcherFolder").get<std::string>();
     for (const auto& p : host_.at("launcherPictures")) {

@@ -17,6 +17,7 @@
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Stage.h"
 #include "platform/web/WebView.h"
+#include "support/AppFrames.h"
 #include "support/HeadlessApp.h"
 #include "support/XvfbDisplay.h"
 #include "support/services/LoopbackServer.h"
@@ -96,16 +97,7 @@ protected:
         HeadlessApp::TearDown();
     }
 
-    // Frames until `done` holds; a real-time guard fails a hang instead of blocking.
-    bool runUntil(const std::function<bool()>& done) {
-        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > guard) return false;
-            app->runFrame();
-            std::this_thread::yield();
-        }
-        return true;
-    }
+    bool runUntil(const std::function<bool()>& done) { return app_frames::runUntil(*app, done); }
     bool loaded() {
         return runUntil([this] { return !view->isLoading(); });
     }
@@ -116,12 +108,7 @@ protected:
     uint32_t px(const std::vector<uint32_t>& v, int x, int y) {
         return v[size_t(y) * size_t(app->renderer().width()) + size_t(x)] & 0xFFFFFFu;
     }
-    void tap(float x, float y) {
-        app->injectPointer(PointerInput{0, PointerInput::Phase::Down, x, y});
-        app->runFrame();
-        app->injectPointer(PointerInput{0, PointerInput::Phase::Up, x, y});
-        app->runFrame();
-    }
+    void tap(float x, float y) { app_frames::tap(*app, x, y); }
 };
 
 TEST_F(WebViewTest, DrawsThePageWithItsStyleSheetAndPictureInsideItsRectangle) {
