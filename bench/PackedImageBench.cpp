@@ -2,9 +2,14 @@
 // title) against inflating the same deciphered data with plain zlib and with
 // libdeflate alone, into buffers of the exact size, all in the same run.
 // "ratio_to_zlib" is the goal's figure (at most 0.8); "ratio_to_libdeflate"
-// says what the cipher and the pixel order add beside the inflation.
+// says what the cipher, the pixel order and the picture's own memory add
+// beside the inflation into a buffer used over and over;
+// "ratio_to_libdeflate_fresh" compares with inflating into fresh pages, as
+// any decode whose pictures are kept does (the pages are the system's to
+// fault in).
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -69,7 +74,7 @@ void BM_PackedImageVsInflate(benchmark::State& state) {
     }
     std::vector<uint8_t> out(maxOut);
     libdeflate_decompressor* ld = libdeflate_alloc_decompressor();
-    double zlibSec = 0, deflateSec = 0, packedSec = 0;
+    double zlibSec = 0, deflateSec = 0, freshSec = 0, packedSec = 0;
     for (auto _ : state) {
         for (const File& f : files) {
             std::vector<uint8_t> bytes = f.enciphered;  // the reader works on its caller's buffer
@@ -87,10 +92,20 @@ void BM_PackedImageVsInflate(benchmark::State& state) {
             const bool ok = platform::codec::PackedImage::read(bytes, kKey, pic);
             benchmark::DoNotOptimize(pic.pixels.data());
             const auto t3 = Clock::now();
-            if (!ok || len != f.inflatedSize || got != f.inflatedSize) state.SkipWithError("decode failed");
+            void* fresh = mmap(nullptr, f.inflatedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            size_t freshGot = 0;
+            if (fresh != MAP_FAILED)
+                libdeflate_zlib_decompress(ld, f.deciphered.data(), f.deciphered.size(), fresh, f.inflatedSize,
+                                           &freshGot);
+            benchmark::DoNotOptimize(fresh);
+            const auto t4 = Clock::now();
+            if (fresh != MAP_FAILED) munmap(fresh, f.inflatedSize);
+            if (!ok || len != f.inflatedSize || got != f.inflatedSize || freshGot != f.inflatedSize)
+                state.SkipWithError("decode failed");
             zlibSec += seconds(t0, t1);
             deflateSec += seconds(t1, t2);
             packedSec += seconds(t2, t3);
+            freshSec += seconds(t3, t4);
         }
     }
     libdeflate_free_decompressor(ld);
@@ -100,9 +115,11 @@ void BM_PackedImageVsInflate(benchmark::State& state) {
     state.counters["compressed_MB"] = double(compressed) / 1e6;
     state.counters["zlib_ms"] = zlibSec * 1000 / n;
     state.counters["libdeflate_ms"] = deflateSec * 1000 / n;
+    state.counters["libdeflate_fresh_ms"] = freshSec * 1000 / n;
     state.counters["packed_ms"] = packedSec * 1000 / n;
     state.counters["ratio_to_zlib"] = packedSec / zlibSec;
     state.counters["ratio_to_libdeflate"] = packedSec / deflateSec;
+    state.counters["ratio_to_libdeflate_fresh"] = packedSec / freshSec;
 }
 BENCHMARK(BM_PackedImageVsInflate)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
