@@ -56,6 +56,8 @@ bool peek(const std::vector<uint8_t>& bytes, uint8_t (&head)[4], size_t& got, st
     return error.empty();
 }
 
+const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
+
 // The inflated content goes to this thread's scratch area: address space
 // kept from image to image, whose pages go back to the system as soon as
 // their pixels are in the picture. A decode so holds about one copy of its
@@ -80,8 +82,7 @@ struct Scratch {
     bool reserve(size_t n) {
         if (n <= capacity) return true;
         unmap();
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        n = (n + page - 1) / page * page;
+        n = (n + kPage - 1) / kPage * kPage;
         void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p == MAP_FAILED) return false;
         data = static_cast<uint8_t*>(p);
@@ -91,9 +92,8 @@ struct Scratch {
     // Gives back the whole pages between bytes `from` and `to`; they read
     // as zeros when touched again.
     void release(size_t from, size_t to) {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        from = (from + page - 1) / page * page;
-        to = std::min(to, capacity) / page * page;
+        from = (from + kPage - 1) / kPage * kPage;
+        to = std::min(to, capacity) / kPage * kPage;
         if (to > from) madvise(data + from, to - from, MADV_DONTNEED);
     }
 };
@@ -208,7 +208,7 @@ bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Pict
         pixels.insert(pixels.end(), src + at, src + at + n);
         const size_t copied = 4 + 4 * (at + n);
         s.release(release.from, copied);
-        release.from = copied / size_t(sysconf(_SC_PAGESIZE)) * size_t(sysconf(_SC_PAGESIZE));
+        release.from = copied / kPage * kPage;
     }
     out.pixels = std::move(pixels);
     out.width = int(w);
