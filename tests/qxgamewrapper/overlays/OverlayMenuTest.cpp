@@ -79,6 +79,21 @@ TEST(MenuItemText, ExpandsBracesAndBackslashNAndCentresTheTextInItsBox) {
     GameConfig::reset();
 }
 
+TEST(MenuItemText, LeadingAddsSpaceBetweenLinesAndSelectableTextTakesThePointerItself) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<items><item type='static' medium='text' width='300' height='100' text='a\\nb'/>"
+                                "<item type='static' medium='text' width='300' height='100' text='a\\nb' leading='12'"
+                                " selectable='true' bold='true' embedFont='false'/></items>"));
+    MenuItemBase plain(doc.first_child().first_child(), "test");
+    MenuItemBase spaced(doc.first_child().last_child(), "test");
+    ASSERT_TRUE(plain.textField() && spaced.textField());
+    EXPECT_NEAR(spaced.textField()->textHeight() - plain.textField()->textHeight(), 12.f, 1.f);
+    EXPECT_TRUE(spaced.textField()->defaultTextFormat().bold);
+    EXPECT_FALSE(spaced.textField()->embedFonts());
+    EXPECT_TRUE(spaced.textField()->selectable());
+    EXPECT_TRUE(spaced.mouseChildren());
+}
+
 // A document with two overlays' worth of buttons and the verb "mark" that
 // records its argument.
 class OverlayMenus : public OverlayFixture {
