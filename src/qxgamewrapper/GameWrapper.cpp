@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "apis/ModuleCallbacks.h"
 #include "apis/QXGameDataAPI.h"
 #include "platform/gpu2d/EngineClass.h"
 #include "platform/runtime/Dynamic.h"
@@ -415,6 +416,8 @@ void GameWrapper::shutdownGame() {
         proxy->dispose();
     }
     auto loader = gameLoader_;
+    // Web calls still out lose the module's callbacks before its code goes.
+    apis::ModuleCallbacks::dropAll();
     try {
         // Asked from inside the module's own call, the unload waits for it to return.
         loader->unloadAndStop(true);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "apis/QXCoinsAPI.h"
+#include "apis/ModuleCallbacks.h"
 #include "apis/QXGameDataAPI.h"
 #include "brellan/wrappertools/WrapperTools.h"
 #include "ovk/airconnector/Lumora.h"
@@ -45,10 +46,11 @@ int64_t intArg(const Args& a, size_t i, int64_t fallback = 0) { return a.size() 
 bool boolArg(const Args& a, size_t i, bool fallback = false) { return a.size() > i ? a[i].toBool(fallback) : fallback; }
 Value valueArg(const Args& a, size_t i) { return a.size() > i ? a[i] : Value(); }
 
-// A module's callback as the reporter takes it; none stays none.
+// A module's callback as the reporter takes it; none stays none. Held by
+// the host, so a reply after the module's end reaches nobody.
 apis::QXGameDataAPI::Callback callbackOf(const Value& f) {
     if (!f.isFunction()) return nullptr;
-    return [f](const Value& reply) { f.call({reply}); };
+    return [held = apis::ModuleCallbacks::hold(f)](const Value& reply) { held.call({reply}); };
 }
 
 // Scores print as the runtime prints numbers: whole ones without a fraction.
@@ -336,11 +338,13 @@ void WrapperAPI::registerServices() {
     });
     method("coinsGrant", none([](const Args& a) {
                apis::QXCoinsAPI::grantCurrency(textArg(a, 0), intArg(a, 1), textArg(a, 2), textArg(a, 3),
-                                               valueArg(a, 4), valueArg(a, 5));
+                                               apis::ModuleCallbacks::hold(valueArg(a, 4)),
+                                               apis::ModuleCallbacks::hold(valueArg(a, 5)));
            }));
     method("coinsSpend", none([](const Args& a) {
                apis::QXCoinsAPI::spendCurrency(textArg(a, 0), intArg(a, 1), textArg(a, 2), textArg(a, 3),
-                                               valueArg(a, 4), valueArg(a, 5));
+                                               apis::ModuleCallbacks::hold(valueArg(a, 4)),
+                                               apis::ModuleCallbacks::hold(valueArg(a, 5)));
            }));
     method("gamedataSubscribeEmail", none([](const Args& a) {
                apis::QXGameDataAPI::subscribe(textArg(a, 0), textArg(a, 1), callbackOf(valueArg(a, 2)),

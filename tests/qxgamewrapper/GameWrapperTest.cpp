@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "GameWrapperFixture.h"
+#include "apis/ModuleCallbacks.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Shape.h"
 #include "platform/runtime/TextField.h"
@@ -353,7 +354,11 @@ TEST_F(GameWrapperFixture, AShutDownTellsTheModuleDisposesUnloadsAndClearsInOrde
     ASSERT_TRUE(mapped("hs_ready_ctor.so"));
     adBoxShown = true;
     record.clear();
+    // A callback the module gave a web call that has not answered yet.
+    const auto standIn = apis::ModuleCallbacks::hold(platform::runtime::Value(
+        platform::runtime::ValueFunction([](const std::vector<platform::runtime::Value>&) { return platform::runtime::Value(); })));
     wrapper->shutdownGame();
+    EXPECT_EQ(apis::ModuleCallbacks::held(), 0u) << "dropped before the module's code goes";
     EXPECT_EQ(record, (std::vector<std::string>{"debug shutting down game",
                                                 "command qxLog (tests.handshake.ready_ctor) module: quitting",
                                                 "debug ad is shut down", "debug events and variables cleared"}));
