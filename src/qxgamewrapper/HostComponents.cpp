@@ -8,6 +8,9 @@
 #include "platform/runtime/SystemIdleMode.h"
 #include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/MultiAppController.h"
+#include "qxgamewrapper/IRatePrompt.h"
+#include "qxgamewrapper/adservices/AdNetworkRoster.h"
+#include "qxgamewrapper/adservices/InterstitialAdManager.h"
 #include "qxgamewrapper/ServiceInstance.h"
 #include "qxgamewrapper/adservices/MoreGamesShim.h"
 #include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
@@ -31,17 +34,18 @@ HostComponents HostComponents::desktop() {
         ServiceInstance<apis::QXCoinsAPI>::set(std::make_shared<apis::QXCoinsAPI>());
     };
     c.createSharingManager = [] {};
-    // No ad network has an SDK here: the managers show nothing and every
-    // configured adapter fails in its own guard.
-    c.createAdManagers = [](bool) -> AdManagers {
-        return {std::make_shared<adservices::NullInterstitialAdManager>(),
-                std::make_shared<adservices::NullRewardAdManager>()};
+    // The standard interstitial mediation; no network has an SDK here, so
+    // every configured adapter takes its network's unsupported path. The
+    // partner mode's managers and the rewarded mediation show nothing.
+    c.createAdManagers = [](bool partner) -> AdManagers {
+        std::shared_ptr<adservices::IInterstitialAdManager> interstitials;
+        if (partner) interstitials = std::make_shared<adservices::NullInterstitialAdManager>();
+        else interstitials = std::make_shared<adservices::InterstitialAdManager>();
+        return {interstitials, std::make_shared<adservices::NullRewardAdManager>()};
     };
-    c.createAdAdapter = [](const std::string& key) {
-        throw std::runtime_error("no SDK for the ad network \"" + key + "\" on this device");
-    };
+    c.createAdAdapter = [](const std::string& key) { adservices::AdNetworkRoster::create(key); };
     c.ratePromptSupported = [] { return false; };
-    c.createRatePrompt = [](const RatePrompt&) {};
+    c.createRatePrompt = [](const RatePrompt&) { return std::shared_ptr<IRatePrompt>(); };
     c.stageOrientation = [] { return std::optional<std::string>(); };
     c.setStageOrientation = [](const std::string&) {};
     c.createLocalNotifications = [](auto) { return false; };

@@ -20,6 +20,7 @@ namespace qxgamewrapper {
 
 class AppContext;
 class AppController;
+class IRatePrompt;
 
 namespace adservices {
 class IInterstitialAdManager;
@@ -70,7 +71,8 @@ public:
 
     // Device components of the delayed start-up.
     std::function<bool()> ratePromptSupported;
-    std::function<void(const RatePrompt&)> createRatePrompt;
+    // The prompt the interstitial mediation counts requests with; null: none.
+    std::function<std::shared_ptr<IRatePrompt>(const RatePrompt&)> createRatePrompt;
     // The stage's orientation; none where the device cannot turn.
     std::function<std::optional<std::string>()> stageOrientation;
     std::function<void(const std::string&)> setStageOrientation;

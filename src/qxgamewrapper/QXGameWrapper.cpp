@@ -27,6 +27,8 @@
 #include "qxgamewrapper/SingleAppController.h"
 #include "qxgamewrapper/TextTools.h"
 #include "qxgamewrapper/WrapperAPI.h"
+#include "qxgamewrapper/adservices/AdNetworkRoster.h"
+#include "qxgamewrapper/adservices/sdk/HualeSdk.h"
 #include "qxgamewrapper/adservices/IInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/IRewardAdManager.h"
 #include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
@@ -48,25 +50,6 @@ SDL_Rect QXGameWrapper::originalScreenRect{0, 0, 0, 0};
 std::string QXGameWrapper::renderMode = "cpu";
 
 namespace {
-
-// The ad-network keys in the order their adapters are made (the first
-// adapter a manager gets is its default), with each one's error line.
-struct AdNetwork {
-    const char* key;
-    const char* errorLine;
-};
-constexpr AdNetwork kAdNetworks[] = {
-    {"pmp", "Error setting up MoPub Poststitial"},   {"adm", "Error setting up admob newtork"},
-    {"mbr", "Error setting up mediaBrix newtork"},   {"adc", "Error setting up AdColony Network"},
-    {"hyp", "Error setting up HyprMX Network"},      {"ssa", "Error setting up Supersonic Network"},
-    {"aps", "Error setting up AppSponsor Network"},  {"apn", "Error setting up appnext ad"},
-    {"loo", "Error setting up LoopMe newtork"},      {"trv", "Error setting up testRewardVideoManager"},
-    {"hua", "Error setting up HualeAd newtork"},     {"xpl", "Error setting up Xplode newtork"},
-    {"adb", "Error setting up adbuddiz newtork"},    {"fus", "Error setting up fuseboxAd"},
-    {"gho", "Error setting up gamehouse newtork"},   {"vun", "Error setting up vungle newtork"},
-    {"lov", "Error setting up applovin newtork"},    {"cbi", "Error setting up chartboost ad newtork"},
-    {"zap", "Error setting up heyzapad newtork"},    {"mco", "Error setting up mobilecore newtork"},
-};
 
 std::string rawContext() { return ALSettings::getSetting("ctx").value_or(""); }
 
@@ -204,7 +187,7 @@ void QXGameWrapper::setupImmediateAdNetworks() {
             interstitialAdManager = std::make_shared<adservices::NullInterstitialAdManager>();
             rewardAdManager = std::make_shared<adservices::NullRewardAdManager>();
         });
-    for (const AdNetwork& network : kAdNetworks) {
+    for (const adservices::AdNetworkRoster::Network& network : adservices::AdNetworkRoster::networks()) {
         if (!ALSettings::isPresent(network.key)) continue;
         const std::string key = network.key, line = network.errorLine;
         guarded([this, key] { components_.createAdAdapter(key); },
@@ -221,7 +204,7 @@ void QXGameWrapper::delayedStartup() {
 
     if (ALSettings::isPresent("rat") && components_.ratePromptSupported()) {
         textDebug("creating rate box");
-        components_.createRatePrompt({"", "Rate This Game",
+        ratePrompt = components_.createRatePrompt({"", "Rate This Game",
                                       "If you like this app, please take a moment to rate it.  Thanks!",
                                       {"Rate Now", "Not Now", "Don't ask again"},
                                       {0, ALSettings::getNumber("rat"), 0, 1}});
@@ -330,6 +313,11 @@ void QXGameWrapper::createAppController() {
             return make(s, rect, address, std::move(handler));
         };
     }
+    appController->hualeMoreGames = [] {
+        auto huale = adservices::sdk::installed<adservices::sdk::HualeSdk>();
+        if (!huale) throw std::runtime_error("the Huale network is not on this device");
+        huale->showMoreGames();
+    };
     // Device-store notices that came early reach the bridge now, in order.
     std::vector<bool> pending;
     pending.swap(pendingDsoNotices_);

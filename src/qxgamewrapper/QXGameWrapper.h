@@ -25,6 +25,7 @@ namespace qxgamewrapper {
 
 class AppContext;
 class AppController;
+class IRatePrompt;
 namespace adservices {
 class IInterstitialAdManager;
 class IRewardAdManager;
@@ -59,6 +60,8 @@ public:
     // Stage scaling is exact fit: the module is stretched to the window.
     bool useExactScale = false;
     bool useRateBox = false;
+    // The rating prompt once made (none where the device has none).
+    std::shared_ptr<IRatePrompt> ratePrompt;
     // The stage's orientation at start-up, where the device can turn.
     std::string initialOrientation;
     // The loaded module draws with the GPU 2D engine, whose main class this is.

@@ -21,6 +21,7 @@
 #include "qxgamewrapper/AppContext.h"
 #include "qxgamewrapper/AppController.h"
 #include "qxgamewrapper/HostComponents.h"
+#include "qxgamewrapper/IRatePrompt.h"
 #include "qxgamewrapper/QXGameWrapper.h"
 #include "qxgamewrapper/adservices/IInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/IRewardAdManager.h"
@@ -57,7 +58,8 @@ protected:
         platform::runtime::LocalStore::closeAll();
         ovk::net::DeviceSharedObject::reset();
         ovk::net::DeviceSharedObject::setServiceRoot(server.url("/dso/"));
-        // The publisher's sites (more games, newsfeed, adverts, content) are this test's server.
+        // The publisher's sites (more games, newsfeed, adverts, content, the ad
+        // order) are this test's server.
         qxgamewrapper::PublisherSites::setWebRoot(server.url("/web"));
         qxgamewrapper::PublisherSites::setMoreGamesRoot(server.url("/mg"));
         server.route("GET", "/dso/", testsupport::LoopbackServer::json(R"({"subObjects":{}})"));
@@ -114,6 +116,7 @@ protected:
             std::string numbers;
             for (double n : p.numbers) numbers += (numbers.empty() ? "" : ",") + Value(n).toText();
             note("rate prompt " + p.title + " [" + numbers + "]");
+            return std::shared_ptr<qxgamewrapper::IRatePrompt>();
         };
         c.stageOrientation = [this] { return orientation; };
         c.setStageOrientation = [this, note](const std::string& o) {

@@ -67,6 +67,10 @@ public:
     void receiveGameState(const std::string& state) override {
         record("interstitials.receiveGameState(" + state + ")");
     }
+    void includeAdProvider(std::shared_ptr<qxgamewrapper::adservices::AdNetworkBase>) override {
+        record("interstitials.includeAdProvider()");
+    }
+    void showBackupAd() override { record("interstitials.showBackupAd()"); }
 };
 
 class Rewards : public qxgamewrapper::adservices::IRewardAdManager, Recorder {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace qxgamewrapper::adservices {
+
+class AdNetworkBase;
 
 // The host's full-screen advert manager.
 class IInterstitialAdManager {
@@ -16,6 +19,11 @@ public:
     virtual void gameEnd() = 0;
     // Every game state.
     virtual void receiveGameState(const std::string& state) = 0;
+    // An adapter registers itself as the last step of its creation; the
+    // manager's list is then its only holder.
+    virtual void includeAdProvider(std::shared_ptr<AdNetworkBase> provider) = 0;
+    // The adapter that got the current request cannot fill it.
+    virtual void showBackupAd() = 0;
 };
 
 }  // namespace qxgamewrapper::adservices

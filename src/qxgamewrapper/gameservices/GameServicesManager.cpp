@@ -32,6 +32,12 @@ bool GameServicesManager::hasAchievement(const std::string& id) {
     return any;
 }
 
+bool GameServicesManager::disableAds() {
+    bool any = false;
+    for (auto& p : providers_) any = p->disableAds() || any;
+    return any;
+}
+
 void GameServicesManager::receiveGameState(const std::string& state) {
     for (auto& p : providers_) p->receiveGameState(state);
 }

@@ -23,6 +23,8 @@ public:
     // True when any provider has it.
     bool hasAchievement(const std::string& id) override;
     void receiveGameState(const std::string& state) override;
+    // Every provider is asked; true when any answers true.
+    bool disableAds() override;
 
 private:
     std::vector<std::shared_ptr<IGameServicesAPI>> providers_;

@@ -17,6 +17,8 @@ public:
     virtual void grantAchievement(const std::string& id) = 0;
     virtual bool hasAchievement(const std::string& id) = 0;
     virtual void receiveGameState(const std::string& state) = 0;
+    // True asks the interstitial mediation to skip the advert now requested.
+    virtual bool disableAds() { return false; }
 };
 
 }  // namespace qxgamewrapper::gameservices
