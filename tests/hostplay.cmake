@@ -2,7 +2,7 @@
 # each title, in process (to find the scene items to tap) and then as the
 # qxgamewrapper process running the same input script.
 if(TARGET qxtestsupport AND TARGET host_shell AND TARGET game)
-  qx_add_test(test_host_play hostplay LIBS qxtestsupport host_shell)
+  qx_add_test(test_host_play hostplay LIBS qxtestsupport host_shell qxservicetest)
   if(TARGET test_host_play)
     function(qx_wire_host_play)
       if(TARGET qxgamewrapper)

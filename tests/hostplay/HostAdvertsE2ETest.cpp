@@ -1,0 +1,173 @@
+// A title's full-screen adverts through the whole application: a new
+// Selvane player wins levels 1 and 2 while the host runs with one scripted
+// ad network. The title's own advert after the second level and the
+// automatic adverts of the listed state "level_end" go title -> launcher ->
+// host -> mediation -> the network's adapter; on the desktop platform the
+// title's request shows the host's test message instead.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FindRowPlayer.h"
+#include "TestDriver.h"
+#include "platform/runtime/LocalStore.h"
+#include "platform/runtime/Stage.h"
+#include "qxgamewrapper/AppController.h"
+#include "qxgamewrapper/GameConfig.h"
+#include "qxgamewrapper/HostDebug.h"
+#include "qxgamewrapper/PublisherSites.h"
+#include "qxgamewrapper/QXGameWrapper.h"
+#include "qxgamewrapper/ServiceInstance.h"
+#include "qxgamewrapper/overlays/OverlayManager.h"
+#include "qxgamewrapper/adservices/ScriptedNetworks.h"
+#include "support/services/LoopbackServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qxgamewrapper::QXGameWrapper;
+
+constexpr const char* kPlayMarker = "# find every listed item";
+constexpr const char* kDesktopMessage =
+    "Full screen ad called with location:\n\n\nThe actual ad system used will change over time. We monitor and "
+    "adjust to run the best performing networks.";
+
+struct Platform {
+    const char* name;
+    const char* ctx;
+    const char* extraSettings;
+    std::vector<std::string> heyzapCalls;  // the network's calls after its start
+    bool desktopMessage;
+};
+void PrintTo(const Platform& p, std::ostream* os) { *os << p.name; }
+
+// The test messages of the overlay location "message", as they show.
+class Messages : public qxgamewrapper::overlays::OverlayManager {
+public:
+    std::vector<std::string> shown;
+
+protected:
+    void checkLocation(const std::string& location) override {
+        if (location == "message") shown.push_back(qxgamewrapper::GameConfig::get("testingMessage").value_or(""));
+    }
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class HostAdvertsE2E : public testing::TestWithParam<Platform> {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("hostads-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        fs::remove_all(dir_);
+        // The application folder with a descriptor of the test's own.
+        const fs::path app = dir_ / "app";
+        fs::create_directories(app);
+        for (const auto& entry : fs::directory_iterator(QX_APP_DIR))
+            if (entry.path().filename() != "app.xml") fs::create_symlink(entry.path(), app / entry.path().filename());
+        std::ofstream(app / "app.xml") << "<application><id>air.com.tallowick.tovrelscombopack</id>"
+                                          "<versionNumber>1.0.0</versionNumber><description>"
+                                          "<text lang=\"ctx\">"
+                                       << GetParam().ctx << "</text><text lang=\"dso\">skip</text>"
+                                       << "<text lang=\"zap\">pub-key</text>" << GetParam().extraSettings
+                                       << "</description></application>";
+        // The ad order cannot be had: every draw names the default network.
+        qxgamewrapper::PublisherSites::setWebRoot(testsupport::LoopbackServer::refusedUrl(""));
+        heyzap_ = scripted::Heyzap::install<scripted::Heyzap>();
+
+        TestDriver::Options o;
+        o.appDir = app.string();
+        o.storageDir = (dir_ / "storage").string();
+        o.documentsDir = (dir_ / "docs").string();
+        driver_ = std::make_unique<TestDriver>(o);
+        host_ = std::make_shared<QXGameWrapper>();
+        driver_->stage().addChild(host_);
+        ASSERT_TRUE(host_->settingsError().empty()) << host_->settingsError();
+        // Every host debug line, whatever the host's own output does with it.
+        auto hostWriter = qxgamewrapper::HostDebug::setWriter(nullptr);
+        qxgamewrapper::HostDebug::setWriter([this, hostWriter](const std::string& line) {
+            debug_.push_back(line);
+            if (hostWriter) hostWriter(line);
+        });
+    }
+    void TearDown() override {
+        QXGameWrapper::appController.reset();
+        if (host_ && host_->parent()) driver_->stage().removeChild(host_);
+        host_.reset();
+        driver_.reset();
+        qxgamewrapper::HostDebug::setWriter(nullptr);
+        qxgamewrapper::ServiceInstance<qxgamewrapper::overlays::OverlayManager>::set(nullptr);
+        scripted::uninstallAll();
+        qxgamewrapper::PublisherSites::reset();
+        qxgamewrapper::GameConfig::reset();
+        platform::runtime::LocalStore::closeAll();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    bool run(const std::string& lines) { return driver_->runScript(lines); }
+    size_t debugCount(const std::string& line) const {
+        return static_cast<size_t>(std::count(debug_.begin(), debug_.end(), line));
+    }
+
+    fs::path dir_;
+    std::unique_ptr<TestDriver> driver_;
+    std::shared_ptr<QXGameWrapper> host_;
+    std::shared_ptr<scripted::Heyzap> heyzap_;
+    std::vector<std::string> debug_;
+};
+
+TEST_P(HostAdvertsE2E, TheTitlesAdvertsReachTheNetworkOrTheDesktopsMessage) {
+    const Platform& p = GetParam();
+    const std::string script = readAll(fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / "new_player_selvane.txt");
+    // The script's parts around its two first play markers.
+    const std::string marker = "\n" + std::string(kPlayMarker) + "\n";
+    const size_t first = script.find(marker);
+    ASSERT_NE(first, std::string::npos);
+    const size_t second = script.find(marker, first + marker.size());
+    ASSERT_NE(second, std::string::npos);
+
+    EXPECT_EQ(heyzap_->log(), std::vector<std::string>{"start(pub-key,0)"}) << "the network starts with the host";
+    heyzap_->clearCalls();
+    ASSERT_TRUE(run("frames 300\ntap 301 791\n")) << driver_->lastError();
+    auto messages = std::make_shared<Messages>();
+    qxgamewrapper::ServiceInstance<qxgamewrapper::overlays::OverlayManager>::set(messages);
+    ASSERT_TRUE(run(script.substr(0, first + 1))) << driver_->lastError();
+    FindRowPlayer level(*driver_, [this](const std::string& lines) { return run(lines); });
+    ASSERT_GT(level.playList(), 0) << level.error();
+    ASSERT_TRUE(run(script.substr(first + marker.size(), second + 1 - first - marker.size()))) << driver_->lastError();
+    ASSERT_GT(level.playList(), 0) << level.error();
+    ASSERT_TRUE(run("wait-text \"Next Level\" 600\nframes 30\n")) << driver_->lastError();
+
+    EXPECT_EQ(heyzap_->log(), p.heyzapCalls);
+    EXPECT_EQ(debugCount("show advertisement:"), 1u) << "the title asks once, after its second level";
+    const bool advertMessage =
+        std::find(messages->shown.begin(), messages->shown.end(), kDesktopMessage) != messages->shown.end();
+    EXPECT_EQ(advertMessage, p.desktopMessage);
+    if (!p.desktopMessage) {
+        EXPECT_EQ(debugCount("Showing ad in location: using provider:heyzap"), 1u);
+        EXPECT_EQ(debugCount("Showing ad in location:level_end_autoAd using provider:heyzap"), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, HostAdvertsE2E,
+    testing::Values(
+        // Two automatic adverts at the level ends and the title's own.
+        Platform{"googleplay", "googleplay", "<text lang=\"gta\">level_end</text>",
+                 {"showInterstitial()", "showInterstitial()", "showInterstitial()"}, false},
+        Platform{"desktop", "desktop", "", {}, true}),
+    [](const testing::TestParamInfo<Platform>& info) { return std::string(info.param.name); });
+
+}  // namespace
