@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "apis/APICall.h"
+#include "apis/QXGameDataAPI.h"
 #include "ovk/net/DeviceSharedObject.h"
 #include "ovk/oudi/OUDI.h"
 #include "platform/runtime/Trace.h"
@@ -13,7 +16,6 @@
 #include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/HostServices.h"
 #include "qxgamewrapper/IRatePrompt.h"
-#include "qxgamewrapper/PublisherSites.h"
 #include "qxgamewrapper/QXGameWrapper.h"
 #include "qxgamewrapper/TextTools.h"
 #include "qxgamewrapper/Utility.h"
@@ -87,11 +89,12 @@ InterstitialAdManager::~InterstitialAdManager() = default;
 
 std::string InterstitialAdManager::adOrderAddress(bool forLog) {
     const auto& ctx = QXGameWrapper::ctx;
-    const std::string platform = ctx ? ctx->getPlatformName() : "unknown";
-    const std::string device = forLog ? "(hidden)" : TextTools::percentEncode(ovk::oudi::OUDI::getOUDI().value_or(""));
-    return PublisherSites::webRoot() + "/api/network?c=" + TextTools::percentEncode(platform) +
-           "&o=" + TextTools::percentEncode(QXGameWrapper::ORIENTATION) +
-           "&p=" + TextTools::percentEncode(ALSettings::applicationId) + "&d=" + device;
+    const apis::APICall::Arguments query{{"c", ctx ? ctx->getPlatformName() : "unknown"},
+                                         {"o", QXGameWrapper::ORIENTATION},
+                                         {"p", ALSettings::applicationId},
+                                         {"d", ovk::oudi::OUDI::getOUDI().value_or("")}};
+    return apis::APICall::address(apis::QXGameDataAPI::serviceRoot(), "network", query,
+                                  forLog ? std::set<std::string>{"d"} : std::set<std::string>{});
 }
 
 void InterstitialAdManager::requestAdOrder() {

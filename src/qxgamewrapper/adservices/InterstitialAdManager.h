@@ -21,8 +21,8 @@ namespace qxgamewrapper::adservices {
 // The host's standard interstitial mediation. Each request passes a fixed
 // sequence of checks (skip count, game services' veto, rating prompt,
 // newsletter offer, device-store switch), then goes to one registered
-// network drawn by the publisher's weights for this application ("api/network",
-// asked once per run); a network that cannot fill asks for a backup, and
+// network drawn by the publisher's weights for this application (the
+// game-data service's "api/network", asked once per run); a network that cannot fill asks for a backup, and
 // another network is drawn, up to five backups. Listed game states become
 // automatic adverts, and every state reaches every adapter.
 class InterstitialAdManager : public IInterstitialAdManager {

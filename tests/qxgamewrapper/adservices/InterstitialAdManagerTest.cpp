@@ -119,7 +119,7 @@ protected:
 // --- the ad-order request ---
 
 TEST_F(InterstitialAdManagerTest, TheAdOrderIsAskedOnceWithEncodedValuesAndNoDeviceIdInTheLog) {
-    server.route("GET", "/api/network", testsupport::LoopbackServer::json(R"({"network":"heyzap"})"));
+    server.route("GET", "/gamedata/api/network", testsupport::LoopbackServer::json(R"({"network":"heyzap"})"));
     settings("", "tests.ads+x");
     start();
     ASSERT_TRUE(loop->runUntil([this] { return manager->isWeightsReady(); }));
@@ -128,10 +128,10 @@ TEST_F(InterstitialAdManagerTest, TheAdOrderIsAskedOnceWithEncodedValuesAndNoDev
     manager->showAd("gameEndScreen");
     loop->settle();
 
-    ASSERT_EQ(server.count("GET", "/api/network"), 1u);
+    ASSERT_EQ(server.count("GET", "/gamedata/api/network"), 1u);
     EXPECT_EQ(server.requests().front().rawQuery, "c=googleplay&o=portrait&p=tests.ads%2Bx&d=dev%20ice%2F1%26x");
     EXPECT_TRUE(debugHas("ad provider request:" + server.url("") +
-                         "/api/network?c=googleplay&o=portrait&p=tests.ads%2Bx&d=(hidden)"));
+                         "/gamedata/api/network?c=googleplay&o=portrait&p=tests.ads%2Bx&d=***"));
     EXPECT_TRUE(nothingLogged({"dev ice", "dev%20ice"}));
     EXPECT_TRUE(debugInOrder({"Intersitial Ad Manager Created", "Ad Network jsonReady.{\"network\":\"heyzap\"}",
                               "Network mode is:heyzap"}));
@@ -166,7 +166,7 @@ class ReplyTest : public InterstitialAdManagerTest, public testing::WithParamInt
 
 TEST_P(ReplyTest, WeightLists) {
     const ReplyCase& c = GetParam();
-    server.route("GET", "/api/network", testsupport::LoopbackServer::text("not yet", 503));
+    server.route("GET", "/gamedata/api/network", testsupport::LoopbackServer::text("not yet", 503));
     start();
     for (const char* name : {"heyzap", "admob", "chartboost"}) join(name);
     reply(c.reply);
