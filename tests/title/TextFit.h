@@ -23,26 +23,20 @@ using platform::gpu2d::BitmapFont;
 using platform::gpu2d::DisplayObject;
 using platform::gpu2d::TextField;
 
-// The glyphs of `field` that stray out of its box, one line each.
+// The glyphs of `field` that stray out of its box, one line each, in a
+// bitmap font by its layout and in an outline font by where it draws them.
 inline std::string strayGlyphs(const TextField& field) {
-    const auto font = TextField::getBitmapFont(field.fontName());
-    if (!font || field.text().empty()) return "";
     const float w = field.boxWidth(), h = field.boxHeight();
-    const auto layout = font->layout(field.text(), w, h, field.fontSize(), field.hAlign(), field.vAlign(),
-                                     field.autoScale(), field.kerning());
     std::ostringstream out;
-    for (const auto& p : layout.glyphs) {
-        const BitmapFont::Glyph* g = font->glyph(p.id);
-        if (!g) continue;
-        const float x1 = p.x + g->region.width * p.scale, y1 = p.y + g->region.height * p.scale;
+    for (const auto& g : field.glyphBoxes()) {
         constexpr float e = 0.5f;
-        if (p.x < -e || p.y < -e || x1 > w + e || y1 > h + e)
-            out << "  glyph " << p.id << " at [" << p.x << ", " << p.y << " .. " << x1 << ", " << y1 << "]\n";
+        if (g.x < -e || g.y < -e || g.x + g.width > w + e || g.y + g.height > h + e)
+            out << "  glyph at [" << g.x << ", " << g.y << " .. " << g.x + g.width << ", " << g.y + g.height << "]\n";
     }
     const std::string s = out.str();
     if (s.empty()) return "";
-    return "\"" + field.text() + "\" (" + field.name() + ", " + field.fontName() + ", box " + std::to_string(w) + " x " +
-           std::to_string(h) + ")\n" + s;
+    return "\"" + field.text() + "\" (" + field.name() + ", " + field.fontName() + " " +
+           std::to_string(field.fontSize()) + ", box " + std::to_string(w) + " x " + std::to_string(h) + ")\n" + s;
 }
 
 // The characters of `field` that its layout leaves out (lines dropped below the box).
@@ -74,21 +68,14 @@ inline std::string overflowingText(const TextField& field) {
 
 // Where a text's drawn pixels lie, in canvas units (an empty rectangle when nothing is drawn).
 inline platform::gpu2d::Rectangle inkOf(const TextField& field, const DisplayObject& canvas) {
-    int w = 0, h = 0;
-    const std::vector<uint32_t> px = field.rasterize(1.f, w, h);
-    int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if ((px[size_t(y) * size_t(w) + size_t(x)] >> 24) > 32) {
-                x0 = std::min(x0, x), y0 = std::min(y0, y);
-                x1 = std::max(x1, x), y1 = std::max(y1, y);
-            }
-    if (x1 < 0) return {0, 0, 0, 0};
+    const platform::gpu2d::Rectangle ink = field.inkBounds();
+    if (ink.width <= 0) return {0, 0, 0, 0};
     // The drawn pixels' corners through the field's transform (scale, skew) to the canvas.
     const platform::gpu2d::Matrix m = field.getTransformationMatrix(&canvas);
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1 + 1, y0}, std::pair{x0, y1 + 1}, std::pair{x1 + 1, y1 + 1}}) {
-        const platform::gpu2d::Point p = m.map(float(x), float(y));
+    for (const auto& [x, y] : {std::pair{ink.x, ink.y}, std::pair{ink.x + ink.width, ink.y},
+                               std::pair{ink.x, ink.y + ink.height}, std::pair{ink.x + ink.width, ink.y + ink.height}}) {
+        const platform::gpu2d::Point p = m.map(x, y);
         left = std::min(left, p.x), top = std::min(top, p.y);
         right = std::max(right, p.x), bottom = std::max(bottom, p.y);
     }

@@ -389,21 +389,40 @@ void Engine::draw(render::Renderer& renderer) {
     lastDrawCount_ = painter.drawCount() + (clears ? 1 : 0);
 }
 
-runtime::Value Engine::dumpNode(DisplayObject& o) {
+runtime::Value Engine::dumpNode(DisplayObject& o, bool ink) {
     runtime::Value n = runtime::Value::object();
     n["type"] = o.typeName();
     n["name"] = o.name();
     n["visible"] = o.visible();
     n["touchable"] = o.touchable();
     n["alpha"] = double(o.alpha());
-    Rectangle b = o.boundsUnder(canvasToWindow() * o.getTransformationMatrix(stage_.get()));
-    runtime::Value bounds = runtime::Value::array();
-    for (float v : {b.x, b.y, b.width, b.height}) bounds.push(double(v));
-    n["bounds"] = bounds;
+    const Matrix m = canvasToWindow() * o.getTransformationMatrix(stage_.get());
+    auto box = [](const Rectangle& r) {
+        runtime::Value v = runtime::Value::array();
+        for (float f : {r.x, r.y, r.width, r.height}) v.push(double(f));
+        return v;
+    };
+    n["bounds"] = box(o.boundsUnder(m));
     o.describe(n);
+    // A text's drawn pixels, so a check can tell what the player reads from its box.
+    auto* t = ink ? dynamic_cast<TextField*>(&o) : nullptr;
+    if (t && o.visible() && !t->text().empty()) {
+        n["whole"] = t->showsWhole();
+        const Rectangle drawn = t->inkBounds();
+        if (drawn.width > 0) {
+            float l = 1e9f, top = 1e9f, r = -1e9f, bottom = -1e9f;
+            for (const auto& [x, y] : {std::pair{drawn.x, drawn.y}, std::pair{drawn.x + drawn.width, drawn.y},
+                                       std::pair{drawn.x, drawn.y + drawn.height},
+                                       std::pair{drawn.x + drawn.width, drawn.y + drawn.height}}) {
+                const Point p = m.map(x, y);
+                l = std::min(l, p.x), top = std::min(top, p.y), r = std::max(r, p.x), bottom = std::max(bottom, p.y);
+            }
+            n["ink"] = box({l, top, r - l, bottom - top});
+        }
+    }
     runtime::Value kids = runtime::Value::array();
     if (auto* s = dynamic_cast<Sprite*>(&o)) {
-        for (auto& c : s->children()) kids.push(dumpNode(*c));
+        for (auto& c : s->children()) kids.push(dumpNode(*c, ink));
     }
     n["children"] = kids;
     return n;
@@ -411,7 +430,12 @@ runtime::Value Engine::dumpNode(DisplayObject& o) {
 
 runtime::Value Engine::dumpTree() {
     if (disposed_) return runtime::Value();
-    return dumpNode(*stage_);
+    return dumpNode(*stage_, false);
+}
+
+runtime::Value Engine::dumpTreeWithInk() {
+    if (disposed_) return runtime::Value();
+    return dumpNode(*stage_, true);
 }
 
 void Engine::collectVisibleTexts(std::vector<runtime::VisibleText>& out) {

@@ -103,6 +103,7 @@ public:
     bool coversOutput(const render::Renderer& renderer) const override;
     void pointer(const runtime::PointerInput& p) override;
     runtime::Value dumpTree() override;
+    runtime::Value dumpTreeWithInk() override;
     void collectVisibleTexts(std::vector<runtime::VisibleText>& out) override;
 
     // Draw calls of the last draw (0 when nothing was drawn).
@@ -116,7 +117,7 @@ private:
     std::shared_ptr<Touch> findTouch(int id) const;
     render::Renderer* activeRenderer() const;
     void hookRenderer();
-    runtime::Value dumpNode(DisplayObject& o);
+    runtime::Value dumpNode(DisplayObject& o, bool ink);
 
     RootFactory rootClass_;
     runtime::EventDispatcher* nativeStage_;

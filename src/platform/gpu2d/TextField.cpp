@@ -112,6 +112,49 @@ std::vector<uint32_t> TextField::rasterize(float density, int& pw, int& ph) cons
     return VectorFont::render(text_, style, color_, pw, ph, density, hAlign_, vAlign_, autoScale_);
 }
 
+std::vector<Rectangle> TextField::glyphBoxes() const {
+    std::vector<Rectangle> out;
+    if (text_.empty() || boxW_ <= 0 || boxH_ <= 0) return out;
+    if (auto font = getBitmapFont(fontName_)) {
+        for (const auto& p : font->layout(text_, boxW_, boxH_, fontSize_, hAlign_, vAlign_, autoScale_, kerning_).glyphs)
+            if (const BitmapFont::Glyph* g = font->glyph(p.id))
+                out.push_back({p.x, p.y, g->region.width * p.scale, g->region.height * p.scale});
+        return out;
+    }
+    const int pw = int(std::ceil(boxW_ - 1e-3f)), ph = int(std::ceil(boxH_ - 1e-3f));
+    return VectorFont::layout(text_, VectorFont::Style{fontName_, fontSize_, bold_, italic_}, pw, ph, 1.f, hAlign_,
+                              vAlign_, autoScale_)
+        .glyphs;
+}
+
+bool TextField::showsWhole() const {
+    const std::vector<Rectangle> glyphs = glyphBoxes();
+    constexpr float e = 0.5f;
+    for (const Rectangle& g : glyphs)
+        if (g.x < -e || g.y < -e || g.x + g.width > boxW_ + e || g.y + g.height > boxH_ + e) return false;
+    auto font = getBitmapFont(fontName_);
+    if (!font) return true;
+    // A bitmap font's layout leaves out the lines that find no room.
+    size_t drawable = 0;
+    for (uint32_t c : BitmapFont::decodeUtf8(text_))
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && font->glyph(c)) ++drawable;
+    return glyphs.size() >= drawable;
+}
+
+Rectangle TextField::inkBounds() const {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> px = rasterize(1.f, w, h);
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((px[size_t(y) * size_t(w) + size_t(x)] >> 24) > 32) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {0, 0, 0, 0};
+    return {float(x0), float(y0), float(x1 + 1 - x0), float(y1 + 1 - y0)};
+}
+
 void TextField::draw(Painter& painter, const Matrix& m, float alpha) {
     if (text_.empty() || boxW_ <= 0 || boxH_ <= 0) return;
     // Rasterise at the target's density (whole steps) so text stays sharp in large windows.

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gpu2d/BitmapFont.h"
 #include "platform/gpu2d/DisplayObject.h"
@@ -56,6 +57,13 @@ public:
 
     // The drawn text as ARGB (straight alpha) at `density` pixels per unit.
     std::vector<uint32_t> rasterize(float density, int& pixelWidth, int& pixelHeight) const;
+    // Where each drawn glyph lies in the box, in its units (blanks have no box).
+    std::vector<Rectangle> glyphBoxes() const;
+    // Whether every glyph the text lays out lies inside the box and none is
+    // left out for want of room.
+    bool showsWhole() const;
+    // The box round the drawn pixels, in the box's units (empty when nothing shows).
+    Rectangle inkBounds() const;
 
     const char* typeName() const override { return "TextField"; }
     void describe(runtime::Value& node) const override;

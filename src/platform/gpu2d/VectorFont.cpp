@@ -191,9 +191,9 @@ void VectorFont::measure(const std::string& text, const Style& style, float pixe
     height = int(lines.size()) * TTF_FontLineSkip(font) + std::max(0, int(lines.size()) - 1) * leading;
 }
 
-std::vector<uint32_t> VectorFont::render(const std::string& text, const Style& style, uint32_t rgb, int pw, int ph,
-                                         float density, HAlign hAlign, VAlign vAlign, bool autoScale) {
-    std::vector<uint32_t> out(size_t(std::max(0, pw)) * size_t(std::max(0, ph)), 0u);
+VectorFont::Layout VectorFont::layout(const std::string& text, const Style& style, int pw, int ph, float density,
+                                     HAlign hAlign, VAlign vAlign, bool autoScale) {
+    Layout out;
     if (pw <= 0 || ph <= 0 || text.empty()) return out;
     float size = std::max(1.f, style.size);
     // The text box is inset by 2 units on each side, as the runtime's text fields are.
@@ -212,26 +212,54 @@ std::vector<uint32_t> VectorFont::render(const std::string& text, const Style& s
         if (fits || !autoScale || size <= 1) break;
         size -= 1;
     }
-    int textH = int(lines.size()) * lineSkip;
-    int y0 = inset + (vAlign == VAlign::top ? 0 : vAlign == VAlign::center ? (boxH - textH) / 2 : boxH - textH);
-    SDL_Color white{255, 255, 255, 255};
+    out.size = size;
+    const int textH = int(lines.size()) * lineSkip;
+    const int y0 = inset + (vAlign == VAlign::top ? 0 : vAlign == VAlign::center ? (boxH - textH) / 2 : boxH - textH);
+    const int ascent = TTF_FontAscent(font);
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
+        const int lw = textWidth(font, lines[i]);
+        Line line{lines[i], inset + (hAlign == HAlign::left ? 0 : hAlign == HAlign::center ? (boxW - lw) / 2 : boxW - lw),
+                  y0 + int(i) * lineSkip};
+        // Each glyph's ink from its metrics, after the pen has passed the glyphs before it.
+        const std::vector<uint32_t> cps = BitmapFont::decodeUtf8(lines[i]);
+        std::vector<uint32_t> before;
+        for (uint32_t c : cps) {
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            const int pen = textWidth(font, encodeUtf8(before));
+            before.push_back(c);
+            if (c == ' ' || TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) != 0 || maxx <= minx ||
+                maxy <= miny)
+                continue;
+            out.glyphs.push_back({float(line.x + pen + minx), float(line.y + ascent - maxy), float(maxx - minx),
+                                  float(maxy - miny)});
+        }
+        out.lines.push_back(std::move(line));
+    }
+    return out;
+}
+
+std::vector<uint32_t> VectorFont::render(const std::string& text, const Style& style, uint32_t rgb, int pw, int ph,
+                                         float density, HAlign hAlign, VAlign vAlign, bool autoScale) {
+    std::vector<uint32_t> out(size_t(std::max(0, pw)) * size_t(std::max(0, ph)), 0u);
+    const Layout laid = layout(text, style, pw, ph, density, hAlign, vAlign, autoScale);
+    if (laid.lines.empty()) return out;
+    TTF_Font* font = open(style.face, laid.size * density, style.bold, style.italic);
+    if (!font) return out;
+    SDL_Color white{255, 255, 255, 255};
+    for (const Line& line : laid.lines) {
+        if (line.text.empty()) continue;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.text.c_str(), white);
         if (!s) continue;
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(s);
         if (!argb) continue;
-        int lw = argb->w;
-        int x0 = inset + (hAlign == HAlign::left ? 0 : hAlign == HAlign::center ? (boxW - lw) / 2 : boxW - lw);
-        int ly = y0 + int(i) * lineSkip;
         SDL_LockSurface(argb);
         for (int y = 0; y < argb->h; ++y) {
-            int dy = ly + y;
+            int dy = line.y + y;
             if (dy < 0 || dy >= ph) continue;
             auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
             for (int x = 0; x < argb->w; ++x) {
-                int dx = x0 + x;
+                int dx = line.x + x;
                 if (dx < 0 || dx >= pw) continue;
                 blendOver(out[size_t(dy) * size_t(pw) + size_t(dx)], rgb, row[x] >> 24);
             }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gpu2d/HAlign.h"
+#include "platform/gpu2d/Rectangle.h"
 #include "platform/gpu2d/VAlign.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -37,6 +38,20 @@ public:
     // many pixels; glyphs the font lacks are skipped.
     static void measure(const std::string& text, const Style& style, float pixelScale, int wrapWidth, int& width,
                         int& height);
+
+    // Where `render` puts a text, in pixels of its box: each line's top-left
+    // corner, and the ink box of every glyph it draws (blanks have none).
+    struct Line {
+        std::string text;
+        int x = 0, y = 0;
+    };
+    struct Layout {
+        std::vector<Line> lines;
+        std::vector<Rectangle> glyphs;
+        float size = 0;  // the font size used, after autoScale
+    };
+    static Layout layout(const std::string& text, const Style& style, int pixelWidth, int pixelHeight, float density,
+                         HAlign hAlign, VAlign vAlign, bool autoScale);
 
     // Draws UTF-8 text into a `pixelWidth` x `pixelHeight` ARGB box (straight
     // alpha) at `density` pixels per unit: words wrap, "\n" breaks, glyphs the

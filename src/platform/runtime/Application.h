@@ -77,6 +77,8 @@ public:
     virtual void resized(int /*width*/, int /*height*/) {}
     // The layer's display tree as a dump NODE (bounds in window pixels), or null.
     virtual Value dumpTree() { return Value(); }
+    // The same, with what each text draws: its pixels' box ("ink") and whether it shows whole.
+    virtual Value dumpTreeWithInk() { return dumpTree(); }
     // Every text shown on this layer.
     virtual void collectVisibleTexts(std::vector<VisibleText>& /*out*/) {}
 };

@@ -433,12 +433,12 @@ bool ScriptRunner::tapText(const std::string& text, std::string* error) {
 
 bool ScriptRunner::screenshot(const std::string& file, std::string* error) { return app_.screenshot(file, error); }
 
-Value ScriptRunner::dumpValue() const {
+Value ScriptRunner::dumpValue(bool withInk) const {
     Value v = Value::object();
     v["frame"] = Value(static_cast<long long>(app_.frameCount()));
     v["window"] = Value(ValueArray{Value(app_.windowWidth()), Value(app_.windowHeight())});
     Layer* engine = app_.layerAt(kEngineLayerZ);
-    v["engine"] = engine ? engine->dumpTree() : Value();
+    v["engine"] = engine ? (withInk ? engine->dumpTreeWithInk() : engine->dumpTree()) : Value();
     v["stage"] = app_.stage().dumpTree();
     ValueArray windows;
     for (NativeWindow* w : NativeWindow::openWindows()) windows.push_back(w->dumpNode());
@@ -464,7 +464,7 @@ NativeWindow* ScriptRunner::findWindowText(const std::string& text, VisibleText*
 }
 
 bool ScriptRunner::dump(const std::string& file, std::string* error) {
-    const std::string text = dumpValue().toJsonText(2) + "\n";
+    const std::string text = dumpValue(true).toJsonText(2) + "\n";
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (out) out << text;
     if (out) out.close();

@@ -64,9 +64,10 @@ public:
     bool dump(const std::string& file, std::string* error = nullptr);
     void quit();
 
-    // {"frame", "window", "engine", "stage", "windows"} as the dump command
-    // writes it; "windows" holds the open utility windows.
-    Value dumpValue() const;
+    // {"frame", "window", "engine", "stage", "windows"}; "windows" holds the
+    // open utility windows. The dump command writes it with the engine's
+    // texts' ink, which costs a drawing of each text.
+    Value dumpValue(bool withInk = false) const;
     // Every visible text, topmost first (higher layers, then higher depth).
     std::vector<VisibleText> visibleTexts() const;
     // The topmost visible text showing TEXT (surrounding blanks ignored).

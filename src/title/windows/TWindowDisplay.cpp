@@ -365,7 +365,7 @@ void TWindowDisplay::buildTitleScreenWidgets() {
                                   "difficultyTextAr" + std::to_string(c));
         difficultyText->setHAlign(HAlign::left);
         difficultyText->setX(slotX + 20);
-        difficultyText->setY(row(c));
+        difficultyText->setY(row(c) + style.difficultyTextDY);
         addOnTop(difficultyText);
         difficultyTextAr.push_back(difficultyText);
 
@@ -375,7 +375,7 @@ void TWindowDisplay::buildTitleScreenWidgets() {
         // The description reads on from its name, inside the choice's row.
         difficultyInfo->setVAlign(VAlign::top);
         difficultyInfo->setX(slotX + 20);
-        difficultyInfo->setY(row(c) + style.difficultyTextHeight);
+        difficultyInfo->setY(row(c) + (style.difficultyInfoDY < 0 ? style.difficultyTextHeight : style.difficultyInfoDY));
         addOnTop(difficultyInfo);
         difficultyInfoAr.push_back(difficultyInfo);
     }
@@ -440,6 +440,8 @@ void TWindowDisplay::buildLargeFrame() {
     notifInfo = makeText(w, 150, "", style.notifInfo.size, style.notifInfo.font, "notifInfo");
     notifInfo->setX(x);
     notifInfo->setY(20 + 70);
+    // The hint reads right under its title, clear of the rows below it.
+    notifInfo->setVAlign(VAlign::top);
     for (auto& t : {widgetNotifMenu, widgetNotifInfo, notifMenu, notifInfo}) addOnTop(t);
 
     buttonAr.push_back(buttonLeft);

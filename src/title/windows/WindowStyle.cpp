@@ -30,6 +30,9 @@ WindowStyle makeSelvane() {
     s.redText = {f, 22};
     s.inputName = {f, 30};
     s.switchLabel = {f, 25};
+    // The three lines of a description fit the row under the name in the outline face.
+    s.difficultyTextDY = -6;
+    s.difficultyInfoDY = 32;
     return s;
 }
 

@@ -37,6 +37,9 @@ struct WindowStyle {
     // frame's width.
     float wordWidth = 200, wordHeight = 60;
     float difficultyTextWidth = 350, difficultyTextHeight = 60;
+    // A difficulty's name and description from the top of its row (a
+    // negative infoDY: right under the name's box).
+    float difficultyTextDY = 0, difficultyInfoDY = -1;
     float widgetNotifInfoInset = 100, widgetNotifInfoHeight = 400;
     float redTextInset = 50, redTextHeight = 150;
     float smallWidgetNotifInfoInset = 100, smallWidgetNotifInfoHeight = 175;

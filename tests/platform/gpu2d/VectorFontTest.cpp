@@ -1,0 +1,77 @@
+// Outline-font texts: where the layout says each glyph goes is where the
+// drawing puts it, so a check of the glyphs against the box tells what the
+// player sees.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/gpu2d/TextField.h"
+
+using namespace platform::gpu2d;
+
+namespace {
+
+struct FitCase {
+    const char* name;
+    float w, h, size;
+    const char* text;
+    HAlign align;
+    bool autoScale;
+    bool whole;
+};
+
+class OutlineText : public testing::TestWithParam<FitCase> {
+protected:
+    std::shared_ptr<TextField> field() const {
+        const FitCase& c = GetParam();
+        auto t = std::make_shared<TextField>(c.w, c.h, c.text, "Merriweather", c.size, 0xffffff);
+        t->setHAlign(c.align);
+        t->setAutoScale(c.autoScale);
+        return t;
+    }
+};
+
+TEST_P(OutlineText, TellsWhetherItShowsWholeInItsBox) { EXPECT_EQ(field()->showsWhole(), GetParam().whole); }
+
+TEST_P(OutlineText, ItsGlyphBoxesHoldWhatIsDrawn) {
+    const auto field_ = field();
+    const TextField& t = *field_;
+    const auto glyphs = t.glyphBoxes();
+    ASSERT_FALSE(glyphs.empty());
+    // The glyphs' union, clipped to the box as the drawing is, is the ink's box within a pixel of antialiasing.
+    float l = 1e9f, top = 1e9f, r = -1e9f, bottom = -1e9f;
+    for (const Rectangle& g : glyphs) {
+        const float x0 = std::max(g.x, 0.f), y0 = std::max(g.y, 0.f);
+        const float x1 = std::min(g.x + g.width, t.boxWidth()), y1 = std::min(g.y + g.height, t.boxHeight());
+        if (x1 - x0 < 1 || y1 - y0 < 1) continue;
+        l = std::min(l, x0), top = std::min(top, y0), r = std::max(r, x1), bottom = std::max(bottom, y1);
+    }
+    const Rectangle ink = t.inkBounds();
+    EXPECT_NEAR(ink.x, l, 1.5f);
+    EXPECT_NEAR(ink.y, top, 1.5f);
+    EXPECT_NEAR(ink.x + ink.width, r, 1.5f);
+    EXPECT_NEAR(ink.y + ink.height, bottom, 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutlineText,
+    testing::Values(FitCase{"OneLineCentred", 300, 60, 24, "Welcome, Adventurer!", HAlign::center, false, true},
+                    FitCase{"WrappedLeft", 200, 120, 20, "Find every item on the list before the time runs out.",
+                            HAlign::left, false, true},
+                    FitCase{"WrappedRight", 200, 120, 20, "Find every item on the list", HAlign::right, false, true},
+                    FitCase{"AWordWiderThanTheBox", 100, 60, 30, "CHALLENGING", HAlign::center, false, false},
+                    FitCase{"MoreLinesThanTheBoxHolds", 150, 50, 20, "Very Limited Time and\nSlow Hints Cooldown!",
+                            HAlign::left, false, false},
+                    FitCase{"LinesBreakingAtTheBoxFoot", 300, 40, 25, "one\ntwo", HAlign::left, false, false},
+                    FitCase{"ShrunkUntilItFits", 100, 60, 30, "CHALLENGING", HAlign::center, true, true}),
+    [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+TEST(OutlineTextLayout, ABlankTextHasNoGlyphsAndShowsWhole) {
+    const TextField t(100, 40, "   ", "Verdana", 20, 0);
+    EXPECT_TRUE(t.glyphBoxes().empty());
+    EXPECT_TRUE(t.showsWhole());
+}
+
+}  // namespace
