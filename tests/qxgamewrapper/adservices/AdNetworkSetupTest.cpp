@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "../HostStartupFixture.h"
+#include "../ServiceFakes.h"
+#include "qxgamewrapper/IRatePrompt.h"
+#include "qxgamewrapper/gameservices/GameServicesManager.h"
 #include "ScriptedNetworks.h"
 #include "platform/runtime/KeyboardEvent.h"
 #include "qxgamewrapper/ServiceInstance.h"
@@ -142,6 +145,58 @@ TEST_F(AdNetworkSetupTest, ThePostitialServiceStartsOnceAndHearsPauseAndResume) 
     platform::runtime::EventDispatcher::broadcast(activate);
     EXPECT_EQ(postitial->log(), (Lines{"start()", "onPause()", "onResume()"}));
     EXPECT_TRUE(providerNames().empty()) << "it is no adapter";
+}
+
+// The prompt asks once one event has been counted.
+class CountingPrompt : public IRatePrompt {
+public:
+    int events = 0;
+    bool isSupported() override { return true; }
+    bool conditionsMet() override { return events >= 1; }
+    void incrementEventCount() override { ++events; }
+};
+
+class VetoingProvider : public fakes::GameServices {
+public:
+    using fakes::GameServices::GameServices;
+    bool veto = true;
+    bool disableAds() override { return veto; }
+};
+
+TEST_F(AdNetworkSetupTest, TheHostsGameServicesRatingPromptAndDeviceStoreAreTheRequestsChecks) {
+    auto heyzap = scripted::Heyzap::install<scripted::Heyzap>();
+    auto prompt = std::make_shared<CountingPrompt>();
+    components.createRatePrompt = [prompt](const HostComponents::RatePrompt&) { return prompt; };
+    fakes::Journal services;
+    auto quiet = std::make_shared<fakes::GameServices>(services);
+    auto vetoing = std::make_shared<VetoingProvider>(services);
+    components.createGameServiceProvider = [quiet, vetoing](const std::string&, gameservices::GameServicesManager& m) {
+        m.addProvider(vetoing);
+        m.addProvider(quiet);
+    };
+    start(text("dbg", "true") + text("rat", "5") + text("lts", "1") + text("zap", "k"));
+    advanceMs(1000);
+    ASSERT_TRUE(QXGameWrapper::appController);
+    auto interstitials = QXGameWrapper::interstitialAdManager;
+
+    interstitials->showAd("gameStart");
+    EXPECT_TRUE(debugHas("Skipping ad because of game service said so."));
+    EXPECT_EQ(heyzap->count("showInterstitial"), 0u);
+    interstitials->showAd("main_menu", true);
+    EXPECT_TRUE(debugHas("Except we don't, it was a forced view.  Showing anyways."));
+    EXPECT_EQ(prompt->events, 1) << "a forced view passes the veto and counts for the rating prompt";
+    EXPECT_EQ(heyzap->count("showInterstitial"), 0u) << "it met the prompt's conditions: no advert";
+
+    vetoing->veto = false;
+    const std::string key = ovk::net::DeviceSharedObject::disableAdsKey();
+    ASSERT_TRUE(ovk::net::DeviceSharedObject::instance());
+    ovk::net::DeviceSharedObject::instance()->data()[key] = Value("true");
+    interstitials->showAd("gameStart");
+    EXPECT_TRUE(debugHas("Skipping ad because the device store has switched adverts off."));
+    ovk::net::DeviceSharedObject::instance()->data()[key] = Value("false");
+    interstitials->showAd("gameStart");
+    EXPECT_EQ(heyzap->count("showInterstitial"), 1u);
+    EXPECT_EQ(prompt->events, 3);
 }
 
 }  // namespace
