@@ -66,6 +66,7 @@ TEST_P(CreditsPanel, EveryTextShowsWholeOnTheCanvasWithoutDrawingOverAnother) {
         if (!t || t->text().empty()) continue;
         EXPECT_EQ(textfit::droppedText(*t), "");
         EXPECT_EQ(textfit::overflowingText(*t), "");
+        EXPECT_EQ(textfit::strayGlyphs(*t), "");
         const auto ink = textfit::inkOf(*t, *canvas_);
         ASSERT_GT(ink.width, 0) << t->name() << " draws nothing";
         EXPECT_TRUE(ink.x >= 0 && ink.y >= 0 && ink.x + ink.width <= 600 && ink.y + ink.height <= 1024)
@@ -83,6 +84,11 @@ TEST_P(CreditsPanel, EveryTextShowsWholeOnTheCanvasWithoutDrawingOverAnother) {
             if (!interleaved(inks[a].first, inks[b].first))
                 EXPECT_FALSE(textfit::overlap(inks[a].second, inks[b].second))
                 << inks[a].first << " draws over " << inks[b].first;
+    // The copyright notice reads under the developer's logo, not over it.
+    const auto logoImage = panel->getChildByName("corvaneLogo");
+    ASSERT_TRUE(logoImage);
+    const auto logo = logoImage->getBounds(canvas_.get());
+    for (const auto& [name, ink] : inks) EXPECT_FALSE(textfit::overlap(ink, logo)) << name << " draws over the logo";
 }
 
 TEST_P(CreditsPanel, ShowsOnCreditsAndAnyTouchHidesItAndDoesNothingElse) {

@@ -86,6 +86,7 @@ protected:
             visibleTexts(*global()._gameS, shown);
             texts += shown.size();
             checkInk(id, shown);
+            checkRows(id, shown);
             for (const TextField* t : shown) {
                 const std::string overflow = overflowingText(*t);
                 EXPECT_TRUE(overflow.empty()) << "window " << id << ": " << overflow;
@@ -129,6 +130,23 @@ protected:
             for (size_t b = a + 1; b < inks.size(); ++b)
                 EXPECT_FALSE(overlap(inks[a].box, inks[b].box))
                     << "window " << id << ": " << describe(inks[a]) << " draws over " << describe(inks[b]);
+    }
+    // What a choice row shows (a profile's name, a mode, a difficulty and
+    // its description) stays inside that row.
+    void checkRows(uint32_t id, const std::vector<const TextField*>& shown) {
+        for (const auto& slot : w().chooseSlotAr) {
+            if (!slot->visible()) continue;
+            const auto row = slot->getBounds(canvas_.get());
+            for (const TextField* t : shown) {
+                const auto ink = inkOf(*t, *canvas_);
+                if (ink.width <= 0 || !overlap(ink, row)) continue;
+                constexpr float e = 0.5f;
+                EXPECT_TRUE(ink.x >= row.x - e && ink.y >= row.y - e && ink.x + ink.width <= row.x + row.width + e &&
+                            ink.y + ink.height <= row.y + row.height + e)
+                    << "window " << id << ": " << describe({t->name() + " \"" + t->text() + "\"", ink})
+                    << " runs out of the row " << describe({slot->name(), row});
+            }
+        }
     }
     void checkControls(uint32_t id) {
         const std::vector<Control> shown = controls();
