@@ -5,6 +5,7 @@
 #include "apis/QXCoinsAPI.h"
 #include "apis/QXGameDataAPI.h"
 #include "ovk/extensions/ReferralExtension.h"
+#include "platform/runtime/MainLoop.h"
 #include "platform/runtime/SystemIdleMode.h"
 #include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/MultiAppController.h"
@@ -12,6 +13,8 @@
 #include "qxgamewrapper/adservices/AdNetworkRoster.h"
 #include "qxgamewrapper/adservices/InterstitialAdManager.h"
 #include "qxgamewrapper/ServiceInstance.h"
+#include "qxgamewrapper/adservices/InGameAd.h"
+#include "qxgamewrapper/dailylevel/DailyLevelUpdater.h"
 #include "qxgamewrapper/adservices/MoreGamesShim.h"
 #include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/NullRewardAdManager.h"
@@ -67,6 +70,19 @@ HostComponents HostComponents::desktop() {
         auto closeCmd = std::make_shared<wintermoss::core::InlineCommand>(
             "Close", [close](const std::vector<platform::runtime::Value>&) { close(); });
         return std::make_shared<adservices::MoreGamesShim>(rect, closeCmd, std::move(context), applicationId, baseURL);
+    };
+    c.runContentUpdater = [](platform::runtime::Stage* stage, const std::string& gameName,
+                             std::function<void()> onComplete) {
+        // The run keeps itself until it has reported, then goes after that call.
+        auto run = std::make_shared<std::shared_ptr<dailylevel::DailyLevelUpdater>>();
+        *run = std::make_shared<dailylevel::DailyLevelUpdater>(stage, gameName, [run, onComplete] {
+            if (auto* loop = platform::runtime::MainLoop::current()) loop->post([run] { run->reset(); });
+            if (onComplete) onComplete();
+        });
+    };
+    c.createInGameAd = [](platform::runtime::Stage* stage, std::shared_ptr<AppContext> context,
+                          const std::string& gameId) {
+        return std::make_shared<adservices::InGameAd>(stage, std::move(context), gameId);
     };
     c.createWebView = [](platform::runtime::Stage* stage, const SDL_Rect& rect, const std::string& address,
                          std::shared_ptr<urlHandlers::IURLHandler> handler) {

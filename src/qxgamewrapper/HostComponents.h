@@ -24,6 +24,7 @@ class IRatePrompt;
 
 namespace adservices {
 class IInterstitialAdManager;
+class InGameAd;
 class IRewardAdManager;
 }  // namespace adservices
 namespace gameservices {
@@ -98,6 +99,14 @@ public:
                                                              const std::string& applicationId,
                                                              const std::string& baseURL)>
         createMoreGamesPage;
+    // The content updater of "dup": runs for the stage and a game name,
+    // then calls its completion exactly once (done, failed or skipped).
+    std::function<void(platform::runtime::Stage*, const std::string& gameName, std::function<void()> onComplete)>
+        runContentUpdater;
+    // The in-game advert box for the stage, the store context and a game id.
+    std::function<std::shared_ptr<adservices::InGameAd>(platform::runtime::Stage*, std::shared_ptr<AppContext>,
+                                                        const std::string& gameId)>
+        createInGameAd;
     // A publisher's web page over a rectangle of the stage (the picker's
     // newsfeed), its other links handed to the URL handler.
     std::function<std::shared_ptr<urlHandlers::IWebViewReviews>(platform::runtime::Stage*, const SDL_Rect& rect,

@@ -306,12 +306,16 @@ void QXGameWrapper::createAppController() {
     }
     appController->setIdleMode = components_.setIdleMode;
     appController->moreGamesFactory = components_.createMoreGamesPage;
-    if (auto* picker = dynamic_cast<MultiAppController*>(appController.get()); picker && components_.createWebView) {
-        picker->webViewFactory = [s, make = components_.createWebView](
-                                     const SDL_Rect& rect, const std::string& address,
-                                     std::shared_ptr<urlHandlers::IURLHandler> handler) {
-            return make(s, rect, address, std::move(handler));
-        };
+    appController->services().api().inGameAdFactory = components_.createInGameAd;
+    if (auto* picker = dynamic_cast<MultiAppController*>(appController.get())) {
+        if (components_.createWebView) {
+            picker->webViewFactory = [s, make = components_.createWebView](
+                                         const SDL_Rect& rect, const std::string& address,
+                                         std::shared_ptr<urlHandlers::IURLHandler> handler) {
+                return make(s, rect, address, std::move(handler));
+            };
+        }
+        picker->contentUpdater = components_.runContentUpdater;
     }
     appController->hualeMoreGames = [] {
         auto huale = adservices::sdk::installed<adservices::sdk::HualeSdk>();

@@ -68,7 +68,7 @@ protected:
         ASSERT_TRUE(qxgamewrapper::ALSettings::loadXML(xml + "</description></application>"));
     }
 
-    bool runUntil(const std::function<bool()>& done) { return app_frames::runUntil(*app, done); }
+    bool runUntil(const std::function<bool()>& done) { return app_frames::runUntilKeepingTime(*app, done); }
     // Frames until no web request is in flight.
     bool settle() {
         return runUntil([] { return platform::runtime::URLLoader::activeCount() == 0; });

@@ -1,0 +1,102 @@
+#include "qxgamewrapper/dailylevel/DailyLevelFileLoader.h"
+
+#include "platform/codec/Digest.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/MainLoop.h"
+#include "platform/runtime/Timer.h"
+#include "platform/runtime/URLLoader.h"
+#include "platform/runtime/URLRequest.h"
+#include "qxgamewrapper/FileStorage.h"
+#include "qxgamewrapper/HostDebug.h"
+#include "qxgamewrapper/TextTools.h"
+
+namespace qxgamewrapper::dailylevel {
+
+using platform::runtime::Event;
+using platform::runtime::EventListener;
+namespace events = platform::runtime::events;
+
+DailyLevelFileLoader::DailyLevelFileLoader(std::string name, std::string md5, int32_t size)
+    : name_(std::move(name)), md5_(std::move(md5)), size_(size) {}
+
+DailyLevelFileLoader::~DailyLevelFileLoader() { cancel(); }
+
+void DailyLevelFileLoader::startDownload(const std::string& remotePath, const std::string& localFile) {
+    if (downloading_) return;
+    remotePath_ = remotePath;
+    localFile_ = localFile;
+    downloading_ = true;
+    complete_ = false;
+    progress_ = 0;
+    request_ = std::make_unique<platform::runtime::URLLoader>();
+    progressListener_ = EventListener([this](Event& e) {
+        onProgress(e.data.get("bytesLoaded").toNumber(0), e.data.get("bytesTotal").toNumber(0));
+    });
+    completeListener_ = EventListener([this](Event&) { onArrived(); });
+    errorListener_ = EventListener([this](Event& e) { finish(false, e.data.get("text").toText()); });
+    request_->addEventListener(events::kProgress, progressListener_);
+    request_->addEventListener(events::kComplete, completeListener_);
+    request_->addEventListener(events::kIoError, errorListener_);
+    request_->addEventListener(events::kSecurityError, errorListener_);
+    deadline_ = std::make_unique<platform::runtime::Timer>(kTimeoutMs, 1);
+    timeoutListener_ = EventListener([this](Event&) {
+        finish(false, "no answer within " + std::to_string(int(kTimeoutMs / 1000)) + " s");
+    });
+    deadline_->addEventListener(events::kTimerComplete, timeoutListener_);
+    deadline_->start();
+    platform::runtime::URLRequest request(remotePath_);
+    request.idleTimeoutMs = kTimeoutMs;
+    request_->load(request);
+}
+
+void DailyLevelFileLoader::onProgress(double loaded, double total) {
+    if (total > 0) progress_ = loaded / total;
+    else if (size_ != 0) progress_ = loaded / double(size_);
+    if (progress_ > 1) progress_ = 1;
+}
+
+void DailyLevelFileLoader::onArrived() {
+    const std::vector<uint8_t> bytes = request_->takeBytes();
+    const std::string got = platform::codec::Digest::md5Hex(bytes.data(), bytes.size());
+    if (TextTools::toLower(md5_) != got) {
+        finish(false, "its bytes do not match the index (MD5 " + got + ")");
+        return;
+    }
+    // The file first, then its tag: an interruption between them leaves
+    // the old tag, and the file is fetched again at the next start.
+    if (!FileStorage::storeFile(localFile_, bytes)) {
+        finish(false, "it cannot be written");
+        return;
+    }
+    if (!FileStorage::storeFile(tagName(localFile_), std::vector<uint8_t>(md5_.begin(), md5_.end()))) {
+        finish(false, "its tag cannot be written");
+        return;
+    }
+    finish(true, "");
+}
+
+void DailyLevelFileLoader::finish(bool ok, const std::string& why) {
+    if (!ok) HostDebug::textDebug("[DailyUpdater] " + name_ + " not updated: " + why);
+    progress_ = 1;
+    downloading_ = false;
+    complete_ = ok;
+    drop();
+}
+
+void DailyLevelFileLoader::cancel() {
+    if (request_) request_->close();
+    drop();
+    downloading_ = false;
+}
+
+void DailyLevelFileLoader::drop() {
+    if (deadline_) deadline_->stop();
+    // Both may be inside their own event: they go after it.
+    std::shared_ptr<platform::runtime::URLLoader> request(std::move(request_));
+    std::shared_ptr<platform::runtime::Timer> deadline(std::move(deadline_));
+    if (request) request->close();
+    if ((request || deadline) && platform::runtime::MainLoop::current())
+        platform::runtime::MainLoop::current()->post([request, deadline] {});
+}
+
+}  // namespace qxgamewrapper::dailylevel
