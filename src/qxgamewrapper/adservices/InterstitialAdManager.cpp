@@ -23,6 +23,7 @@
 #include "qxgamewrapper/adservices/AdNetworkBase.h"
 #include "qxgamewrapper/gameservices/IGameServicesAPI.h"
 #include "qxgamewrapper/retention/RetentionManager.h"
+#include "qxgamewrapper/tracking/TrackingEvents.h"
 #include "qxgamewrapper/tracking/TrackingManager.h"
 
 namespace qxgamewrapper::adservices {
@@ -263,7 +264,7 @@ void InterstitialAdManager::showAd(const std::string& location, bool forcedView)
         currentNetwork = getNetworkByName(name);
     }
     const std::shared_ptr<AdNetworkBase> chosen = currentNetwork;
-    tracking::TrackingManager::trackCustomEvent("AdCalled-" + chosen->networkName);
+    tracking::TrackingManager::trackCustomEvent(tracking::TrackingEvents::adCalled(chosen->networkName));
     chosen->showAd(location);
 }
 

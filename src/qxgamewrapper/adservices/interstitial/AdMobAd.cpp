@@ -1,5 +1,6 @@
 #include "qxgamewrapper/adservices/interstitial/AdMobAd.h"
 
+#include "qxgamewrapper/tracking/TrackingEvents.h"
 #include "qxgamewrapper/tracking/TrackingManager.h"
 
 namespace qxgamewrapper::adservices::interstitial {
@@ -22,8 +23,8 @@ void AdMobAd::setUp() {
         listen(*sdk_, AdMobSdk::FAILED_TO_RECEIVE_AD, [this](const Value& data) {
             const std::string reason = data.get("reason").toText();
             debug("ERROR receiving ad, reason: '" + reason + "'");
-            tracking::TrackingManager::trackCustomEvent("adFailed-" + networkName);
-            tracking::TrackingManager::trackCustomEvent("adFailed-" + networkName + "-" + reason);
+            tracking::TrackingManager::trackCustomEvent(tracking::TrackingEvents::adFailed(networkName));
+            tracking::TrackingManager::trackCustomEvent(tracking::TrackingEvents::adFailed(networkName, reason));
             showBackupAd();
         });
         listen(*sdk_, AdMobSdk::RECEIVED_AD, [](const Value&) { debug("Received ad."); });
