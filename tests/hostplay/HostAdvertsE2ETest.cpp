@@ -72,17 +72,19 @@ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("hostads-" + std::to_string(::getpid()) + "-" + GetParam().name);
         fs::remove_all(dir_);
-        // The application folder with a descriptor of the test's own.
+        // The application folder with the shipped descriptor, its store
+        // context replaced and one ad network added.
         const fs::path app = dir_ / "app";
         fs::create_directories(app);
         for (const auto& entry : fs::directory_iterator(QX_APP_DIR))
             if (entry.path().filename() != "app.xml") fs::create_symlink(entry.path(), app / entry.path().filename());
-        std::ofstream(app / "app.xml") << "<application><id>air.com.tallowick.tovrelscombopack</id>"
-                                          "<versionNumber>1.0.0</versionNumber><description>"
-                                          "<text lang=\"ctx\">"
-                                       << GetParam().ctx << "</text><text lang=\"dso\">skip</text>"
-                                       << "<text lang=\"zap\">pub-key</text>" << GetParam().extraSettings
-                                       << "</description></application>";
+        std::string descriptor = readAll(fs::path(QX_APP_DIR) / "app.xml");
+        const std::string ctx = "<text lang=\"ctx\">desktop</text>";
+        const size_t at = descriptor.find(ctx);
+        ASSERT_NE(at, std::string::npos) << "the shipped descriptor names its store context";
+        descriptor.replace(at, ctx.size(), std::string("<text lang=\"ctx\">") + GetParam().ctx +
+                                               "</text><text lang=\"zap\">pub-key</text>" + GetParam().extraSettings);
+        std::ofstream(app / "app.xml") << descriptor;
         // The ad order cannot be had: every draw names the default network.
         qxgamewrapper::PublisherSites::setWebRoot(testsupport::LoopbackServer::refusedUrl(""));
         heyzap_ = scripted::Heyzap::install<scripted::Heyzap>();
