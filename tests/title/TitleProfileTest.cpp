@@ -74,6 +74,11 @@ TEST_P(TitleProfileTable, IsWholeAndConsistent) {
         {"advert slot", p.levelAdsX, p.levelAdsY},
         {"find list", p.findListX, p.findListY},
         {"first picture place", p.picturePlaceX0, p.findListY},
+        {"memory counter", p.memoryCounter.x, p.memoryCounter.y},
+        {"item hunt heading", p.itemHuntHeading.x, p.itemHuntHeading.y},
+        {"title screen help icon", p.menu.helpX, p.menu.helpY},
+        {"title screen sound icon", p.menu.soundX, p.menu.soundY},
+        {"credits logo", p.menu.logoX, p.menu.logoY},
     };
     const title::Match3Hud::Layout& m3 = title::Match3Hud::layoutOf(GetParam());
     const Place match3Places[] = {
@@ -93,7 +98,7 @@ TEST_P(TitleProfileTable, IsWholeAndConsistent) {
     }
     for (const title::Match3Hud::Font* font : {&m3.scoreText, &m3.previewText, &m3.collect, &m3.plusMove,
                                                &m3.movesLabel, &m3.movesNumber, &m3.banner}) {
-        EXPECT_TRUE(font->name && *font->name) << "a match-3 font of " << p.titleName << " is not named";
+        EXPECT_FALSE(font->font.empty()) << "a match-3 font of " << p.titleName << " is not named";
         EXPECT_GT(font->size, 0.f);
     }
     EXPECT_GT(m3.backgroundScale, 0.f);
@@ -119,6 +124,32 @@ TEST_P(TitleProfileTable, IsWholeAndConsistent) {
     for (const std::string* font : {&p.scoreFont, &p.vectorFont, &p.loadingTextFont, &p.penaltyFont, &p.hintFont,
                                      &p.promptFont, &p.nameEntryFont, &p.adsCaptionFont, &p.adsReviewFont})
         EXPECT_FALSE(font->empty()) << "a font of " << p.titleName << " is not named";
+    const title::FontFace* faces[] = {
+        &p.memoryCounter.face, &p.menu.greeting, &p.menu.changePlayer, &p.menu.creditsHeading, &p.menu.roleHeading,
+        &p.menu.names, &p.menu.musicEntries, &p.menu.smallLines, &p.window.widgetNotifMenu, &p.window.widgetNotifInfo,
+        &p.window.notifMenu, &p.window.notifInfo, &p.window.arcadeText, &p.window.smallWidgetNotifMenu,
+        &p.window.smallWidgetNotifInfo, &p.window.playerName, &p.window.word, &p.window.modeText,
+        &p.window.difficultyText, &p.window.difficultyInfo, &p.window.redText, &p.window.inputName,
+        &p.window.switchLabel,
+    };
+    for (const title::FontFace* face : faces) {
+        EXPECT_FALSE(face->font.empty()) << "a face of " << p.titleName << " is not named";
+        EXPECT_GT(face->size, 0.f) << face->font;
+    }
+    for (const title::FontFace& face : p.menu.labelText) EXPECT_FALSE(face.font.empty());
+    for (const std::string& frame : p.menu.slotFrames) EXPECT_FALSE(frame.empty());
+    EXPECT_FALSE(p.itemHuntHeading.font.empty());
+    EXPECT_FALSE(p.menu.helpFrame.empty());
+    EXPECT_FALSE(p.menu.soundFrame.empty());
+    EXPECT_FALSE(p.window.atlasName.empty());
+    EXPECT_FALSE(p.window.buttonImage.empty());
+    EXPECT_FALSE(p.window.buttonFont.empty());
+    EXPECT_TRUE(p.anagramVariants >= 3 && p.anagramVariants <= 4) << "the scramble has rules 1 to 4";
+    ASSERT_FALSE(p.music.empty());
+    for (const TitleProfile::Tune& tune : p.music) {
+        EXPECT_FALSE(tune.name.empty());
+        EXPECT_TRUE(tune.file.size() > 4 && tune.file.ends_with(".mp3")) << tune.file;
+    }
     EXPECT_FALSE(p.calmTune.empty());
     EXPECT_FALSE(p.livelyTune.empty());
     EXPECT_FALSE(p.titleBackground.empty());

@@ -19,7 +19,7 @@
 #include "title/windows/NameInputField.h"
 #include "title/windows/TNonStateButton.h"
 #include "title/windows/TWindowState.h"
-#include "title/windows/WindowStyle.h"
+#include "title/core/WindowStyle.h"
 #include "title/windows/UIText.h"
 
 namespace {

@@ -1,21 +1,11 @@
 #include "fenlow/sound/SoundTable.h"
 
 #include "fenlow/assetPath.h"
+#include "title/core/TitleProfile.h"
 
 namespace fenlow::sound {
 
 namespace {
-
-const std::vector<SoundTable::Entry>& music(title::TitleId id) {
-    static const std::vector<SoundTable::Entry> selvane = {{"Title1.mp3", "hog1"}, {"HOG1.mp3", "Minigame1"}};
-    static const std::vector<SoundTable::Entry> orrick = {{"HOG1.mp3", "hog1"}, {"HOG2.mp3", "HOG2"}};
-    static const std::vector<SoundTable::Entry> caldrin = {{"Title1.mp3", "title1"},
-                                                           {"Title2.mp3", "title2"},
-                                                           {"HOG1.mp3", "hog1"},
-                                                           {"HOG2.mp3", "hog2"},
-                                                           {"HOG3.mp3", "hog3"}};
-    return title::byTitle(id, selvane, orrick, caldrin);
-}
 
 // Every title's effects, in this order.
 const std::vector<SoundTable::Entry> kEffects = {
@@ -30,7 +20,8 @@ const std::vector<SoundTable::Entry> kEffects = {
 }  // namespace
 
 std::vector<SoundTable::Entry> SoundTable::of(title::TitleId id) {
-    std::vector<Entry> all = music(id);
+    std::vector<Entry> all;
+    for (const title::TitleProfile::Tune& tune : title::TitleProfile::of(id).music) all.push_back({tune.file, tune.name});
     all.insert(all.end(), kEffects.begin(), kEffects.end());
     return all;
 }

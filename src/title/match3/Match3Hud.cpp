@@ -23,74 +23,11 @@ constexpr uint32_t kBlack = 0x000000;
 
 }  // namespace
 
-const Match3Hud::Layout& Match3Hud::layoutOf(TitleId id) {
-    static const Layout selvane = {
-        .backgroundScale = 1.02f,
-        .scoreText = {"Merriweather", 35},
-        .previewScale = 0.8f, .previewDX = 120, .previewX0 = 135, .previewY0 = 883,
-        .previewText = {"Merriweather", 30},
-        .previewTextDX = 120, .previewTextX0 = 120, .previewTextY = 938,
-        .collect = {"Merriweather", 23},
-        .collectColor = kWhite,
-        .collectX = 300, .collectY = 875,
-        .gaugeX = 473, .gaugeY = 863,
-        .glassX = 465, .glassY = 855,
-        .plusMove = {"Merriweather", 35},
-        .movesLabel = {"Merriweather", 22},
-        .movesLabelDY = -20,
-        .movesNumber = {"Merriweather", 25},
-        .movesNumberDY = 10,
-        .pauseW = 60, .pauseH = 60, .pauseX = 15, .pauseY = 857,
-        .soundX = 13, .soundY = 945,
-        .muteX = 8, .muteY = 934,
-        .banner = {"Merriweather", 80},
-        .outOfMovesH = 300, .noMovesH = 400, .completeH = 300,
-        .uiUnderPreviews = true,
-    };
-    static const Layout orrick = {
-        .backgroundScale = 1.f,
-        .scoreText = {"mulan 35", 35},
-        .previewScale = 1.f, .previewDX = 120, .previewX0 = 160, .previewY0 = 865,
-        .previewText = {"mulan white outline", 30},
-        .previewTextDX = 120, .previewTextX0 = 145, .previewTextY = 920,
-        .collect = {"mulan 25", 25},
-        .collectColor = kWhite,
-        .collectX = 310, .collectY = 840,
-        .gaugeX = 490, .gaugeY = 863,
-        .glassX = 482, .glassY = 855,
-        .plusMove = {"mulan yellow 35", 35},
-        .movesLabel = {"mulan 25", 22},
-        .movesLabelDY = -15,
-        .movesNumber = {"mulan 25", 25},
-        .movesNumberDY = 15,
-        .pauseW = 50, .pauseH = 50, .pauseX = 10, .pauseY = 870,
-        .soundX = 16, .soundY = 953,
-        .muteX = 18, .muteY = 940,
-        .banner = {"mulan 80", 80},
-        .outOfMovesH = 200, .noMovesH = 200, .completeH = 200,
-        .uiUnderPreviews = false,
-    };
-    static const Layout caldrin = [] {
-        Layout l = orrick;
-        l.previewDX = 100;
-        l.previewX0 = 160;
-        l.previewY0 = 870;
-        l.previewTextDX = 100;
-        l.previewTextX0 = 145;
-        l.previewTextY = 930;
-        l.collectColor = kBlack;
-        l.collectX = 300;
-        l.collectY = 860;
-        l.muteX = 15;
-        l.muteY = 960;
-        return l;
-    }();
-    return byTitle(id, selvane, orrick, caldrin);
-}
+const Match3Hud::Layout& Match3Hud::layoutOf(TitleId id) { return TitleProfile::of(id).match3Hud; }
 
 std::shared_ptr<ExtendTextField> Match3Hud::makeText(float w, float h, const std::string& text, const Font& font,
                                                      uint32_t color) {
-    auto field = std::make_shared<ExtendTextField>(static_cast<int32_t>(w), static_cast<int32_t>(h), text, font.name,
+    auto field = std::make_shared<ExtendTextField>(static_cast<int32_t>(w), static_cast<int32_t>(h), text, font.font,
                                                    font.size, color);
     field->setHAlign(HAlign::center);
     return field;

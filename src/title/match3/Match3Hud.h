@@ -17,35 +17,9 @@ class Match3MiniGame;
 // screen's fields from the title's layout.
 class Match3Hud {
 public:
-    struct Font {
-        const char* name;
-        float size;
-    };
-
-    // Where each title puts the parts of the screen, in the 600 x 1024 canvas.
-    struct Layout {
-        float backgroundScale;
-        Font scoreText;
-        float previewScale, previewDX, previewX0, previewY0;
-        Font previewText;
-        float previewTextDX, previewTextX0, previewTextY;
-        Font collect;
-        uint32_t collectColor;
-        float collectX, collectY;
-        float gaugeX, gaugeY;
-        float glassX, glassY;
-        Font plusMove;
-        Font movesLabel;
-        float movesLabelDY;
-        Font movesNumber;
-        float movesNumberDY;
-        float pauseW, pauseH, pauseX, pauseY;
-        float soundX, soundY;
-        float muteX, muteY;
-        Font banner;
-        float outOfMovesH, noMovesH, completeH;
-        bool uiUnderPreviews;
-    };
+    using Font = FontFace;
+    // Where each title puts the parts of the screen: its profile's match-3 HUD.
+    using Layout = TitleProfile::Match3HudLayout;
 
     static const Layout& layoutOf(TitleId id);
     // A centred text field in the font.

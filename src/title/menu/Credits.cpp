@@ -14,7 +14,7 @@
 #include "title/core/Settings.h"
 #include "title/core/TGlobalClass.h"
 #include "title/menu/MainMenuScreen.h"
-#include "title/menu/MenuStyle.h"
+#include "title/core/MenuStyle.h"
 #include "title/windows/ExtendTextField.h"
 #include "title/windows/UIText.h"
 

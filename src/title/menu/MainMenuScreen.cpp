@@ -29,7 +29,7 @@
 #include "title/core/TitleProfile.h"
 #include "title/level/GameScreen.h"
 #include "title/menu/Credits.h"
-#include "title/menu/MenuStyle.h"
+#include "title/core/MenuStyle.h"
 #include "title/save/TSaveGame.h"
 #include "title/windows/ExtendTextField.h"
 #include "title/windows/TWindowDisplay.h"

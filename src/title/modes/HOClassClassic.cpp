@@ -174,7 +174,7 @@ std::string HOClassClassic::scramble(const std::string& text) {
     std::string lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    const int32_t variants = TitleProfile::current().id == TitleId::Caldrin ? 4 : 3;
+    const int32_t variants = TitleProfile::current().anagramVariants;
 
     std::vector<std::string> words;
     size_t start = 0;

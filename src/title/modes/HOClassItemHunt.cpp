@@ -22,20 +22,6 @@ constexpr float kSpotX = 300.f;
 
 void log(const std::string& line) { platform::runtime::Trace::write("HOClassItemHunt: " + line); }
 
-struct Heading {
-    std::string font;
-    float x, y;
-};
-
-Heading headingOf(TitleId id) {
-    switch (id) {
-    case TitleId::Selvane: return {"Merriweather", 295.f, 910.f};
-    case TitleId::Orrick: return {"mulan 35", 300.f, 900.f};
-    case TitleId::Caldrin: return {"mulan 35", 300.f, 900.f};
-    }
-    return {"mulan 35", 300.f, 900.f};
-}
-
 // Caldrin's categories by 0-based scene number; it has no UI text file.
 const std::vector<std::string> kCaldrinCategories = {
     "Seahorses", "Starfishes",       "Aquatic Animals", "Fruits", "Butterflies",
@@ -90,7 +76,7 @@ void HOClassItemHunt::initUIObjects(std::shared_ptr<platform::gpu2d::TextureAtla
     if (scene < 0 || size_t(scene) >= sceneCategories.size())
         log("no category for scene " + std::to_string(scene + 1) + "; the heading names none");
 
-    const Heading heading = headingOf(TitleProfile::current().id);
+    const TitleProfile::Heading& heading = TitleProfile::current().itemHuntHeading;
     itemsFoundText = std::make_shared<ExtendTextField>(500, 100, "", heading.font, 32.f, 0x000000);
     itemsFoundText->setHAlign(platform::gpu2d::HAlign::center);
     itemsFoundText->setVAlign(platform::gpu2d::VAlign::center);

@@ -21,17 +21,6 @@ constexpr float kHelpX = 300.f, kHelpY = 1500.f;
 constexpr float kGridMaxWidth = 100.f, kGridMaxHeight = 80.f, kGridScale = 0.6f;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-struct Counter {
-    std::string font;
-    float size;
-    float x, y;
-};
-
-Counter counterOf(TitleId id) {
-    if (id == TitleId::Selvane) return {"Merriweather", 30.f, 285.f, 915.f};
-    return {"mulan 30", 30.f, 300.f, 900.f};
-}
-
 }  // namespace
 
 // --- per-title texts and grids ------------------------------------------------
@@ -48,12 +37,13 @@ std::string HOClassMemory::counterText(int32_t found, int32_t max) {
 
 std::shared_ptr<ExtendTextField> HOClassMemory::makeCounter(fenlow::Global* global, float size) {
     const TitleProfile& profile = TitleProfile::current();
-    Counter counter = counterOf(profile.id);
+    const TitleProfile::Counter& counter = profile.memoryCounter;
+    FontFace face = counter.face;
     if (size > 0) {
-        counter.size = size;
-        if (profile.id != TitleId::Selvane) counter.font = "mulan " + std::to_string(int(size));
+        face.size = size;
+        if (counter.faceBySize) face.font = "mulan " + std::to_string(int(size));
     }
-    auto text = std::make_shared<ExtendTextField>(500, 100, "", counter.font, counter.size, kWhite);
+    auto text = std::make_shared<ExtendTextField>(500, 100, "", face.font, face.size, kWhite);
     text->setHAlign(platform::gpu2d::HAlign::center);
     text->setVAlign(platform::gpu2d::VAlign::center);
     text->setPivotX(250);

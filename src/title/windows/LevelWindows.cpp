@@ -22,7 +22,7 @@
 #include "title/windows/TWindowDisplay.h"
 #include "title/windows/TWindowState.h"
 #include "title/windows/UIText.h"
-#include "title/windows/WindowStyle.h"
+#include "title/core/WindowStyle.h"
 
 namespace title {
 

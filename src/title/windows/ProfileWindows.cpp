@@ -16,7 +16,7 @@
 #include "title/windows/TWindowState.h"
 #include "title/windows/TitleScreenWindows.h"
 #include "title/windows/UIText.h"
-#include "title/windows/WindowStyle.h"
+#include "title/core/WindowStyle.h"
 
 namespace title {
 

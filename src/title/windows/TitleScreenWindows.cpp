@@ -14,7 +14,7 @@
 #include "title/windows/TNonStateButton.h"
 #include "title/windows/TWindowDisplay.h"
 #include "title/windows/TWindowState.h"
-#include "title/windows/WindowStyle.h"
+#include "title/core/WindowStyle.h"
 
 namespace title {
 
