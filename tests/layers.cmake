@@ -6,7 +6,8 @@ if(TARGET title_engine)
     "title_core:title/save/TSaveGame.h"
     "title_save:title/level/GameScreen.h"
     "title_fenlow:title/windows/TWindowDisplay.h"
-    "title_play:tamrow/Main.h")
+    "title_widgets:title/windows/TWindowDisplay.h"
+    "title_screens:tamrow/Main.h")
   foreach(probe IN LISTS QX_LAYER_PROBES)
     string(REPLACE ":" ";" parts ${probe})
     list(GET parts 0 layer)
