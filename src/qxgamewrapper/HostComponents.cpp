@@ -18,6 +18,10 @@
 #include "qxgamewrapper/adservices/MoreGamesShim.h"
 #include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/NullRewardAdManager.h"
+#include "qxgamewrapper/gameservices/AmazonGameCircleService.h"
+#include "qxgamewrapper/gameservices/GooglePlayGameService.h"
+#include "qxgamewrapper/gameservices/LootsieService.h"
+#include "qxgamewrapper/gameservices/SessionMService.h"
 #include "qxgamewrapper/tracking/TrackingManager.h"
 #include "qxgamewrapper/urlHandlers/WebViewReviews.h"
 #include "qxnotifyservice/QXNotifyExtension.h"
@@ -90,7 +94,15 @@ HostComponents HostComponents::desktop() {
     };
     c.soundEnhancementSupported = [] { return false; };
     c.createSoundEnhancement = [] {};
-    c.createGameServiceProvider = [](const std::string&, gameservices::GameServicesManager&) {};
+    // Lootsie's native side is an extension, absent here; the other three
+    // services have no client on this desktop.
+    c.createGameServiceProvider = [](const std::string& key, const gameservices::GameServiceHost& host,
+                                     gameservices::GameServicesManager& manager) {
+        if (key == "lts") gameservices::LootsieService::create(host, manager);
+        if (key == "sem") gameservices::SessionMService::create(host, {}, manager);
+        if (key == "goo") gameservices::GooglePlayGameService::create(host, {}, manager);
+        if (key == "agc") gameservices::AmazonGameCircleService::create({}, manager);
+    };
     c.createPushManager = [] { HostDebug::textDebug("Push is not supported or is turned off..."); };
     c.startPollService = [](const std::string& channel, const std::string& context) {
         qxnotifyservice::QXNotifyExtension().checkPollService(channel, context);

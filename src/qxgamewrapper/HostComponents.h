@@ -29,7 +29,8 @@ class IRewardAdManager;
 }  // namespace adservices
 namespace gameservices {
 class GameServicesManager;
-}
+struct GameServiceHost;
+}  // namespace gameservices
 namespace urlHandlers {
 class IURLHandler;
 class IWebViewReviews;
@@ -115,9 +116,11 @@ public:
         createWebView;
     std::function<bool()> soundEnhancementSupported;
     std::function<void()> createSoundEnhancement;
-    // The game-service provider of one key ("lts", "sem", "goo", "agc"),
-    // registered with the manager; may throw.
-    std::function<void(const std::string& key, gameservices::GameServicesManager& manager)> createGameServiceProvider;
+    // The game-service provider of one key ("lts", "sem", "goo", "agc") on
+    // the host's stage and bridge, registered with the manager; may throw.
+    std::function<void(const std::string& key, const gameservices::GameServiceHost& host,
+                       gameservices::GameServicesManager& manager)>
+        createGameServiceProvider;
     std::function<void()> createPushManager;
     // Starts the poll service of one channel; throws on a bad channel.
     std::function<void(const std::string& channel, const std::string& context)> startPollService;

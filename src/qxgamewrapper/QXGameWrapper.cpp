@@ -33,7 +33,9 @@
 #include "qxgamewrapper/adservices/IRewardAdManager.h"
 #include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/NullRewardAdManager.h"
+#include "qxgamewrapper/gameservices/GameServiceHost.h"
 #include "qxgamewrapper/gameservices/GameServicesManager.h"
+#include "qxgamewrapper/gameservices/LootsieService.h"
 #include "qxgamewrapper/overlays/OverlayManager.h"
 
 namespace qxgamewrapper {
@@ -330,15 +332,31 @@ void QXGameWrapper::createAppController() {
 
 void QXGameWrapper::startGameServices() {
     auto manager = std::make_shared<gameservices::GameServicesManager>();
-    appController->services().api().gameServicesAPI = manager;
+    auto& services = appController->services().api();
+    services.gameServicesAPI = manager;
+    gameservices::GameServiceHost host;
+    host.stage = stage();
+    host.notifyGame = [controller = std::weak_ptr<AppController>(appController)](const std::string& message) {
+        if (auto c = controller.lock()) c->notifyGame(message);
+    };
+    host.interstitialAdManager = [] { return interstitialAdManager; };
     // Only SessionM's provider has a guard of its own.
-    if (ALSettings::isPresent("lts")) components_.createGameServiceProvider("lts", *manager);
+    if (ALSettings::isPresent("lts")) components_.createGameServiceProvider("lts", host, *manager);
     if (ALSettings::isPresent("sem")) {
-        guarded([this, manager] { components_.createGameServiceProvider("sem", *manager); },
+        guarded([this, &host, manager] { components_.createGameServiceProvider("sem", host, *manager); },
                 [this](const std::string&) { textDebug("Error creating SessionMService"); });
     }
-    if (ALSettings::isPresent("goo")) components_.createGameServiceProvider("goo", *manager);
-    if (ALSettings::isPresent("agc")) components_.createGameServiceProvider("agc", *manager);
+    if (ALSettings::isPresent("goo")) components_.createGameServiceProvider("goo", host, *manager);
+    if (ALSettings::isPresent("agc")) components_.createGameServiceProvider("agc", host, *manager);
+    // A module's pause and resume requests reach the Lootsie award timer.
+    for (const auto& provider : manager->activeServices()) {
+        if (auto lootsie = std::dynamic_pointer_cast<gameservices::LootsieService>(provider)) {
+            services.lootsieTimer = [weak = std::weak_ptr<gameservices::LootsieService>(lootsie)](bool on) {
+                if (auto l = weak.lock()) l->toggleTimer(on);
+            };
+            break;
+        }
+    }
 }
 
 void QXGameWrapper::startPollServices() {

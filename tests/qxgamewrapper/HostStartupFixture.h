@@ -135,7 +135,8 @@ protected:
         c.createQuickLaunchManager = [note] { note("quick launch"); };
         c.soundEnhancementSupported = [] { return true; };
         c.createSoundEnhancement = [note] { note("sound enhancement"); };
-        c.createGameServiceProvider = [this, note](const std::string& key, qxgamewrapper::gameservices::GameServicesManager&) {
+        c.createGameServiceProvider = [this, note](const std::string& key, const qxgamewrapper::gameservices::GameServiceHost&,
+                                                   qxgamewrapper::gameservices::GameServicesManager&) {
             note("provider " + key);
             if (failing.count(key)) throw std::runtime_error(key + " failed");
         };

@@ -40,7 +40,9 @@ class GameServices : public qxgamewrapper::gameservices::IGameServicesAPI, Recor
 public:
     using Recorder::Recorder;
     bool achievementAnswer = false;
+    void initialize() override {}
     std::string getName() const override { return "Game Service Manager"; }
+    void openOverlay() override { record("gameServices.openOverlay()"); }
     void displayScoreboard(const std::string& id) override { record("gameServices.displayScoreboard(" + id + ")"); }
     void hideScoreboard() override { record("gameServices.hideScoreboard()"); }
     void submitScore(const std::string& id, double score, const std::string& extra) override {
@@ -55,6 +57,7 @@ public:
     void receiveGameState(const std::string& state) override {
         record("gameServices.receiveGameState(" + state + ")");
     }
+    bool disableAds() override { return false; }
 };
 
 class Interstitials : public qxgamewrapper::adservices::IInterstitialAdManager, Recorder {

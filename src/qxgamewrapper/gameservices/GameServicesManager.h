@@ -8,26 +8,31 @@
 namespace qxgamewrapper::gameservices {
 
 // Every call to every registered provider, in registration order, so the
-// host never needs to know which providers are present.
+// host and the advert mediation never need to know which providers are
+// present. Providers register themselves as the last step of their start.
 class GameServicesManager : public IGameServicesAPI {
 public:
-    void addProvider(std::shared_ptr<IGameServicesAPI> provider);
-    const std::vector<std::shared_ptr<IGameServicesAPI>>& providers() const { return providers_; }
+    void addProvider(std::shared_ptr<IGameServicesAPI> gameService);
+    const std::vector<std::shared_ptr<IGameServicesAPI>>& activeServices() const { return activeServices_; }
 
+    // Each provider starts itself when it is made.
+    void initialize() override {}
     std::string getName() const override { return "Game Service Manager"; }
-    void displayScoreboard(const std::string& id) override;
+    void openOverlay() override;
+    void displayScoreboard(const std::string& scoreboardId) override;
     void hideScoreboard() override;
-    void submitScore(const std::string& id, double score, const std::string& extra = "") override;
+    void submitScore(const std::string& scoreboardId, double score, const std::string& extra = "") override;
     void displayAchievements() override;
-    void grantAchievement(const std::string& id) override;
-    // True when any provider has it.
-    bool hasAchievement(const std::string& id) override;
-    void receiveGameState(const std::string& state) override;
-    // Every provider is asked; true when any answers true.
+    void grantAchievement(const std::string& achievementId) override;
+    // True when any provider has it; every provider is asked.
+    bool hasAchievement(const std::string& achievementId) override;
+    void receiveGameState(const std::string& gameState) override;
+    // True when any provider vetoes; every provider is asked on every
+    // request, since a provider may count the requests it sees.
     bool disableAds() override;
 
 private:
-    std::vector<std::shared_ptr<IGameServicesAPI>> providers_;
+    std::vector<std::shared_ptr<IGameServicesAPI>> activeServices_;
 };
 
 }  // namespace qxgamewrapper::gameservices

@@ -170,7 +170,8 @@ TEST_F(AdNetworkSetupTest, TheHostsGameServicesRatingPromptAndDeviceStoreAreTheR
     fakes::Journal services;
     auto quiet = std::make_shared<fakes::GameServices>(services);
     auto vetoing = std::make_shared<VetoingProvider>(services);
-    components.createGameServiceProvider = [quiet, vetoing](const std::string&, gameservices::GameServicesManager& m) {
+    components.createGameServiceProvider = [quiet, vetoing](const std::string&, const gameservices::GameServiceHost&,
+                                                            gameservices::GameServicesManager& m) {
         m.addProvider(vetoing);
         m.addProvider(quiet);
     };
