@@ -1,10 +1,10 @@
 #include "qxgamewrapper/gameservices/SessionMService.h"
 
-#include "qxgamewrapper/ALSettings.h"
-#include "qxgamewrapper/HostDebug.h"
 #include <stdexcept>
 
 #include "platform/runtime/Value.h"
+#include "qxgamewrapper/ALSettings.h"
+#include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/adservices/IInterstitialAdManager.h"
 #include "qxgamewrapper/gameservices/GameServicesManager.h"
 #include "qxgamewrapper/gameservices/StoreButton.h"
