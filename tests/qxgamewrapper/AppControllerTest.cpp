@@ -7,6 +7,15 @@
 #include "HostStartupFixture.h"
 #include "platform/web/WebView.h"
 #include "qxgamewrapper/adservices/MoreGamesShim.h"
+#include "Picture.h"
+#include "PngFile.h"
+#include "platform/render/Renderer.h"
+#include "platform/runtime/Loader.h"
+#include "qxgamewrapper/HostServices.h"
+#include "qxgamewrapper/WrapperAPI.h"
+#include "qxgamewrapper/adservices/Advert.h"
+#include "qxgamewrapper/adservices/AdvertRotator.h"
+#include "qxgamewrapper/adservices/InGameAd.h"
 #include "ServiceFakes.h"
 #include "platform/runtime/Dynamic.h"
 #include "platform/runtime/KeyboardEvent.h"
@@ -22,6 +31,11 @@ using qxgamewrapper::AppController;
 using qxgamewrapper::QXGameWrapper;
 
 namespace {
+
+std::string png(int w, int h, uint32_t argb) {
+    const auto bytes = contentgen::PngFile::encode(contentgen::Picture(w, h, argb));
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // The host started with the test module named game loaded and shaken
 // hands with; `heard()` is what the module has heard from the host.
@@ -233,6 +247,29 @@ TEST_F(AppControllerTest, OnTheDesktopThePageIsThePublishersSiteOverTheModuleAnd
     EXPECT_FALSE(controller()->showingMoreGames());
     EXPECT_EQ(page->webView()->stage(), nullptr);
     EXPECT_EQ(heard(), (V{"more games", "more games closed"}));
+}
+
+TEST_F(AppControllerTest, OnTheDesktopAnAdvertRequestShowsTheFeedsHouseAdvertAboveTheModule) {
+    server.route("GET", "/pics/house.png", testsupport::LoopbackServer::Reply{
+                                               200, png(300, 250, 0xFF2080C0u), "image/png", {}, 0});
+    server.route("GET", "/web/selector/ads/",
+                 testsupport::LoopbackServer::text("<adverts><advert id=\"4\" imageUrl=\"" + server.url("/pics/house.png") +
+                                                   "\" link=\"https://store.example/caldrin\"/></adverts>"));
+    startWithModule();
+    controller()->services().api().inGameAd().show(150, 345, false);
+    auto box = controller()->services().api().inGameAd().inGameAd();
+    ASSERT_TRUE(std::dynamic_pointer_cast<qxgamewrapper::adservices::InGameAd>(box));
+    ASSERT_TRUE(runUntil([&] { return box->adRotator() && box->adRotator()->currentAdvert()->picture()->content(); }));
+    EXPECT_EQ(app->stage().getChildAt(1), box->adContainer()) << "directly above the module";
+    app->draw();
+    const auto pixels = app->renderer().readPixels();
+    EXPECT_EQ(pixels[size_t(400) * 600 + 200] & 0xFFFFFFu, 0x2080C0u);
+    const auto feed = server.requests();
+    EXPECT_TRUE(std::any_of(feed.begin(), feed.end(), [](const auto& r) {
+        return r.path == "/web/selector/ads/" && r.rawQuery == "d=desktop&g=tests.host";
+    }));
+    controller()->services().api().inGameAd().shutdown();
+    EXPECT_FALSE(box->adContainer());
 }
 
 TEST_F(AppControllerTest, TheHualeNetworkShowsItsOwnPageWithoutTellingTheModule) {

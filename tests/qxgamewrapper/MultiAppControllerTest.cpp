@@ -1,6 +1,8 @@
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "HostStartupFixture.h"
+#include "platform/codec/Digest.h"
+#include "support/AppFrames.h"
 #include "platform/web/WebView.h"
 #include "qxgamewrapper/urlHandlers/WebViewReviews.h"
 #include "ServiceFakes.h"
@@ -293,6 +297,26 @@ TEST_F(MultiApp, ThePickersNewsfeedIsTheDesktopsWebViewHiddenUnderTheMoreGamesPa
     EXPECT_FALSE(feed->webView()->stage()) << "the more-games page covers the newsfeed";
     EXPECT_FALSE(backKey());
     EXPECT_TRUE(feed->webView()->stage());
+}
+
+TEST_F(MultiApp, WithDupTheDesktopsUpdaterFetchesAChangedFileBeforeThePickerLoads) {
+    const std::string news = "<news v=\"2\"/>";
+    const std::string tag = platform::codec::Digest::md5Hex(reinterpret_cast<const uint8_t*>(news.data()), news.size());
+    server.route("GET", "/web/gamedata/daily_level/fdr/",
+                 testsupport::LoopbackServer::text("<index><file name=\"news.xml\" md5=\"" + tag + "\"/></index>"));
+    server.route("GET", "/web/gamedata/daily_level/fdr/news.xml", testsupport::LoopbackServer::text(news));
+    startHost(text("dup", "1"));
+    advanceMs(500);
+    ASSERT_TRUE(app_frames::runUntilKeepingTime(*app, [this] { return controller()->dadarPickerLoader() != nullptr; }));
+    std::ifstream in(storageDir / "news.xml", std::ios::binary);
+    std::stringstream stored;
+    stored << in.rdbuf();
+    EXPECT_EQ(stored.str(), news);
+    EXPECT_TRUE(debugHas("[DailyUpdater] Need to update 1 files"));
+    EXPECT_TRUE(debugHas("[DailyUpdater] Load complete"));
+    ASSERT_TRUE(runUntil([this] { return controller()->picker().dadarPicker() != nullptr; }));
+    for (int i = 0; i < stage().numChildren(); ++i)
+        EXPECT_NE(stage().getChildAt(i)->name(), "dailyLevelUpdater") << "the panel is gone";
 }
 
 }  // namespace

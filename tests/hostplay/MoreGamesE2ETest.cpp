@@ -1,0 +1,89 @@
+// The more-games page as a player meets it: a title's MORE GAMES opens the
+// publisher's page (a loopback server of the test) over the title, a link
+// in it goes to the desktop's opener, the page's close link closes it and
+// the title screen is back.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestDriver.h"
+#include "platform/runtime/DesktopOpener.h"
+#include "platform/runtime/LocalStore.h"
+#include "platform/runtime/Stage.h"
+#include "platform/web/WebView.h"
+#include "qxgamewrapper/AppController.h"
+#include "qxgamewrapper/PublisherSites.h"
+#include "qxgamewrapper/QXGameWrapper.h"
+#include "qxgamewrapper/adservices/MoreGamesShim.h"
+#include "services/LoopbackServer.h"
+#include "AppFrames.h"
+
+namespace {
+
+using qxgamewrapper::QXGameWrapper;
+
+class MoreGamesE2E : public testing::Test {
+protected:
+    testsupport::LoopbackServer server;
+    std::unique_ptr<TestDriver> driver;
+    std::shared_ptr<QXGameWrapper> host;
+    std::vector<std::string> opened;
+
+    void SetUp() override {
+        qxgamewrapper::PublisherSites::setMoreGamesRoot(server.url("/mg"));
+        qxgamewrapper::PublisherSites::setWebRoot(server.url("/web"));
+        platform::runtime::DesktopOpener::setOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        TestDriver::Options o;
+        o.appDir = QX_APP_DIR;
+        driver = std::make_unique<TestDriver>(o);
+        host = std::make_shared<QXGameWrapper>();
+        driver->stage().addChild(host);
+        ASSERT_TRUE(host->settingsError().empty()) << host->settingsError();
+    }
+    void TearDown() override {
+        QXGameWrapper::appController.reset();
+        if (host && host->parent()) driver->stage().removeChild(host);
+        host.reset();
+        driver.reset();
+        platform::runtime::LocalStore::closeAll();
+        platform::runtime::DesktopOpener::setOpener(nullptr);
+        qxgamewrapper::PublisherSites::reset();
+    }
+    std::shared_ptr<qxgamewrapper::adservices::MoreGamesShim> page() const {
+        auto* c = QXGameWrapper::appController.get();
+        return c ? std::dynamic_pointer_cast<qxgamewrapper::adservices::MoreGamesShim>(c->moreGamesShim()) : nullptr;
+    }
+};
+
+TEST_F(MoreGamesE2E, ATitlesMoreGamesOpensThePublishersPageWhoseLinksLeaveItAndWhoseCloseLinkEndsIt) {
+    server.route("GET", "/mg/v/2/desktop/air.com.tallowick.tovrelscombopack/",
+                 testsupport::LoopbackServer::text(
+                     "<html><head><title>More games</title></head><body style='margin:0;background:#f3f3f3'>"
+                     "<a href='https://store.example/orrick' style='display:block;height:80px;background:#204080'>"
+                     "Orrick</a><a href='http://wrapper.close/' style='display:block;height:80px'>Back</a></body></html>"));
+    // The selector, Selvane's picture, its title screen.
+    ASSERT_TRUE(driver->runScript("frames 300\ntap 301 791\nwait-text PLAY! 900\nframes 60\ntap-text \"MORE GAMES\"\n"))
+        << driver->lastError();
+    ASSERT_TRUE(page()) << "MORE GAMES opens the host's page";
+    ASSERT_TRUE(app_frames::runUntil(driver->app(), [this] { return page() && page()->webView()->stage(); }))
+        << "the page is shown over the title";
+    EXPECT_EQ(page()->webView()->title(), "More games");
+
+    ASSERT_TRUE(driver->runScript("tap 300 40\nframes 5\n")) << driver->lastError();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/orrick"});
+    EXPECT_TRUE(QXGameWrapper::appController->showingMoreGames()) << "a link leaves the page open";
+
+    ASSERT_TRUE(driver->runScript("tap 300 120\nframes 5\nwait-text PLAY! 120\n")) << driver->lastError();
+    EXPECT_FALSE(QXGameWrapper::appController->showingMoreGames());
+    EXPECT_FALSE(page());
+    EXPECT_EQ(server.count("GET", "/mg/v/2/desktop/air.com.tallowick.tovrelscombopack/"), 1u);
+}
+
+}  // namespace
