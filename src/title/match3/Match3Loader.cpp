@@ -125,11 +125,6 @@ void Match3Loader::onFilesLoaded() {
 
 void Match3Loader::initialize() {
     const TitleProfile& profile = TitleProfile::current();
-    const Match3Hud::Layout& hud = Match3Hud::layoutOf(profile.id);
-    auto layer = s_._global->_gameS;
-    auto add = [&layer](const std::shared_ptr<platform::gpu2d::DisplayObject>& part) {
-        if (layer && part) layer->addChild(part);
-    };
     s_.debugLine("start initialize");
 
     s_.onLoadProgress = false;
@@ -141,7 +136,19 @@ void Match3Loader::initialize() {
     }
 
     s_.availableTypeAr = Match3LevelRules::drawPalette(profile, s_.draw);
+    buildBoard(profile);
+    Match3Hud(s_).build();
+    beginLevel();
+    s_.debugLine("game is ready");
+    if (profile.hostForwardsInGameState) tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_PLAYING);
+}
 
+void Match3Loader::add(const std::shared_ptr<platform::gpu2d::DisplayObject>& part) const {
+    if (s_._global->_gameS && part) s_._global->_gameS->addChild(part);
+}
+
+void Match3Loader::buildBoard(const TitleProfile& profile) {
+    const Match3Hud::Layout& hud = profile.match3Hud;
     // Background, opaque and untouchable.
     if (s_._background) {
         s_._background->setBlendMode(platform::gpu2d::BlendMode::none);
@@ -198,9 +205,9 @@ void Match3Loader::initialize() {
     s_.debugLine("shuffle tiles");
     Match3Scan::dealPlayable(s_.board, s_.availableTypeAr, s_.draw,
                              [this](Match3Object& tile) { tile.setPicture(s_.kindTexture(tile.type)); });
+}
 
-    Match3Hud(s_).build();
-
+void Match3Loader::beginLevel() {
     // New or resumed level.
     TPlayer& player = TSaveGame::currentPlayer;
     const bool resumed = player.startedMatch3 && s_.loadGame();
@@ -240,8 +247,6 @@ void Match3Loader::initialize() {
         s_.moveTile = true;
     }
     s_.ready = true;
-    s_.debugLine("game is ready");
-    if (profile.hostForwardsInGameState) tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_PLAYING);
 }
 
 }  // namespace title

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <memory>
+
+namespace platform::gpu2d {
+class DisplayObject;
+}
+
 namespace title {
 
 class Match3MiniGame;
+struct TitleProfile;
 
 // The match-3 screen's files and level set-up on the screen's fields: the
 // atlases and background loaded (one step at a time where the title keeps
@@ -20,6 +27,12 @@ public:
 private:
     bool contextDisposed() const;
     void onFilesLoaded();
+    // The background, the tiles dealt playable, the patch over the board's
+    // top and the tiles' score texts, on the game layer.
+    void buildBoard(const TitleProfile& profile);
+    // The new or resumed level with its start window, ready for touches.
+    void beginLevel();
+    void add(const std::shared_ptr<platform::gpu2d::DisplayObject>& part) const;
 
     Match3MiniGame& s_;
 };
