@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "../HostStartupFixture.h"
+#include "GameServiceFixture.h"
 #include "platform/runtime/Stage.h"
 #include "qxgamewrapper/GameApiEventHandler.h"
 #include "qxgamewrapper/HostServices.h"
 #include "qxgamewrapper/WrapperAPI.h"
+#include "qxgamewrapper/GameConfig.h"
 #include "qxgamewrapper/gameservices/GameServicesManager.h"
+#include "qxgamewrapper/gameservices/GooglePlayGameService.h"
 #include "qxgamewrapper/gameservices/LootsieService.h"
 #include "qxgamewrapper/gameservices/StoreButton.h"
 #include "support/services/ScriptedExtension.h"
@@ -75,4 +78,60 @@ TEST_F(GameServicesStartupTest, LootsiesButtonStandsOnTheHostStageAndPausesHoldI
     EXPECT_TRUE(lootsie->timerRunning());
     hostServices.api().reportGameState("level_start");
     EXPECT_FALSE(lootsie->storeButton().shown(&app->stage()));
+}
+
+namespace {
+
+// A store whose game service has a client: the title's calls, made by name
+// as a module makes them, reach it through the host's services.
+class GameServicesThroughTheHostTest : public GameServicesStartupTest {
+protected:
+    fakes::Journal reached;
+    std::shared_ptr<gameservices_test::ScriptedGooglePlay> client =
+        std::make_shared<gameservices_test::ScriptedGooglePlay>(reached);
+
+    void startOn(const std::string& ctx) {
+        components.createGameServiceProvider = [this](const std::string&,
+                                                      const qxgamewrapper::gameservices::GameServiceHost& host,
+                                                      GameServicesManager& m) {
+            qxgamewrapper::gameservices::GooglePlayGameService::create(
+                host, {[] { return true; }, [this] { return client; }}, m);
+        };
+        start(text("goo", "ArcadeHighscore,CgkIarcade01;level_end,CgkIach05") + text("ctx", ctx) +
+              text("dso", "skip"));
+        advanceMs(1000);
+        ASSERT_TRUE(QXGameWrapper::appController);
+        client->signInSucceeds();
+        reached.clear();
+    }
+    Value call(const std::string& name, const std::vector<Value>& args) {
+        return QXGameWrapper::appController->services().api().call(name, args);
+    }
+};
+
+}  // namespace
+
+TEST_F(GameServicesThroughTheHostTest, TheResultWindowsCallsReachTheProviderOnAStore) {
+    startOn("googleplay");
+    call("submitScore", {Value("ArcadeHighscore"), Value(4200), Value("")});
+    call("displayScoreboard", {Value("ArcadeHighscore")});
+    call("grantAchievement", {Value(" level_end ")});
+    call("showAchievements", {});
+    EXPECT_EQ(reached, (fakes::Journal{"google.submitScore(CgkIarcade01,4200)", "google.showLeaderboard(CgkIarcade01)",
+                                       "google.unlock(CgkIach05)", "google.showAchievements()"}));
+    EXPECT_EQ(call("getGameServicesName", {}), Value("Game Service Manager"));
+}
+
+TEST_F(GameServicesThroughTheHostTest, OnTheDesktopTheyShowTheTestMessageInstead) {
+    startOn("desktop");
+    call("submitScore", {Value("ArcadeHighscore"), Value(4200), Value("")});
+    EXPECT_EQ(qxgamewrapper::GameConfig::get("testingMessage"),
+              std::optional<std::string>("Submitting score of:4200\n with leaderboard id:ArcadeHighscore\n\n If you "
+                                         "want to display a leaderboard you must call displayScoreboard"));
+    call("displayScoreboard", {Value("ArcadeHighscore")});
+    call("grantAchievement", {Value("level_end")});
+    EXPECT_TRUE(reached.empty());
+    // The achievements screen is no test message: it reaches the provider.
+    call("showAchievements", {});
+    EXPECT_EQ(reached, (fakes::Journal{"google.showAchievements()"}));
 }
