@@ -103,7 +103,8 @@ void Main::init() {
     QXGameLib::Publisher = title::Settings::publisherMode();
     const int32_t mode = QXGameLib::Publisher;
     if (mode >= QXGameLib::PUBLISHER_QXFHOUSE && mode <= QXGameLib::PUBLISHER_QXFHOUSE_FULL_ADS) {
-        if (!title::TGlobalClass::IsDadarGame) {
+        if (title::TGlobalClass::IsDadarGame) QXGameLib::GetMain(shared_from_this());
+        if (!QXGameLib::launcherRoute()) {
             // Loaded by the host itself: hidden until the handshake is done.
             QXGameLib::InitLib(nativeStage, title::Settings::packageName);
             setVisible(false);
@@ -111,7 +112,6 @@ void Main::init() {
             addEventListener(events::kEnterFrame, hostReadyListener_);
             return;
         }
-        QXGameLib::GetMain(shared_from_this());
     }
     StartGame();
 }

@@ -37,6 +37,7 @@ using qxgameapi::events::QXGameEvent;
 
 std::weak_ptr<platform::runtime::Dynamic> gWrapperMain;
 bool gMainTaken = false;
+bool gLoadedByHost = false;
 bool gInitLibDone = false;
 bool gMoreGamesListening = false;
 
@@ -67,7 +68,7 @@ fenlow::Global* QXGameLib::_global = nullptr;
 
 bool QXGameLib::hostMode() { return Publisher >= PUBLISHER_QXFHOUSE && Publisher <= PUBLISHER_QXFHOUSE_FULL_ADS; }
 
-bool QXGameLib::launcherRoute() { return title::TGlobalClass::IsDadarGame; }
+bool QXGameLib::launcherRoute() { return title::TGlobalClass::IsDadarGame && !gLoadedByHost; }
 
 void QXGameLib::GetMain(const std::shared_ptr<platform::runtime::DisplayObject>& root) {
     if (gMainTaken || !root) return;
@@ -77,6 +78,9 @@ void QXGameLib::GetMain(const std::shared_ptr<platform::runtime::DisplayObject>&
     if (!grandparent) return;
     // The launcher answers its relay methods by name.
     gWrapperMain = std::dynamic_pointer_cast<platform::runtime::Dynamic>(grandparent->weak_from_this().lock());
+    // A grandparent that answers nothing is the host's stage around the
+    // host's own loader: the host (its multi-mode picker) loaded the title.
+    gLoadedByHost = gWrapperMain.expired();
 }
 
 bool QXGameLib::hasLauncher() { return !gWrapperMain.expired(); }
@@ -84,6 +88,7 @@ bool QXGameLib::hasLauncher() { return !gWrapperMain.expired(); }
 void QXGameLib::reset() {
     gWrapperMain.reset();
     gMainTaken = false;
+    gLoadedByHost = false;
     gInitLibDone = false;
     gMoreGamesListening = false;
     Listeners& l = listeners();

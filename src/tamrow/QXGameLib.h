@@ -79,6 +79,10 @@ public:
 
     // Whether a relay target was taken and still exists.
     static bool hasLauncher();
+    // The launcher route: the title runs under the launcher (IsDadarGame),
+    // unless GetMain found the host's own loader around it, with no launcher
+    // to relay to; then the title's own game API is its road to the host.
+    static bool launcherRoute();
     // Back to the state of a freshly loaded module (the module is being
     // unloaded, or a test starts over). Publisher is left alone.
     static void reset();
@@ -87,7 +91,6 @@ public:
 
 private:
     static bool hostMode();
-    static bool launcherRoute();
     // Calls the launcher's relay method by name. False when there is no
     // relay target; a relay that throws is traced and counts as sent.
     static bool relay(const std::string& method, const std::vector<platform::runtime::Value>& args,

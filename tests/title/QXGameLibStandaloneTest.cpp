@@ -3,6 +3,7 @@
 #include "TitleTestHost.h"
 
 #include "platform/gpu2d/Engine.h"
+#include "platform/runtime/Sprite.h"
 #include "platform/runtime/Trace.h"
 #include "qxgameapi/QXGameAPI.h"
 #include "tamrow/Main.h"
@@ -104,6 +105,41 @@ INSTANTIATE_TEST_SUITE_P(Titles, StandAloneReadyTest,
         const auto& c = info.param;
         return caseName(titleName(c.title));
     });
+
+// The multi mode's picker has the host load a title itself: the title's
+// document sits in the host's loader on the stage, with no launcher to relay
+// to, so it talks to the host through its own game API although it is built
+// to run under the launcher.
+TEST_F(StandAloneTest, InTheHostsOwnLoaderALauncherTitleTakesItsOwnApiAndHearsTheQuit) {
+    selectTitle(TitleId::Orrick);
+    ASSERT_TRUE(title::TGlobalClass::IsDadarGame);
+    host_ = std::make_unique<TitleTestHost>();
+    auto hostLoader = std::make_shared<platform::runtime::Sprite>();
+    nativeStage_->addChild(hostLoader);
+    main_ = std::make_shared<tamrow::Main>();
+    hostLoader->addChild(main_);
+    EXPECT_FALSE(main_->visible());
+    frames(3);
+    EXPECT_FALSE(global()._gpuDisplay) << "it waits for the host";
+    EXPECT_FALSE(QXGameLib::hasLauncher());
+
+    host_->handOver(false, true, false);
+    EXPECT_TRUE(QXGameLib::GameIsReady);
+    EXPECT_EQ(host_->calls, (std::vector<std::string>{"qxGameReady"}));
+    frame();
+    ASSERT_TRUE(global()._gpuDisplay);
+    const std::shared_ptr<platform::gpu2d::Engine> quit = global()._gpuDisplay;
+    EXPECT_TRUE(quit->isStarted());
+    host_->calls.clear();
+    tamrow::QXGameLib::RequestQuit();
+    ASSERT_EQ(host_->calls.size(), 1u);
+    EXPECT_EQ(host_->calls[0].rfind("qxRequestQuitGame", 0), 0u) << host_->calls[0];
+
+    host_->notify("qxwGameQuitting");
+    EXPECT_TRUE(quit->isDisposed()) << "the host's quit reaches the title";
+    hostLoader->removeChild(main_);
+    nativeStage_->removeChild(hostLoader);
+}
 
 TEST_F(StandAloneTest, OutsideTheHostModesTheTitleStartsAtOnceAndCreatesNoApi) {
     selectTitle(TitleId::Selvane, "<Publisher>QXF_ADS</Publisher>", "<Publisher>NONE</Publisher>");

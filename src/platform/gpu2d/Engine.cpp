@@ -226,6 +226,9 @@ void Engine::nextFrame() {
 
 void Engine::advanceTime(double seconds) {
     if (!started_ || disposed_) return;
+    // A listener may let go of the engine's last owner (a title that quits
+    // from its own button): the engine ends after its frame, not inside it.
+    const std::shared_ptr<Engine> self = weak_from_this().lock();
     initialize();
     if (restorePending_) {
         if (render::Renderer* r = activeRenderer()) r->restoreContext();
@@ -249,6 +252,7 @@ void Engine::advanceTime(double seconds) {
 bool Engine::keyEvent(const std::string& type, uint32_t keyCode, uint32_t charCode, bool shift, bool ctrl,
                       bool alt) {
     if (!started_ || disposed_) return true;
+    const std::shared_ptr<Engine> self = weak_from_this().lock();
     runtime::KeyboardEvent e(type, keyCode, charCode);
     e.shiftKey = shift;
     e.ctrlKey = ctrl;

@@ -28,7 +28,7 @@ class StatsDisplay;
 // turns window pointer input into touches on canvas points, re-dispatches
 // the runtime stage's keys on its own stage, and runs its frames (touches,
 // enterFrame with the passed time, its juggler) while started.
-class Engine : public runtime::EventDispatcher, public runtime::Layer {
+class Engine : public runtime::EventDispatcher, public runtime::Layer, public std::enable_shared_from_this<Engine> {
 public:
     using RootFactory = std::function<std::shared_ptr<DisplayObject>()>;
 

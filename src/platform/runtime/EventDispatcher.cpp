@@ -27,6 +27,14 @@ uint64_t& broadcastSeq() {
     static uint64_t s = 0;
     return s;
 }
+int& dispatchDepth() {
+    static int depth = 0;
+    return depth;
+}
+struct DispatchScope {
+    DispatchScope() { ++dispatchDepth(); }
+    ~DispatchScope() { --dispatchDepth(); }
+};
 // Dispatchers destroyed while a broadcast runs must not be called.
 std::set<EventDispatcher*>& liveDispatchers() {
     static auto* s = new std::set<EventDispatcher*>;
@@ -35,6 +43,8 @@ std::set<EventDispatcher*>& liveDispatchers() {
 }  // namespace
 
 void EventDispatcher::setErrorHandler(ErrorHandler handler) { errorHandler() = std::move(handler); }
+
+bool EventDispatcher::dispatching() { return dispatchDepth() > 0; }
 
 EventDispatcher::EventDispatcher() { liveDispatchers().insert(this); }
 
@@ -118,6 +128,9 @@ bool EventDispatcher::hasEventListener(const std::string& type) const {
 void EventDispatcher::invoke(Event& event, bool capture) {
     auto it = listeners_.find(event.type());
     if (it == listeners_.end()) return;
+    // Declared before the snapshot, so the dispatch ends only once the
+    // snapshot has let go of its listeners.
+    DispatchScope scope;
     // A snapshot: listeners added now wait for the next dispatch, removed ones are skipped.
     auto snapshot = it->second;
     event.currentTarget_ = this;

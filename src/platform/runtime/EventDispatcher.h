@@ -69,6 +69,10 @@ public:
     using ErrorHandler = std::function<void(const std::string&)>;
     static void setErrorHandler(ErrorHandler handler);
 
+    // True while any dispatcher runs its listeners: each dispatch holds a
+    // copy of its listener list until it ends.
+    static bool dispatching();
+
 protected:
     // Runs capture (outermost first), target, then bubble phases.
     // `chain` lists the target's ancestors, nearest first (not the target).

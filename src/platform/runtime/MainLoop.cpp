@@ -97,6 +97,8 @@ void MainLoop::runPending() {
     for (size_t i = 0; i < tasks.size(); ++i) {
         try {
             guarded(tasks[i], "posted task");
+            // Gone before the next task runs, which may unload the module whose code it is.
+            tasks[i] = nullptr;
         } catch (...) {
             // Nobody handles errors: keep the tasks not yet run, then let it through.
             std::lock_guard<std::mutex> lock(mutex_);

@@ -217,7 +217,21 @@ const EventListener& sweepListener() {
     return *listener;
 }
 
+bool& sweeping() {
+    static bool on = false;
+    return on;
+}
+
 void sweep() {
+    // Modules that the closed ones unload go with them: this listener is
+    // the only one its dispatch holds.
+    struct Scope {
+        bool outer = !sweeping();
+        Scope() { sweeping() = true; }
+        ~Scope() {
+            if (outer) sweeping() = false;
+        }
+    } scope;
     auto& list = pending();
     // tryClose may run module destructors that unload other modules.
     auto snapshot = list;
@@ -228,7 +242,10 @@ void sweep() {
 }
 
 void retire(std::shared_ptr<Module> m, MainLoop* loop) {
-    if (!m || tryClose(*m)) return;
+    if (!m) return;
+    // Inside a dispatch, the dispatch's copy of its listener list may hold
+    // listeners whose code is the module's: they go when the dispatch ends.
+    if ((sweeping() || !EventDispatcher::dispatching()) && tryClose(*m)) return;
     pending().push_back(std::move(m));
     // The end of this frame, or the next turn of the loop when no frames run.
     frameHook().addEventListener(events::kExitFrame, sweepListener());

@@ -9,6 +9,7 @@
 #include "platform/runtime/Dynamic.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/ModuleEntry.h"
+#include "platform/runtime/ModuleLoader.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Stage.h"
 
@@ -20,6 +21,7 @@ namespace {
 int documents = 0;
 int frames = 0;
 int afterUnloadRequest = 0;
+int keysHeard = 0;
 std::weak_ptr<Sprite> document;
 
 class ProbeDocument : public Sprite {
@@ -30,6 +32,28 @@ public:
         setName(std::string("probe-") + PROBE_ID);
         addEventListener(events::kEnterFrame, [](Event&) { ++frames; });
     }
+    ~ProbeDocument() override {
+        // As a title does when it ends: its key listener leaves the stage.
+        if (keyStage) keyStage->removeEventListener(events::kKeyDown, keyListener);
+    }
+    // A listener whose code is this module's, on the host's stage.
+    void listenToStageKeys() {
+        keyStage = stage();
+        if (!keyStage) return;
+        keyListener = EventListener([](Event&) { ++keysHeard; });
+        keyStage->addEventListener(events::kKeyDown, keyListener);
+    }
+
+    // A module of its own, as the launcher holds a title: it ends with this document.
+    void hold(const std::string& path) {
+        held = std::make_unique<ModuleLoader>();
+        held->load(path);
+    }
+
+private:
+    Stage* keyStage = nullptr;
+    EventListener keyListener;
+    std::unique_ptr<ModuleLoader> held;
 };
 
 std::shared_ptr<DynamicObject> makeApi() {
@@ -37,6 +61,15 @@ std::shared_ptr<DynamicObject> makeApi() {
     api->property("id", [] { return Value(PROBE_ID); });
     api->property("documents", [] { return Value(documents); });
     api->property("frames", [] { return Value(frames); });
+    api->property("keysHeard", [] { return Value(keysHeard); });
+    api->method("hold", [](const std::vector<Value>& args) {
+        if (auto d = std::static_pointer_cast<ProbeDocument>(document.lock())) d->hold(args.at(0).toText());
+        return Value();
+    });
+    api->method("listenToStageKeys", [](const std::vector<Value>&) {
+        if (auto d = std::static_pointer_cast<ProbeDocument>(document.lock())) d->listenToStageKeys();
+        return Value();
+    });
     api->property("stageWidth", [] {
         auto d = document.lock();
         return Value(d && d->stage() ? d->stage()->stageWidth() : -1);

@@ -127,6 +127,29 @@ TEST_F(EngineFrames, StoppedEngineSendsNoFramesAndRestartsWithoutAJump) {
     EXPECT_NEAR(q->x(), 20, 1e-3);
 }
 
+// A title's quit button disposes the engine and lets go of its last owner
+// from inside the engine's own touch dispatch.
+TEST_F(EngineFrames, ATouchThatDropsTheEnginesLastOwnerEndsTheEngineAfterItsFrame) {
+    auto owner = std::make_shared<Engine>([] { return std::make_shared<Sprite>(); }, nullptr,
+                                          Rectangle{0, 0, 600, 1024});
+    std::weak_ptr<Engine> watch = owner;
+    owner->start();
+    frame(0.0);
+    auto button = std::make_shared<Quad>(100, 100);
+    std::static_pointer_cast<Sprite>(owner->root())->addChild(button);
+    bool aliveInListener = false;
+    button->addEventListener(TouchEvent::kTouch, EventListener([&](Event&) {
+                                 if (!owner) return;
+                                 owner->dispose();
+                                 owner.reset();
+                                 aliveInListener = !watch.expired();
+                             }));
+    watch.lock()->pointer({0, PointerInput::Phase::Down, 50, 50});
+    frame(0.02);
+    EXPECT_TRUE(aliveInListener) << "the engine outlives the dispatch it is running";
+    EXPECT_TRUE(watch.expired()) << "and ends with its frame";
+}
+
 TEST_F(EngineFrames, RuntimeBroadcastsDoNotReachEngineObjects) {
     Engine engine([] { return std::make_shared<Sprite>(); }, nullptr, {0, 0, 600, 1024});
     frame(0.0);  // root made; engine not started

@@ -96,6 +96,13 @@ protected:
         loop.runPending();
     }
 
+    // probe_alpha loaded, its document on a stage of its own.
+    std::shared_ptr<Stage> alphaOnStage(ModuleLoader& loader) {
+        auto stage = std::make_shared<Stage>(600, 1024);
+        loadAndWait(loader, "probe_alpha");
+        stage->addChild(loader.content());
+        return stage;
+    }
     std::shared_ptr<Dynamic> api(ModuleLoader& loader, const std::string& id) {
         return loader.getDefinition("tests.probe." + id + ".Api");
     }
@@ -464,10 +471,8 @@ INSTANTIATE_TEST_SUITE_P(
 // --- unloading ---
 
 TEST_F(ModuleLoaderTest, UnloadReallyUnloadsAndAReloadStartsWithFreshStatics) {
-    auto stage = std::make_shared<Stage>(600, 1024);
     ModuleLoader loader;
-    loadAndWait(loader, "probe_alpha");
-    stage->addChild(loader.content());
+    auto stage = alphaOnStage(loader);
     auto a = api(loader, "alpha");
     a->call("bump", {});
     EXPECT_EQ(counts(a->call("bump", {})), (std::vector<int64_t>{2, 2, 2, 2}));
@@ -561,6 +566,52 @@ INSTANTIATE_TEST_SUITE_P(Reactions, ModuleLoaderUnloadInsideCallTest,
                              }
                              return std::string();
                          });
+
+// The host unloads a module from its own listener of an event that one of
+// the module's listeners also hears (the back key on the stage): the
+// dispatch still holds that listener, so the module's code stays mapped
+// until the dispatch is over.
+TEST_F(ModuleLoaderTest, AnUnloadInsideADispatchThatHoldsTheModulesListenerWaitsForTheDispatch) {
+    ModuleLoader loader;
+    auto stage = alphaOnStage(loader);
+    auto a = api(loader, "alpha");
+    a->call("listenToStageKeys", {});
+    a.reset();
+    bool openInListener = false;
+    EventListener hostKey([&](Event&) {
+        loader.unloadAndStop();
+        openInListener = openByPath(modulePath("probe_alpha"));
+    });
+    stage->addEventListener(events::kKeyDown, hostKey, false, 1);
+
+    Event key(events::kKeyDown);
+    stage->dispatchEvent(key);
+    EXPECT_FALSE(loader.loaded()) << "the loader lets go at once";
+    EXPECT_TRUE(openInListener) << "not while the dispatch runs";
+    stage->removeEventListener(events::kKeyDown, hostKey);
+
+    frame();
+    EXPECT_FALSE(openByPath(modulePath("probe_alpha")));
+    Event again(events::kKeyDown);
+    stage->dispatchEvent(again);  // the module's listener left with its document
+}
+
+TEST_F(ModuleLoaderTest, AModuleThatHoldsAnotherTakesItAlongWhenItsDeferredUnloadComes) {
+    ModuleLoader loader;
+    auto stage = alphaOnStage(loader);
+    api(loader, "alpha")->call("hold", {Value(modulePath("probe_beta"))});
+    loop.runPending();
+    ASSERT_TRUE(openByPath(modulePath("probe_beta")));
+
+    EventListener hostKey([&](Event&) { loader.unloadAndStop(); });
+    stage->addEventListener(events::kKeyDown, hostKey);
+    Event key(events::kKeyDown);
+    stage->dispatchEvent(key);
+    stage->removeEventListener(events::kKeyDown, hostKey);
+    endFrame();
+    EXPECT_FALSE(openByPath(modulePath("probe_alpha")));
+    EXPECT_FALSE(openByPath(modulePath("probe_beta"))) << "not left waiting for a frame that may never come";
+}
 
 TEST_F(ModuleLoaderTest, WithoutFramesTheDeferredUnloadHappensOnTheNextTurnOfTheLoop) {
     ModuleLoader loader;
