@@ -1,0 +1,133 @@
+// The multi mode played as a person would, through the qxgamewrapper
+// process: the picker starts, its buttons start the titles, the back key and
+// a title's own quit bring the picker back, and its quit button ends the run.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "platform/runtime/Value.h"
+
+namespace fs = std::filesystem;
+using platform::runtime::Value;
+
+namespace {
+
+// Button centres of the picker's first page, in window pixels.
+constexpr const char* kSelvane = "300 190";
+constexpr const char* kOrrick = "300 365";
+constexpr const char* kCaldrin = "300 540";
+constexpr const char* kQuit = "485 960";
+// The picker's welcome line, then its button pictures have come in.
+constexpr const char* kWelcome = "wait-text \"Welcome Player\" 300\nframes 30\n";
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The first node of the tree named `name`, or null.
+const Value* findNamed(const Value& node, const std::string& name) {
+    if (node.get("name").toText() == name) return &node;
+    const Value& children = node.get("children");
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (const Value* found = findNamed(children.at(i), name)) return found;
+    }
+    return nullptr;
+}
+
+class PickerPlayE2E : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("pickerplay-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        // The packaged application, with "mod" "multi" in a descriptor of its own.
+        app_ = dir_ / "app";
+        fs::create_directories(app_);
+        for (const auto& entry : fs::directory_iterator(QX_APP_DIR)) {
+            if (entry.path().filename() != "app.xml") fs::create_symlink(entry.path(), app_ / entry.path().filename());
+        }
+        std::string xml = readAll(fs::path(QX_APP_DIR) / "app.xml");
+        const std::string end = "</description>";
+        const size_t at = xml.find(end);
+        ASSERT_NE(at, std::string::npos);
+        xml.insert(at, "  <text lang=\"mod\">multi</text>\n  ");
+        std::ofstream(app_ / "app.xml") << xml;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    testsupport::ChildResult play(const std::string& script) {
+        const fs::path file = dir_ / "play.txt";
+        std::ofstream(file) << script;
+        const fs::path run = dir_ / "run";
+        fs::create_directories(run);
+        return testsupport::runChild(std::string(QX_APP_DIR) + "/qxgamewrapper",
+                                     {"--headless", "--app-dir", app_.string(), "--seed", "0", "--storage",
+                                      (dir_ / "storage").string(), "--documents", (dir_ / "docs").string(),
+                                      "--script", file.string()},
+                                     run);
+    }
+
+    // A dump the script wrote, under `dir_`.
+    Value dump(const std::string& name) const { return Value::parseJson(readAll(dir_ / name)); }
+    std::string dumpLine(const std::string& name) const { return "dump " + (dir_ / name).string() + "\n"; }
+
+    // The picker on show and no title running.
+    void expectPicker(const std::string& name) const {
+        SCOPED_TRACE(name);
+        const Value d = dump(name);
+        const Value* picker = findNamed(d.get("stage"), "dadarPicker");
+        ASSERT_NE(picker, nullptr) << "the picker is on the stage";
+        EXPECT_TRUE(picker->get("visible").toBool());
+        EXPECT_EQ(findNamed(d.get("stage"), "game"), nullptr) << "the title's loader has gone";
+        EXPECT_TRUE(d.get("engine").isNull()) << "nothing of the title draws";
+    }
+    // A title's screen over an empty stage.
+    void expectTitle(const std::string& name) const {
+        SCOPED_TRACE(name);
+        const Value d = dump(name);
+        EXPECT_EQ(findNamed(d.get("stage"), "dadarPicker"), nullptr) << "the picker is off the stage";
+        EXPECT_NE(findNamed(d.get("stage"), "game"), nullptr);
+        EXPECT_FALSE(d.get("engine").isNull()) << "the title draws";
+    }
+
+    fs::path dir_, app_;
+};
+
+TEST_F(PickerPlayE2E, TitlesStartFromThePickerAndComeBackToItUntilItsQuitEndsTheRun) {
+    std::string script = kWelcome;
+    script += dumpLine("picker.json");
+    // Selvane, left with the back key.
+    script += std::string("tap ") + kSelvane + "\nwait-text PLAY! 900\nframes 30\n" + dumpLine("selvane.json");
+    script += "key Back\n" + std::string(kWelcome) + dumpLine("afterBack.json");
+    // Orrick, left through its own exit window.
+    script += std::string("tap ") + kOrrick + "\nwait-text PLAY! 900\nframes 60\ntap 60 970\nframes 30\n"
+              "tap-text Yes\n" + kWelcome + dumpLine("afterQuit.json");
+    // Caldrin, left with the back key; then the picker's quit.
+    script += std::string("tap ") + kCaldrin + "\nwait-text PLAY 900\nframes 30\n" + dumpLine("caldrin.json");
+    script += "key Back\n" + std::string(kWelcome) + dumpLine("afterSecondBack.json");
+    // Still running after the quit button, this line would fail the run.
+    script += std::string("tap ") + kQuit + "\nwait-text \"no such text\" 30\n";
+
+    const testsupport::ChildResult r = play(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectPicker("picker.json");
+    expectTitle("selvane.json");
+    expectPicker("afterBack.json");
+    expectPicker("afterQuit.json");
+    expectTitle("caldrin.json");
+    expectPicker("afterSecondBack.json");
+}
+
+}  // namespace
