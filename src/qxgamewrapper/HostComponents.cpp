@@ -18,6 +18,7 @@
 #include "qxgamewrapper/adservices/MoreGamesShim.h"
 #include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/NullRewardAdManager.h"
+#include "qxgamewrapper/adservices/RewardAdManager.h"
 #include "qxgamewrapper/gameservices/AmazonGameCircleService.h"
 #include "qxgamewrapper/gameservices/GooglePlayGameService.h"
 #include "qxgamewrapper/gameservices/LootsieService.h"
@@ -43,12 +44,13 @@ HostComponents HostComponents::desktop() {
     c.createSharingManager = [] {};
     // The standard interstitial mediation; no network has an SDK here, so
     // every configured adapter takes its network's unsupported path. The
-    // partner mode's managers and the rewarded mediation show nothing.
+    // partner mode's managers show nothing; the rewarded mediation runs with
+    // the adapters that start here (the test network's overlay).
     c.createAdManagers = [](bool partner) -> AdManagers {
-        std::shared_ptr<adservices::IInterstitialAdManager> interstitials;
-        if (partner) interstitials = std::make_shared<adservices::NullInterstitialAdManager>();
-        else interstitials = std::make_shared<adservices::InterstitialAdManager>();
-        return {interstitials, std::make_shared<adservices::NullRewardAdManager>()};
+        if (partner)
+            return {std::make_shared<adservices::NullInterstitialAdManager>(),
+                    std::make_shared<adservices::NullRewardAdManager>()};
+        return {std::make_shared<adservices::InterstitialAdManager>(), std::make_shared<adservices::RewardAdManager>()};
     };
     c.createAdAdapter = [](const std::string& key) { adservices::AdNetworkRoster::create(key); };
     c.ratePromptSupported = [] { return false; };

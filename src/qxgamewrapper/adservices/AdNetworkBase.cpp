@@ -4,6 +4,7 @@
 #include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/QXGameWrapper.h"
 #include "qxgamewrapper/adservices/IInterstitialAdManager.h"
+#include "qxgamewrapper/adservices/IRewardAdManager.h"
 
 namespace qxgamewrapper::adservices {
 
@@ -20,6 +21,18 @@ void AdNetworkBase::baseCreated() { debug("Created Ad Provider:" + networkName);
 
 void AdNetworkBase::registerInterstitial() {
     if (auto manager = QXGameWrapper::interstitialAdManager) manager->includeAdProvider(shared_from_this());
+}
+
+void AdNetworkBase::registerRewarded() {
+    if (auto manager = QXGameWrapper::rewardAdManager) manager->includeAdProvider(shared_from_this());
+}
+
+void AdNetworkBase::rewardSuccess() {
+    if (auto manager = QXGameWrapper::rewardAdManager) manager->videoSuccess();
+}
+
+void AdNetworkBase::rewardFail() {
+    if (auto manager = QXGameWrapper::rewardAdManager) manager->videoFail();
 }
 
 void AdNetworkBase::showBackupAd() {

@@ -66,6 +66,11 @@ protected:
     void baseCreated();
     // Registration with the interstitial manager (the host's slot).
     void registerInterstitial();
+    // Registration with the rewarded-video manager (the host's slot).
+    void registerRewarded();
+    // The outcome of the rewarded video this network shows.
+    static void rewardSuccess();
+    static void rewardFail();
     // This network cannot fill the request it was handed.
     static void showBackupAd();
     static void debug(const std::string& line);

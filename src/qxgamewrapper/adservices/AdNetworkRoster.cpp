@@ -15,6 +15,7 @@
 #include "qxgamewrapper/adservices/interstitial/MoPubPostitialAd.h"
 #include "qxgamewrapper/adservices/interstitial/MobileCoreAd.h"
 #include "qxgamewrapper/adservices/interstitial/XplodeAd.h"
+#include "qxgamewrapper/adservices/rewarded/TestRewardVideoAd.h"
 
 namespace qxgamewrapper::adservices {
 
@@ -37,7 +38,7 @@ const std::vector<AdNetworkRoster::Network>& AdNetworkRoster::networks() {
         {"aps", "Error setting up AppSponsor Network", adapter<AppSponsorAd>()},
         {"apn", "Error setting up appnext ad", adapter<AppNextAd>()},
         {"loo", "Error setting up LoopMe newtork", adapter<LoopMeAd>()},
-        {"trv", "Error setting up testRewardVideoManager", nullptr},
+        {"trv", "Error setting up testRewardVideoManager", adapter<rewarded::TestRewardVideoAd>()},
         {"hua", "Error setting up HualeAd newtork", adapter<HualeAd>()},
         {"xpl", "Error setting up Xplode newtork", adapter<XplodeAd>()},
         {"adb", "Error setting up adbuddiz newtork", adapter<AdBudizAd>()},

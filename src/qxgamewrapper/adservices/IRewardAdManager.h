@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/runtime/Value.h"
 
 namespace qxgamewrapper::adservices {
+
+class AdNetworkBase;
 
 // The host's rewarded-video manager. Function arguments are the module's
 // own callbacks, handed on unchanged; filters may be none (null).
@@ -29,6 +32,11 @@ public:
     virtual void resume() = 0;
     // A game state for the partner connector; only the partner manager has one.
     virtual void reportGameState(const std::string&) {}
+    // A rewarded adapter registers once, while it is created.
+    virtual void includeAdProvider(std::shared_ptr<AdNetworkBase>) {}
+    // The outcome of the video now on show, from its adapter or a test overlay.
+    virtual void videoSuccess() {}
+    virtual void videoFail() {}
 };
 
 }  // namespace qxgamewrapper::adservices

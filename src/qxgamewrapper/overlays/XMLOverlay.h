@@ -48,11 +48,12 @@ public:
     const std::string& currentLocation() const { return location_; }
     const std::shared_ptr<platform::runtime::Sprite>& layer() const { return layer_; }
     const std::shared_ptr<MenuScreenManager>& menus() const { return menus_; }
+    // Its document lists this location.
+    bool listed(const std::string& location) const;
 
 private:
     void onLoaded();
     void onFailed();
-    bool listed(const std::string& location) const;
 
     OverlayManager& owner_;
     std::shared_ptr<platform::runtime::Sprite> layer_;
