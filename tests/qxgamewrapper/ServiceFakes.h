@@ -109,6 +109,12 @@ public:
     void pause() override { record("rewards.pause()"); }
     void resume() override { record("rewards.resume()"); }
     void reportGameState(const std::string& state) override { record("partnerRewards.reportGameState(" + state + ")"); }
+    void includeAdProvider(std::shared_ptr<qxgamewrapper::adservices::AdNetworkBase>) override {
+        record("rewards.includeAdProvider()");
+    }
+    void videoSuccess() override { record("rewards.videoSuccess()"); }
+    void videoFail() override { record("rewards.videoFail()"); }
+    void notifyModule(const std::string& message) override { record("rewards.notifyModule(" + message + ")"); }
 };
 
 class Overlays : public qxgamewrapper::overlays::OverlayManager, Recorder {

@@ -35,6 +35,10 @@ void AdNetworkBase::rewardFail() {
     if (auto manager = QXGameWrapper::rewardAdManager) manager->videoFail();
 }
 
+void AdNetworkBase::notifyModule(const std::string& message) {
+    if (auto manager = QXGameWrapper::rewardAdManager) manager->notifyModule(message);
+}
+
 void AdNetworkBase::showBackupAd() {
     if (auto manager = QXGameWrapper::interstitialAdManager) manager->showBackupAd();
 }

@@ -71,6 +71,8 @@ protected:
     // The outcome of the rewarded video this network shows.
     static void rewardSuccess();
     static void rewardFail();
+    // A container message to the module, from a network with its own screens.
+    static void notifyModule(const std::string& message);
     // This network cannot fill the request it was handed.
     static void showBackupAd();
     static void debug(const std::string& line);

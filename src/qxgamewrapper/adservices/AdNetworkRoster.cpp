@@ -15,7 +15,11 @@
 #include "qxgamewrapper/adservices/interstitial/MoPubPostitialAd.h"
 #include "qxgamewrapper/adservices/interstitial/MobileCoreAd.h"
 #include "qxgamewrapper/adservices/interstitial/XplodeAd.h"
+#include "qxgamewrapper/adservices/rewarded/AdColonyAd.h"
+#include "qxgamewrapper/adservices/rewarded/ApplovinAd.h"
+#include "qxgamewrapper/adservices/rewarded/MediaBrixAd.h"
 #include "qxgamewrapper/adservices/rewarded/TestRewardVideoAd.h"
+#include "qxgamewrapper/adservices/rewarded/VungleAd.h"
 
 namespace qxgamewrapper::adservices {
 
@@ -31,8 +35,8 @@ const std::vector<AdNetworkRoster::Network>& AdNetworkRoster::networks() {
     static const std::vector<Network> roster = {
         {"pmp", "Error setting up MoPub Poststitial", [] { MoPubPostitialAd::start(); }},
         {"adm", "Error setting up admob newtork", adapter<AdMobAd>()},
-        {"mbr", "Error setting up mediaBrix newtork", nullptr},
-        {"adc", "Error setting up AdColony Network", nullptr},
+        {"mbr", "Error setting up mediaBrix newtork", adapter<rewarded::MediaBrixAd>()},
+        {"adc", "Error setting up AdColony Network", adapter<rewarded::AdColonyAd>()},
         {"hyp", "Error setting up HyprMX Network", nullptr},
         {"ssa", "Error setting up Supersonic Network", nullptr},
         {"aps", "Error setting up AppSponsor Network", adapter<AppSponsorAd>()},
@@ -44,8 +48,8 @@ const std::vector<AdNetworkRoster::Network>& AdNetworkRoster::networks() {
         {"adb", "Error setting up adbuddiz newtork", adapter<AdBudizAd>()},
         {"fus", "Error setting up fuseboxAd", adapter<FuseBoxAd>()},
         {"gho", "Error setting up gamehouse newtork", adapter<GameHouseAd>()},
-        {"vun", "Error setting up vungle newtork", nullptr},
-        {"lov", "Error setting up applovin newtork", nullptr},
+        {"vun", "Error setting up vungle newtork", adapter<rewarded::VungleAd>()},
+        {"lov", "Error setting up applovin newtork", adapter<rewarded::ApplovinAd>()},
         {"cbi", "Error setting up chartboost ad newtork", adapter<ChartBoostAd>()},
         {"zap", "Error setting up heyzapad newtork", adapter<HeyzapAd>()},
         {"mco", "Error setting up mobilecore newtork", adapter<MobileCoreAd>()},

@@ -37,6 +37,8 @@ public:
     // The outcome of the video now on show, from its adapter or a test overlay.
     virtual void videoSuccess() {}
     virtual void videoFail() {}
+    // A network with its own reward screens tells the module the outcome.
+    virtual void notifyModule(const std::string&) {}
 };
 
 }  // namespace qxgamewrapper::adservices

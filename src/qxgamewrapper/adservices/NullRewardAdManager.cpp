@@ -11,6 +11,10 @@ void NullRewardAdManager::requestRewardedVideo() {
     if (auto controller = QXGameWrapper::appController) controller->notifyGame(REWARD_VIDEO_FAIL);
 }
 
+void NullRewardAdManager::notifyModule(const std::string& message) {
+    if (auto controller = QXGameWrapper::appController) controller->notifyGame(message);
+}
+
 void NullRewardAdManager::requestRewardedVideoFiltered(const std::string&, const Value&) { requestRewardedVideo(); }
 
 }  // namespace qxgamewrapper::adservices

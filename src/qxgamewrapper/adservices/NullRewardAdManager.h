@@ -27,6 +27,7 @@ public:
                              const std::string&) override {}
     void pause() override {}
     void resume() override {}
+    void notifyModule(const std::string& message) override;
 };
 
 }  // namespace qxgamewrapper::adservices

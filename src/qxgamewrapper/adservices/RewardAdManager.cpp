@@ -260,7 +260,7 @@ void RewardAdManager::requestRewardedVideo() {
     if (!rewardedVideoProvider) {
         debug("No rewarded video providers found");
         track("requestRewardedVideo-noproviders");
-        if (host_.notifyGame) host_.notifyGame(REWARD_VIDEO_FAIL);
+        notifyModule(REWARD_VIDEO_FAIL);
         return;
     }
     const std::string name = currentName();
@@ -280,7 +280,7 @@ void RewardAdManager::requestRewardedVideo() {
     if (!optIn_.view || !stage) {
         // Without its overlay the player cannot be asked: the offer is declined.
         debug("RewardAdManager: no opt-in overlay to show");
-        if (host_.notifyGame) host_.notifyGame(REWARD_VIDEO_FAIL);
+        notifyModule(REWARD_VIDEO_FAIL);
         return;
     }
     if (optIn_.onStage()) return;
@@ -338,7 +338,7 @@ void RewardAdManager::userCancel() {
         removeOptIn();
         resumeInput();
     }
-    if (host_.notifyGame) host_.notifyGame(REWARD_VIDEO_FAIL);
+    notifyModule(REWARD_VIDEO_FAIL);
 }
 
 void RewardAdManager::videoSuccess() {
@@ -351,10 +351,14 @@ void RewardAdManager::videoFail() {
     outcome(false);
 }
 
+void RewardAdManager::notifyModule(const std::string& message) {
+    if (host_.notifyGame) host_.notifyGame(message);
+}
+
 void RewardAdManager::outcome(bool success) {
     if (outcomeTimer_) outcomeTimer_->stop();
     removeOptIn();
-    if (host_.notifyGame) host_.notifyGame(success ? REWARD_VIDEO_COMPLETE : REWARD_VIDEO_FAIL);
+    notifyModule(success ? REWARD_VIDEO_COMPLETE : REWARD_VIDEO_FAIL);
     if (showOptInFunction.isFunction()) return;
     Overlay& result = success ? success_ : failure_;
     if (!result.view) {

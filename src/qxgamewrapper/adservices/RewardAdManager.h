@@ -77,6 +77,7 @@ public:
     void includeAdProvider(std::shared_ptr<AdNetworkBase> provider) override;
     void videoSuccess() override;
     void videoFail() override;
+    void notifyModule(const std::string& message) override;
     void showCurrencyOffer() override {}
     void changeMediabrixZone(const std::string&, const std::string&, const std::string&, bool,
                              const std::string&) override {}

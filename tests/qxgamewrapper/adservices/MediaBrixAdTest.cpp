@@ -1,0 +1,196 @@
+// The MediaBrix adapter: its two setting forms, the zones it loads, the
+// availability by video type, the outcomes it tells the module itself, and
+// the bounded retry of the Rewards zone.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AdServicesFixture.h"
+#include "ScriptedRewardNetworks.h"
+#include "platform/runtime/Event.h"
+#include "qxgamewrapper/adservices/rewarded/MediaBrixAd.h"
+#include "support/services/ServiceLoop.h"
+
+namespace {
+
+using namespace qxgamewrapper;
+using qxgamewrapper::adservices::AdNetworkBase;
+using qxgamewrapper::adservices::rewarded::MediaBrixAd;
+using platform::runtime::Value;
+using platform::runtime::ValueObject;
+using Lines = std::vector<std::string>;
+using MB = qxgamewrapper::adservices::sdk::MediaBrixSdk;
+
+constexpr const char* kRewards = "Android_Rewards";
+constexpr const char* kRescue = "Android_Rescue";
+
+class MediaBrixAdTest : public AdServicesFixture {
+protected:
+    testsupport::ServiceLoop loop;
+    std::shared_ptr<fakes::Rewards> rewards = std::make_shared<fakes::Rewards>(journal);
+    std::shared_ptr<scripted::MediaBrix> sdk;
+    std::shared_ptr<MediaBrixAd> ad;
+
+    void SetUp() override {
+        AdServicesFixture::SetUp();
+        QXGameWrapper::rewardAdManager = rewards;
+        sdk = scripted::MediaBrix::install<scripted::MediaBrix>();
+    }
+    void TearDown() override {
+        ad.reset();
+        scripted::uninstallRewarded();
+        QXGameWrapper::rewardAdManager.reset();
+        AdServicesFixture::TearDown();
+    }
+    void start(const std::string& mbr) {
+        settings(text("mbr", mbr));
+        ad = AdNetworkBase::create<MediaBrixAd>();
+        sdk->emit(MB::STARTED, Value(ValueObject{{"status", "ok"}}));
+    }
+    void notice(const char* type, const char* zone) { sdk->emit(type, Value(ValueObject{{"zone", zone}})); }
+    Lines loads() const {
+        Lines out;
+        for (const auto& line : sdk->log())
+            if (line.rfind("load(", 0) == 0) out.push_back(line);
+        return out;
+    }
+    Lines messages() const {
+        Lines out;
+        for (const auto& e : journal)
+            if (e.rfind("rewards.notifyModule(", 0) == 0 || e == "rewards.videoSuccess()" || e == "rewards.videoFail()")
+                out.push_back(e);
+        return out;
+    }
+    bool ask(const std::string& type) { return ad->isRewardedVideoAvailable(type, "replace", "replace", "replace"); }
+};
+
+TEST_F(MediaBrixAdTest, ThePlainFormIsTheIdWithDefaultTextsAndLoadsRewardsOnly) {
+    start("mb-app-77");
+    EXPECT_EQ(sdk->log().front(), "initialize(" + std::string(MediaBrixAd::BASE_URL) + ",mb-app-77)");
+    EXPECT_EQ(loads(), (Lines{"load(Android_Rewards,Level Complete!)"}));
+    EXPECT_EQ(ad->rewardsVars().at("rewardText"), "Unlock Next Level For Free!");
+    EXPECT_EQ(ad->rescueVars().at("achievementText"), "Unlock to keep playing!");
+    EXPECT_TRUE(ad->includesRewardUI());
+    EXPECT_EQ(journalCount("rewards.includeAdProvider()"), 1u);
+    EXPECT_EQ(journalCount("interstitials.includeAdProvider()"), 0u);
+    EXPECT_TRUE(nothingLogged({"mb-app-77"}));
+}
+
+TEST_F(MediaBrixAdTest, TheSubSettingFormWithBothLoadsRewardsThenRescueWithItsTexts) {
+    start("appID,mb-1;mode,both;achievementText,T;rewardText,R");
+    EXPECT_EQ(loads(), (Lines{"load(Android_Rewards,T)", "load(Android_Rescue,T)"}));
+    EXPECT_EQ(ad->rescueVars().at("achievementText"), "R");
+    EXPECT_EQ(ad->rescueVars().at("rewardText"), "R");
+    EXPECT_EQ(ad->rescueVars().at("useMBbutton"), "true");
+}
+
+TEST_F(MediaBrixAdTest, HelpTextsTakeTheRescueZone) {
+    start("appID,mb-1;mode,rescue;achievementText,T;rewardText,R;helpTitle,H;helpText,X");
+    EXPECT_EQ(loads(), (Lines{"load(Android_Rescue,H)"}));
+    EXPECT_EQ(ad->rescueVars().at("rewardText"), "X");
+    EXPECT_EQ(ad->rewardsVars().at("rescueTitle"), "H");
+}
+
+struct TypeCase {
+    const char* name;
+    const char* mode;
+    const char* type;
+    bool rewardsReady, rescueReady, answer;
+    const char* event;
+};
+
+class MediaBrixTypeTest : public MediaBrixAdTest, public testing::WithParamInterface<TypeCase> {};
+
+TEST_P(MediaBrixTypeTest, TheVideoTypeChoosesTheZone) {
+    const TypeCase& c = GetParam();
+    start(std::string("appID,mb-1;mode,") + c.mode);
+    if (c.rewardsReady) notice(MB::AD_READY, kRewards);
+    if (c.rescueReady) notice(MB::AD_READY, kRescue);
+    EXPECT_EQ(ask(c.type), c.answer);
+    const Lines events = trackedEvents();
+    EXPECT_EQ(std::find(events.begin(), events.end(), c.event) != events.end(), std::string(c.event) != "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MediaBrixTypeTest,
+    testing::Values(TypeCase{"HelpAsksRescue", "both", "help", true, false, false, ""},
+                    TypeCase{"HelpWhenRescueIsReady", "both", "help", false, true, true, ""},
+                    TypeCase{"BothAsksRewards", "rescue", "both", true, false, true, ""},
+                    TypeCase{"ReplaceWithModeBothAsksRewards", "both", "replace", true, true, true, ""},
+                    TypeCase{"AchievementAsksRewards", "rescue", "achievement", false, true, false, ""},
+                    TypeCase{"AnUnknownTypeIsFalseAndTracked", "both", "bonus", true, true, false,
+                             "rewardStats-mediabrix-fail-unsupported-type: bonus"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MediaBrixAdTest, AConfirmedRewardsViewCompletesOnceAndLoadsAgain) {
+    start("mb-app");
+    notice(MB::AD_READY, kRewards);
+    ASSERT_TRUE(ad->isRewardedVideoAvailable("achievement", "Nice!", "Ten coins", "replace"));
+    ad->showRewardedVideo();
+    EXPECT_FALSE(ask("achievement")) << "a shown zone is no longer ready";
+    notice(MB::AD_REWARD_CONFIRMATION, kRewards);
+    notice(MB::AD_CLOSED, kRewards);
+    EXPECT_EQ(messages(), (Lines{"rewards.notifyModule(rewardVideoComplete)"}));
+    EXPECT_EQ(loads(), (Lines{"load(Android_Rewards,Level Complete!)", "load(Android_Rewards,Nice!)"}));
+    EXPECT_EQ(sdk->count("show"), 1u);
+    const Lines events = trackedEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "rewardSuccess-mediabrix"), events.end());
+}
+
+TEST_F(MediaBrixAdTest, AClosedViewWithoutConfirmationFailsAndAShowOfAnUnreadyZoneDoesNothing) {
+    start("appID,mb-1;mode,both");
+    ask("help");
+    ad->showRewardedVideo();
+    EXPECT_EQ(sdk->count("show"), 0u);
+    notice(MB::AD_READY, kRescue);
+    ask("help");
+    ad->showRewardedVideo();
+    notice(MB::AD_CLOSED, kRescue);
+    notice(MB::AD_CLOSED, "Elsewhere");
+    EXPECT_EQ(messages(), (Lines{"rewards.notifyModule(rewardVideoFail)"}));
+    EXPECT_EQ(sdk->log().at(sdk->log().size() - 1), "load(Android_Rescue,)");
+}
+
+TEST_F(MediaBrixAdTest, AnUnavailableRewardsZoneIsRetriedABoundedNumberOfTimes) {
+    start("mb-app");
+    for (int i = 0; i < MediaBrixAd::MAX_RETRIES + 2; ++i) {
+        notice(MB::AD_UNAVAILABLE, kRewards);
+        loop.advanceMs(MediaBrixAd::RETRY_MS);
+    }
+    EXPECT_EQ(loads().size(), 1u + MediaBrixAd::MAX_RETRIES);
+    EXPECT_FALSE(ad->retrying());
+    const Lines events = trackedEvents();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Android_Rewards-Unavailable-mediabrix"),
+              MediaBrixAd::MAX_RETRIES + 2);
+}
+
+TEST_F(MediaBrixAdTest, AReadyZoneEndsTheRetriesAndTheTimerThenLoadsNothing) {
+    start("mb-app");
+    notice(MB::AD_UNAVAILABLE, kRewards);
+    loop.advanceMs(MediaBrixAd::RETRY_MS - 1);
+    notice(MB::AD_READY, kRewards);
+    loop.advanceMs(MediaBrixAd::RETRY_MS);
+    EXPECT_EQ(loads().size(), 1u);
+    EXPECT_FALSE(ad->retrying());
+}
+
+TEST_F(MediaBrixAdTest, TheLifeCyclePausesResumesAndRetriesOnActivation) {
+    start("appID,mb-1");
+    EXPECT_TRUE(loads().empty()) << "no mode, no zone at start";
+    platform::runtime::Event deactivate(platform::runtime::events::kDeactivate);
+    platform::runtime::EventDispatcher::broadcast(deactivate);
+    platform::runtime::Event activate(platform::runtime::events::kActivate);
+    platform::runtime::EventDispatcher::broadcast(activate);
+    EXPECT_TRUE(ad->retrying());
+    loop.advanceMs(MediaBrixAd::RETRY_MS);
+    EXPECT_EQ(loads(), (Lines{"load(Android_Rewards,)"}));
+    ad->onExit();
+    const Lines log = sdk->log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "pause()"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "resume()"), 1);
+    EXPECT_EQ(log.back(), "destroy()");
+}
+
+}  // namespace
