@@ -5,6 +5,7 @@
 #include "qxgamewrapper/QXGameWrapper.h"
 #include "qxgamewrapper/adservices/IInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/IRewardAdManager.h"
+#include "qxgamewrapper/tracking/TrackingManager.h"
 
 namespace qxgamewrapper::adservices {
 
@@ -46,6 +47,8 @@ void AdNetworkBase::showBackupAd() {
 std::string AdNetworkBase::setting(const std::string& key) { return ALSettings::getSetting(key).value_or(""); }
 
 void AdNetworkBase::debug(const std::string& line) { HostDebug::textDebug(line); }
+
+void AdNetworkBase::track(const std::string& event) { tracking::TrackingManager::trackCustomEvent(event); }
 
 void AdNetworkBase::listen(platform::runtime::EventDispatcher& sdk, const std::string& type,
                            std::function<void(const Value& data)> handler) {

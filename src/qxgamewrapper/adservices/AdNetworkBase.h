@@ -76,6 +76,8 @@ protected:
     // This network cannot fill the request it was handed.
     static void showBackupAd();
     static void debug(const std::string& line);
+    // One analytics event of the network.
+    static void track(const std::string& event);
 
     // Listens to one notice type of a network SDK for as long as the
     // adapter lives; the handler gets the notice's data.

@@ -17,7 +17,9 @@
 #include "qxgamewrapper/adservices/interstitial/XplodeAd.h"
 #include "qxgamewrapper/adservices/rewarded/AdColonyAd.h"
 #include "qxgamewrapper/adservices/rewarded/ApplovinAd.h"
+#include "qxgamewrapper/adservices/rewarded/HyprMX.h"
 #include "qxgamewrapper/adservices/rewarded/MediaBrixAd.h"
+#include "qxgamewrapper/adservices/rewarded/SupersonicAd.h"
 #include "qxgamewrapper/adservices/rewarded/TestRewardVideoAd.h"
 #include "qxgamewrapper/adservices/rewarded/VungleAd.h"
 
@@ -37,8 +39,8 @@ const std::vector<AdNetworkRoster::Network>& AdNetworkRoster::networks() {
         {"adm", "Error setting up admob newtork", adapter<AdMobAd>()},
         {"mbr", "Error setting up mediaBrix newtork", adapter<rewarded::MediaBrixAd>()},
         {"adc", "Error setting up AdColony Network", adapter<rewarded::AdColonyAd>()},
-        {"hyp", "Error setting up HyprMX Network", nullptr},
-        {"ssa", "Error setting up Supersonic Network", nullptr},
+        {"hyp", "Error setting up HyprMX Network", adapter<rewarded::HyprMX>()},
+        {"ssa", "Error setting up Supersonic Network", adapter<rewarded::SupersonicAd>()},
         {"aps", "Error setting up AppSponsor Network", adapter<AppSponsorAd>()},
         {"apn", "Error setting up appnext ad", adapter<AppNextAd>()},
         {"loo", "Error setting up LoopMe newtork", adapter<LoopMeAd>()},

@@ -318,10 +318,12 @@ void RewardAdManager::showRewardVideo() {
     track("ShowRewardedVideoCalled-" + currentName());
     auto network = std::move(rewardedVideoProvider);
     rewardedVideoProvider.reset();
-    restart(outcomeTimer_, OUTCOME_TIMEOUT_MS, [this] {
-        debug("RewardAdManager: no outcome from the network in time");
-        videoFail();
-    });
+    // A network with its own screens tells the module itself.
+    if (!network->includesRewardUI())
+        restart(outcomeTimer_, OUTCOME_TIMEOUT_MS, [this] {
+            debug("RewardAdManager: no outcome from the network in time");
+            videoFail();
+        });
     network->showRewardedVideo();
 }
 

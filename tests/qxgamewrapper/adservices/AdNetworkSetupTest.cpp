@@ -18,6 +18,7 @@
 #include "qxgamewrapper/adservices/AdNetworkBase.h"
 #include "qxgamewrapper/adservices/InterstitialAdManager.h"
 #include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
+#include "qxgamewrapper/adservices/RewardAdManager.h"
 #include "qxgamewrapper/adservices/interstitial/MoPubPostitialAd.h"
 
 namespace {
@@ -74,6 +75,22 @@ TEST_F(AdNetworkSetupTest, OnThisDesktopEveryConfiguredNetworkTakesItsUnsupporte
     EXPECT_FALSE(debugHas("Error setting up gamehouse newtork"));
     EXPECT_EQ(providerNames(), Lines{"admob"}) << "GameHouse without its SDK never registers";
     EXPECT_TRUE(debugHas("Created Ad Provider:gamehouse"));
+}
+
+TEST_F(AdNetworkSetupTest, TheRewardedMediationRunsWithTheTestNetworkAndTheOthersTakeTheirUnsupportedPath) {
+    std::string keys;
+    for (const char* key : {"trv", "adc", "vun", "lov", "hyp", "ssa"}) keys += text(key, "v");
+    start(text("dso", "skip") + text("dbg", "true") + keys);
+    auto rewards = std::dynamic_pointer_cast<adservices::RewardAdManager>(QXGameWrapper::rewardAdManager);
+    ASSERT_TRUE(rewards) << "the standard rewarded mediation runs";
+    ASSERT_EQ(rewards->getAdProviders().size(), 1u);
+    EXPECT_EQ(rewards->getAdProviders().front()->networkName, "testRewardVideoAd");
+    for (const char* line : {"Error setting up AdColony Network", "Error setting up vungle newtork",
+                             "Error setting up applovin newtork", "Error setting up HyprMX Network",
+                             "Error setting up Supersonic Network"})
+        EXPECT_TRUE(debugHas(line)) << line;
+    EXPECT_FALSE(debugHas("Error setting up testRewardVideoManager"));
+    EXPECT_TRUE(rewards->isRewardedVideoAvailable("replace", "replace", "replace", "replace"));
 }
 
 TEST_F(AdNetworkSetupTest, ScriptedNetworksRegisterAndTheFirstInRosterOrderIsTheDefault) {

@@ -359,6 +359,8 @@ TEST_F(RewardAdManagerTest, ANetworkWithItsOwnOptInStartsAtOnce) {
     EXPECT_EQ(shows(), (Lines{"adcolony.showRewardedVideo()"}));
     EXPECT_EQ(stage->numChildren(), 0);
     EXPECT_EQ(trackedEvents().back(), "ShowRewardedVideoCalled-adcolony");
+    loop->advanceMs(RewardAdManager::OUTCOME_TIMEOUT_MS);
+    EXPECT_TRUE(flow.empty()) << "such a network tells the module itself";
 }
 
 TEST_F(RewardAdManagerTest, PauseAndResumeReachEveryAdapterInOrder) {

@@ -47,6 +47,7 @@ struct AdMob : ScriptedSdk<sdk::AdMobSdk> {
     bool isSupported() override { return call("isSupported").toBool(true); }
     void setUp(const std::string& unitId) override { call("setUp", {unitId}); }
     void loadInterstitial(const std::string& unitId, bool show) override { call("loadInterstitial", {unitId, show}); }
+    void requestAdvertisingId() override { call("requestAdvertisingId"); }
 };
 
 struct AdBuddiz : ScriptedSdk<sdk::AdBuddizSdk> {

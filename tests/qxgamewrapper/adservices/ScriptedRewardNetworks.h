@@ -6,6 +6,7 @@
 #include "qxgamewrapper/adservices/sdk/AdColonySdk.h"
 #include "qxgamewrapper/adservices/sdk/ApplovinSdk.h"
 #include "qxgamewrapper/adservices/sdk/MediaBrixSdk.h"
+#include "qxgamewrapper/adservices/sdk/SupersonicSdk.h"
 #include "qxgamewrapper/adservices/sdk/VungleSdk.h"
 #include "support/services/ScriptedSdk.h"
 
@@ -60,7 +61,16 @@ struct MediaBrix : testsupport::ScriptedSdk<rsdk::MediaBrixSdk> {
     void destroy() override { call("destroy"); }
 };
 
+struct Supersonic : testsupport::ScriptedSdk<rsdk::SupersonicSdk> {
+    void initialize() override { call("initialize"); }
+    void initRewardedVideo(const std::string& key, const std::string& user) override {
+        call("initRewardedVideo", {key, user});
+    }
+    void showRewardedVideo() override { call("showRewardedVideo"); }
+};
+
 inline void uninstallRewarded() {
+    Supersonic::uninstall();
     MediaBrix::uninstall();
     Applovin::uninstall();
     Vungle::uninstall();

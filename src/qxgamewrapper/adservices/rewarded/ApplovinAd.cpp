@@ -1,6 +1,5 @@
 #include "qxgamewrapper/adservices/rewarded/ApplovinAd.h"
 
-#include "qxgamewrapper/tracking/TrackingManager.h"
 
 namespace qxgamewrapper::adservices::rewarded {
 
@@ -60,7 +59,7 @@ void ApplovinAd::appLovinRewardEvent(const Value& data) {
 
 bool ApplovinAd::isRewardedVideoAvailable(const std::string&, const std::string&, const std::string&,
                                           const std::string&) {
-    tracking::TrackingManager::trackCustomEvent("isRewardVideoAvailable-" + networkName);
+    track("isRewardVideoAvailable-" + networkName);
     debug(std::string("AppLovin isRewardedVideoAvailable?  Returning:") + (rewardVideoAvailable ? "true" : "false"));
     return rewardVideoAvailable;
 }

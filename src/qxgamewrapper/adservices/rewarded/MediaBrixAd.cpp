@@ -4,7 +4,6 @@
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Timer.h"
 #include "qxgamewrapper/ALSettings.h"
-#include "qxgamewrapper/tracking/TrackingManager.h"
 
 namespace qxgamewrapper::adservices::rewarded {
 
@@ -215,7 +214,5 @@ void MediaBrixAd::onActivate() {
 void MediaBrixAd::onExit() { sdk_->destroy(); }
 
 void MediaBrixAd::log(const std::string& line) { debug("MediaBrix :" + line); }
-
-void MediaBrixAd::track(const std::string& event) { tracking::TrackingManager::trackCustomEvent(event); }
 
 }  // namespace qxgamewrapper::adservices::rewarded

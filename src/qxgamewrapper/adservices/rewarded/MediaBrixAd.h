@@ -61,7 +61,6 @@ private:
     void startRetry();
     void onRetry();
     static void log(const std::string& line);
-    static void track(const std::string& event);
 
     std::shared_ptr<sdk::MediaBrixSdk> sdk_;
     std::unique_ptr<platform::runtime::Timer> retryTimer;
