@@ -17,8 +17,9 @@ struct Table {
 };
 
 Table& table() {
-    static Table instance;
-    return instance;
+    // Never destroyed: overlays held by other statics unregister their verbs at exit.
+    static auto* instance = new Table();
+    return *instance;
 }
 
 std::vector<std::string> splitAt(const std::string& text, char separator) {
