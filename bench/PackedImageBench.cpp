@@ -6,7 +6,8 @@
 // beside the inflation into a buffer used over and over;
 // "ratio_to_libdeflate_fresh" compares with inflating into fresh pages, as
 // any decode whose pictures are kept does (the pages are the system's to
-// fault in).
+// fault in). "cipher_ms" is deciphering alone, which the decode does and
+// neither baseline does.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <sys/mman.h>
@@ -74,7 +75,7 @@ void BM_PackedImageVsInflate(benchmark::State& state) {
     }
     std::vector<uint8_t> out(maxOut);
     libdeflate_decompressor* ld = libdeflate_alloc_decompressor();
-    double zlibSec = 0, deflateSec = 0, freshSec = 0, packedSec = 0;
+    double zlibSec = 0, deflateSec = 0, freshSec = 0, packedSec = 0, cipherSec = 0;
     for (auto _ : state) {
         for (const File& f : files) {
             std::vector<uint8_t> bytes = f.enciphered;  // the reader works on its caller's buffer
@@ -100,6 +101,11 @@ void BM_PackedImageVsInflate(benchmark::State& state) {
             benchmark::DoNotOptimize(fresh);
             const auto t4 = Clock::now();
             if (fresh != MAP_FAILED) munmap(fresh, f.inflatedSize);
+            std::vector<uint8_t> again = f.enciphered;
+            const auto t5 = Clock::now();
+            platform::codec::Rc4(kKey).apply(again.data(), again.size());
+            benchmark::DoNotOptimize(again.data());
+            cipherSec += seconds(t5, Clock::now());
             if (!ok || len != f.inflatedSize || got != f.inflatedSize || freshGot != f.inflatedSize)
                 state.SkipWithError("decode failed");
             zlibSec += seconds(t0, t1);
@@ -117,6 +123,7 @@ void BM_PackedImageVsInflate(benchmark::State& state) {
     state.counters["libdeflate_ms"] = deflateSec * 1000 / n;
     state.counters["libdeflate_fresh_ms"] = freshSec * 1000 / n;
     state.counters["packed_ms"] = packedSec * 1000 / n;
+    state.counters["cipher_ms"] = cipherSec * 1000 / n;
     state.counters["ratio_to_zlib"] = packedSec / zlibSec;
     state.counters["ratio_to_libdeflate"] = packedSec / deflateSec;
     state.counters["ratio_to_libdeflate_fresh"] = packedSec / freshSec;

@@ -54,7 +54,7 @@ Atlas loadAtlas(const std::string& folder, const std::string& base, const std::s
     }
     a.width = uint32_t(d.width);
     a.height = uint32_t(d.height);
-    a.argb = std::move(d.pixels);
+    a.argb.assign(d.pixels.begin(), d.pixels.end());
     pugi::xml_document doc;
     const std::string xml = folder + (frameList.empty() ? base : frameList) + ".xml";
     if (!doc.load_file(xml.c_str())) {

@@ -52,7 +52,7 @@ int unpack(const std::string& in, const std::string& out) {
         return 1;
     }
     contentgen::Picture pic(decoded.width, decoded.height);
-    pic.pixels() = std::move(decoded.pixels);
+    pic.pixels().assign(decoded.pixels.begin(), decoded.pixels.end());
     if (!contentgen::FileIo::write(out, contentgen::PngFile::encode(pic, 9), error)) {
         std::fprintf(stderr, "contentgen: %s\n", error.c_str());
         return 1;

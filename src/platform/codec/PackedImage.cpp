@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 #include "platform/codec/Rc4.h"
@@ -58,54 +59,44 @@ bool peek(const std::vector<uint8_t>& bytes, uint8_t (&head)[4], size_t& got, st
 
 const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
 
-// The inflated content goes to this thread's scratch area: address space
-// kept from image to image, whose pages go back to the system as soon as
-// their pixels are in the picture. A decode so holds about one copy of its
-// picture at a time (never the whole scratch beside the whole picture), and
-// an idle thread holds none.
-struct Scratch {
+size_t wholePages(size_t n) { return (n + kPage - 1) / kPage * kPage; }
+
+// The inflater's tables are kept per thread, from image to image.
+struct Inflater {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    Inflater() = default;
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    ~Inflater() {
+        if (d) libdeflate_free_decompressor(d);
+    }
+};
+
+thread_local Inflater tInflater;
+
+// Address space for the longest acceptable content, whose pages are taken
+// only as the inflater writes them; unmapped on every way out but handing
+// it to the picture.
+struct Reservation {
     uint8_t* data = nullptr;
-    size_t capacity = 0;
-    libdeflate_decompressor* inflater = nullptr;
-    Scratch() = default;
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    ~Scratch() {
-        unmap();
-        if (inflater) libdeflate_free_decompressor(inflater);
+    size_t size = 0;
+    explicit Reservation(size_t n) : size(wholePages(n)) {
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p != MAP_FAILED) data = static_cast<uint8_t*>(p);
     }
-    void unmap() {
-        if (data) munmap(data, capacity);
-        data = nullptr;
-        capacity = 0;
+    Reservation(const Reservation&) = delete;
+    Reservation& operator=(const Reservation&) = delete;
+    ~Reservation() {
+        if (data) munmap(data, size);
     }
-    bool reserve(size_t n) {
-        if (n <= capacity) return true;
-        unmap();
-        n = (n + kPage - 1) / kPage * kPage;
-        void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED) return false;
-        data = static_cast<uint8_t*>(p);
-        capacity = n;
-        return true;
-    }
-    // Gives back the whole pages between bytes `from` and `to`; they read
-    // as zeros when touched again.
-    void release(size_t from, size_t to) {
-        from = (from + kPage - 1) / kPage * kPage;
-        to = std::min(to, capacity) / kPage * kPage;
-        if (to > from) madvise(data + from, to - from, MADV_DONTNEED);
+    // Gives the pages past the first `keep` bytes back; returns what is kept.
+    size_t shrink(size_t keep) {
+        keep = wholePages(keep);
+        if (keep < size) munmap(data + keep, size - keep);
+        size = std::min(size, keep);
+        return size;
     }
 };
-
-// Whatever way a read ends, the scratch pages it touched go back.
-struct ReleaseOnExit {
-    Scratch& scratch;
-    size_t from = 0;
-    ~ReleaseOnExit() { scratch.release(from, scratch.capacity); }
-};
-
-thread_local Scratch tScratch;
 
 #if defined(__x86_64__) || defined(__i386__)
 // Eight pixels a step; returns how many it did (a multiple of eight).
@@ -135,8 +126,6 @@ void argbToNative(uint32_t* p, size_t n) {
 
 }  // namespace
 
-void PackedImage::releaseThreadBuffer() { tScratch.unmap(); }
-
 bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Picture& out, std::string* error) {
     if (key.empty()) return fail(error, out, "no packed-image key is set");
     try {
@@ -162,55 +151,31 @@ bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Pict
     const size_t allowedRows = std::min<size_t>(kMaxSide, Picture::kMaxPixels / w);
     const size_t longest =
         std::min(4 + rowBytes * allowedRows + rowBytes - 1, std::max<size_t>(bytes.size(), 1) * kMaxDeflateRatio);
-    Scratch& s = tScratch;
-    if (!s.inflater) s.inflater = libdeflate_alloc_decompressor();
-    if (!s.inflater) return fail(error, out, "libdeflate cannot start inflating");
-    // Address space only (pages are taken as they are written): start from
-    // what this thread reserved before or 64 MB, grow fourfold while the
-    // output does not fit.
-    size_t room = std::min(longest, std::max(s.capacity, size_t(64) << 20));
+    if (!tInflater.d) return fail(error, out, "libdeflate cannot start inflating");
+    // Inflated straight into the memory the picture keeps: no second copy,
+    // and only the pages the pixels fill are ever touched.
+    Reservation room(longest);
+    if (!room.data) return fail(error, out, "no address space for " + std::to_string(longest) + " bytes of inflated content");
     size_t length = 0;
-    ReleaseOnExit release{s};
-    while (true) {
-        if (!s.reserve(room))
-            return fail(error, out, "no memory for " + std::to_string(room) + " bytes of inflated content");
-        const libdeflate_result rc =
-            libdeflate_zlib_decompress(s.inflater, bytes.data(), bytes.size(), s.data, room, &length);
-        if (rc == LIBDEFLATE_SUCCESS) break;
-        if (rc != LIBDEFLATE_INSUFFICIENT_SPACE) {
-            // Truncated and damaged streams look alike to a whole-buffer inflater.
-            return fail(error, out,
-                        "the data does not inflate (damaged or truncated, or enciphered with another key)");
-        }
-        if (room >= longest)
-            return fail(error, out,
-                        "width " + std::to_string(w) +
-                            " and a height above the limits (a side above 16384 or more than 8192 x 8192 pixels)");
-        room = std::min(longest, room * 4);
-    }
+    const libdeflate_result rc =
+        libdeflate_zlib_decompress(tInflater.d, bytes.data(), bytes.size(), room.data, longest, &length);
+    if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
+        return fail(error, out,
+                    "width " + std::to_string(w) +
+                        " and a height above the limits (a side above 16384 or more than 8192 x 8192 pixels)");
+    // Truncated and damaged streams look alike to a whole-buffer inflater.
+    if (rc != LIBDEFLATE_SUCCESS)
+        return fail(error, out, "the data does not inflate (damaged or truncated, or enciphered with another key)");
 
     const size_t h = (length - 4) / rowBytes;
     if (h == 0)
         return fail(error, out, "height 0 (" + std::to_string(length - 4) + " pixel bytes for width " +
                                             std::to_string(w) + ")");
-    // Into the exact-size picture a slice at a time, each slice put in
-    // pixel order while it is in the cache and its scratch pages given back
-    // once copied; the picture is written once (never zeroed first).
     const size_t count = size_t(w) * h;
-    std::vector<uint32_t> pixels;
-    pixels.reserve(count);
-    constexpr size_t kSlice = 64 * 1024;  // pixels
+    const size_t kept = room.shrink(4 + 4 * count);
     // The pixels start 4 bytes into the page-aligned area: word-aligned.
-    uint32_t* src = reinterpret_cast<uint32_t*>(s.data + 4);
-    for (size_t at = 0; at < count; at += kSlice) {
-        const size_t n = std::min(kSlice, count - at);
-        argbToNative(src + at, n);
-        pixels.insert(pixels.end(), src + at, src + at + n);
-        const size_t copied = 4 + 4 * (at + n);
-        s.release(release.from, copied);
-        release.from = copied / kPage * kPage;
-    }
-    out.pixels = std::move(pixels);
+    argbToNative(reinterpret_cast<uint32_t*>(room.data + 4), count);
+    out.pixels = PixelBuffer::adoptMapping(std::exchange(room.data, nullptr), kept, 4, count);
     out.width = int(w);
     out.height = int(h);
     return true;

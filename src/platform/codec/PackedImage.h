@@ -20,15 +20,13 @@ public:
     // Deciphers `bytes` in place and decodes them into `out`. False with a
     // message (never naming the key) when the data does not inflate, holds
     // fewer than 4 bytes, or gives a width or height of 0 or above kMaxSide,
-    // or more than Picture::kMaxPixels; `out` is then empty. The inflation
-    // buffer never grows past those limits, nor past what the compressed
-    // size can inflate to. The buffer is left deciphered either way, so a
-    // second read of the same buffer fails.
+    // or more than Picture::kMaxPixels; `out` is then empty. The pixels are
+    // inflated into pages of their own that `out` keeps, reserved for the
+    // longest content those limits and the compressed size allow, the rest
+    // given back. The buffer is left deciphered either way, so a second read
+    // of the same buffer fails.
     static bool read(std::vector<uint8_t>& bytes, const std::string& key, Picture& out,
                      std::string* error = nullptr);
-    // Gives up the address space for inflation the calling thread keeps
-    // between reads (its pages already go back at the end of each read).
-    static void releaseThreadBuffer();
 };
 
 }  // namespace platform::codec

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include "platform/codec/PixelBuffer.h"
 
 namespace platform::codec {
 
@@ -22,7 +22,7 @@ struct Picture {
 
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    PixelBuffer pixels;
 
     bool empty() const { return width <= 0 || height <= 0; }
     uint32_t at(int x, int y) const {

@@ -72,7 +72,7 @@ void pngWarning(png_structp, png_const_charp) {}
 // words on a little-endian machine; no surface or converted copy exists
 // beside the picture. The transforms are the usual ones (16-bit channels
 // stripped, palettes, grey and transparency keys expanded), no gamma.
-bool readPng(const uint8_t* data, size_t size, uint32_t w, uint32_t h, std::vector<uint32_t>& pixels,
+bool readPng(const uint8_t* data, size_t size, uint32_t w, uint32_t h, PixelBuffer& pixels,
              std::string& why) {
     // Everything with a destructor exists before the jump point.
     pixels.assign(size_t(w) * size_t(h), 0u);

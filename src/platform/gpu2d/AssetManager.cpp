@@ -276,7 +276,7 @@ bool AssetManager::makeAtlas(const std::string& name, codec::Picture picture, co
     // The texture and the kept pixels share one buffer.
     auto kept = std::make_shared<const codec::Picture>(std::move(picture));
     auto texture = Texture::fromSharedPixels(kept->width, kept->height,
-                                             std::shared_ptr<const std::vector<uint32_t>>(kept, &kept->pixels), scale_);
+                                             std::shared_ptr<const codec::PixelBuffer>(kept, &kept->pixels), scale_);
     texture->setName(name);
     auto atlas = std::make_shared<TextureAtlas>(texture, frameList);
     if (!atlas->error().empty()) {

@@ -7,15 +7,14 @@
 
 namespace platform::gpu2d {
 
-std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<uint32_t> argb, float scale,
+std::shared_ptr<Texture> Texture::fromPixels(int width, int height, codec::PixelBuffer argb, float scale,
                                              bool mipmaps) {
-    argb.resize(size_t(std::max(0, width)) * size_t(std::max(0, height)), 0u);
-    return fromSharedPixels(width, height, std::make_shared<const std::vector<uint32_t>>(std::move(argb)), scale,
+    return fromSharedPixels(width, height, std::make_shared<const codec::PixelBuffer>(std::move(argb)), scale,
                             mipmaps);
 }
 
 std::shared_ptr<Texture> Texture::fromSharedPixels(int width, int height,
-                                                   std::shared_ptr<const std::vector<uint32_t>> argb, float scale,
+                                                   std::shared_ptr<const codec::PixelBuffer> argb, float scale,
                                                    bool mipmaps) {
     auto t = std::shared_ptr<Texture>(new Texture());
     width = std::max(0, width);
@@ -23,9 +22,9 @@ std::shared_ptr<Texture> Texture::fromSharedPixels(int width, int height,
     const size_t n = size_t(width) * size_t(height);
     if (!argb || argb->size() != n) {
         // Missing pixels are transparent (only then is there a copy).
-        std::vector<uint32_t> px = argb ? *argb : std::vector<uint32_t>{};
-        px.resize(n, 0u);
-        argb = std::make_shared<const std::vector<uint32_t>>(std::move(px));
+        std::vector<uint32_t> px(n, 0u);
+        if (argb) std::copy_n(argb->begin(), std::min(n, argb->size()), px.begin());
+        argb = std::make_shared<const codec::PixelBuffer>(std::move(px));
     }
     t->region_ = {0, 0, width, height};
     t->scale_ = (scale > 0.f && std::isfinite(scale)) ? scale : 1.f;
@@ -59,8 +58,8 @@ std::shared_ptr<Texture> Texture::fromTexture(const std::shared_ptr<Texture>& pa
 float Texture::width() const { return frame_ ? frame_->width : float(region_.w) / scale_; }
 float Texture::height() const { return frame_ ? frame_->height : float(region_.h) / scale_; }
 
-const std::vector<uint32_t>& Texture::pixels() const {
-    static const std::vector<uint32_t> none;
+const codec::PixelBuffer& Texture::pixels() const {
+    static const codec::PixelBuffer none;
     const Texture& r = root();
     return r.pixels_ ? *r.pixels_ : none;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codec/PixelBuffer.h"
 #include "platform/gpu2d/Rectangle.h"
 
 namespace platform::render {
@@ -27,12 +28,12 @@ public:
 
     // ARGB, not premultiplied, row by row; `argb` must hold width x height pixels
     // (missing pixels are transparent). The mipmaps flag is accepted and unused.
-    static std::shared_ptr<Texture> fromPixels(int width, int height, std::vector<uint32_t> argb,
+    static std::shared_ptr<Texture> fromPixels(int width, int height, codec::PixelBuffer argb,
                                                float scale = 1.f, bool mipmaps = false);
     // The same over pixels shared with their owner (a decoded picture kept for
     // hit maps, say): neither the texture nor its device copy duplicates them.
     static std::shared_ptr<Texture> fromSharedPixels(int width, int height,
-                                                     std::shared_ptr<const std::vector<uint32_t>> argb,
+                                                     std::shared_ptr<const codec::PixelBuffer> argb,
                                                      float scale = 1.f, bool mipmaps = false);
     // A region of `parent` in the parent's logical units. `frame` (logical) is the
     // box the region sits in, as atlas frame lists give it: the region is drawn at
@@ -57,7 +58,7 @@ public:
     int rootWidth() const { return root().region_.w; }
     int rootHeight() const { return root().region_.h; }
     // The root's decoded pixels (empty once disposed).
-    const std::vector<uint32_t>& pixels() const;
+    const codec::PixelBuffer& pixels() const;
 
     // ARGB at pixel (x, y) of this texture's region; 0 outside it.
     uint32_t pixelAt(int x, int y) const;
@@ -91,7 +92,7 @@ private:
     std::optional<Rectangle> frame_;
     std::string name_;
     // Root only: the pixels, shared with the device texture made from them.
-    std::shared_ptr<const std::vector<uint32_t>> pixels_;
+    std::shared_ptr<const codec::PixelBuffer> pixels_;
     mutable std::shared_ptr<render::GpuTexture> gpu_;
     mutable render::Renderer* gpuOwner_ = nullptr;
     bool disposed_ = false;

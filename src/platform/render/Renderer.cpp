@@ -29,8 +29,8 @@ uint8_t toByte(float v) {
 
 }  // namespace
 
-const std::vector<uint32_t>& GpuTexture::pixels() const {
-    static const std::vector<uint32_t> none;
+const codec::PixelBuffer& GpuTexture::pixels() const {
+    static const codec::PixelBuffer none;
     return source_ ? *source_ : none;
 }
 
@@ -156,8 +156,8 @@ void Renderer::forget(GpuTexture* t) {
 std::shared_ptr<GpuTexture> Renderer::createTexture(int w, int h, const uint32_t* argb) {
     if (w <= 0 || h <= 0) return nullptr;
     const size_t n = size_t(w) * size_t(h);
-    auto px = argb ? std::make_shared<const std::vector<uint32_t>>(argb, argb + n)
-                   : std::make_shared<const std::vector<uint32_t>>(n, 0u);
+    auto px = std::make_shared<const codec::PixelBuffer>(argb ? std::vector<uint32_t>(argb, argb + n)
+                                                              : std::vector<uint32_t>(n, 0u));
     return createTexture(std::move(px), w, h, w, h);
 }
 
@@ -179,7 +179,8 @@ std::shared_ptr<GpuTexture> Renderer::createTexture(GpuTexture::Pixels source, i
 
 void Renderer::updateTexture(GpuTexture& t, const uint32_t* argb) {
     if (!argb || t.target_) return;
-    t.source_ = std::make_shared<const std::vector<uint32_t>>(argb, argb + size_t(t.w_) * size_t(t.h_));
+    t.source_ = std::make_shared<const codec::PixelBuffer>(
+        std::vector<uint32_t>(argb, argb + size_t(t.w_) * size_t(t.h_)));
     t.srcW_ = t.w_;
     t.srcH_ = t.h_;
     if (t.tex_) SDL_UpdateTexture(t.tex_, nullptr, t.source_->data(), t.w_ * 4);

@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include "platform/codec/PixelBuffer.h"
+
 namespace platform::render {
 
 struct Color {
@@ -24,14 +26,14 @@ enum class Blend { Normal, None, Add, Multiply };
 // lost; holders keep the shared_ptr.
 class GpuTexture {
 public:
-    using Pixels = std::shared_ptr<const std::vector<uint32_t>>;
+    using Pixels = std::shared_ptr<const codec::PixelBuffer>;
 
     // Size on the device.
     int width() const { return w_; }
     int height() const { return h_; }
     // The pixels it is made from: ARGB, not premultiplied, row by row, of
     // sourceWidth() x sourceHeight(), resampled to the device size once.
-    const std::vector<uint32_t>& pixels() const;
+    const codec::PixelBuffer& pixels() const;
     int sourceWidth() const { return srcW_; }
     int sourceHeight() const { return srcH_; }
     SDL_Texture* sdl() const { return tex_; }

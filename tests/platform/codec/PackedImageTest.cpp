@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -176,7 +179,6 @@ TEST(PackedImage, PicturesOfEverySizeReadExactlyOneAfterAnother) {
         EXPECT_EQ(pic.pixels.size(), size_t(s.w) * s.h);
         EXPECT_EQ(pic.at(int(s.w) - 1, int(s.h) - 1), 0xFF000000u | ((s.h - 1) << 12) | (s.w - 1));
     }
-    PackedImage::releaseThreadBuffer();
     auto bytes = packContent(content(5, 5, pattern), kKey);
     Picture pic;
     ASSERT_TRUE(PackedImage::read(bytes, kKey, pic));
@@ -205,6 +207,57 @@ TEST(PackedImage, EveryPixelComesOutInPlaceAcrossSlicesAndOddCounts) {
             for (uint32_t x = 0; x < s.w; ++x) wrong += pic.at(int(x), int(y)) != at(x, y);
         EXPECT_EQ(wrong, 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// True when the page holding `p` is mapped in this process.
+bool mapped(const void* p) {
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    unsigned char resident = 0;
+    errno = 0;
+    return mincore(reinterpret_cast<void*>(uintptr_t(p) / page * page), page, &resident) == 0;
+}
+
+TEST(PackedImage, PicturesKeepOnlyThePagesTheirPixelsFill) {
+    // Tiny compressed sizes reserve far more than the pixels need: all of
+    // it past the last pixel's page is given back, whatever the size.
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const struct {
+        uint32_t w, h;
+    } sizes[] = {{1, 1}, {1023, 1}, {1024, 1}, {2048, 700}, {4096, 4096}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        auto bytes = packContent(content(s.w, s.h, [](uint32_t, uint32_t) { return 0xFF336699u; }), kKey);
+        Picture pic;
+        ASSERT_TRUE(PackedImage::read(bytes, kKey, pic));
+        const size_t used = 4 + 4 * size_t(s.w) * s.h;
+        EXPECT_EQ(pic.pixels.mappedBytes(), (used + page - 1) / page * page);
+        const uint8_t* start = reinterpret_cast<const uint8_t*>(pic.pixels.data()) - 4;
+        EXPECT_TRUE(mapped(start + pic.pixels.mappedBytes() - 1));
+        EXPECT_FALSE(mapped(start + pic.pixels.mappedBytes()));
+        EXPECT_EQ(errno, ENOMEM) << "the page past the picture is unmapped";
+        EXPECT_EQ(pic.at(int(s.w) - 1, int(s.h) - 1), 0xFF336699u);
+    }
+}
+
+TEST(PackedImage, CopiesOfAPictureOwnTheirPixelsAndMovesKeepThem) {
+    auto bytes = packContent(content(70, 40, pattern), kKey);
+    Picture pic;
+    ASSERT_TRUE(PackedImage::read(bytes, kKey, pic));
+    const uint32_t* where = pic.pixels.data();
+    Picture copy = pic;
+    EXPECT_EQ(copy.pixels, pic.pixels);
+    EXPECT_NE(copy.pixels.data(), where);
+    EXPECT_EQ(copy.pixels.mappedBytes(), 0u) << "a copy lives on the heap";
+    Picture moved = std::move(pic);
+    EXPECT_EQ(moved.pixels.data(), where);
+    EXPECT_TRUE(pic.pixels.empty());  // NOLINT(bugprone-use-after-move): a moved-from picture is empty
+    copy.pixels[0] = 0;
+    EXPECT_EQ(moved.at(0, 0), pattern(0, 0));
+    EXPECT_EQ(moved.at(69, 39), pattern(69, 39));
 }
 
 }  // namespace

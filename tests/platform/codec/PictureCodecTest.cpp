@@ -20,8 +20,10 @@ Picture sample(int w, int h) {
     Picture p;
     p.width = w;
     p.height = h;
+    std::vector<uint32_t> px;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p.pixels.push_back(x < w / 2 ? 0xFFD02010u : 0x802040E0u);
+        for (int x = 0; x < w; ++x) px.push_back(x < w / 2 ? 0xFFD02010u : 0x802040E0u);
+    p.pixels = std::move(px);
     return p;
 }
 

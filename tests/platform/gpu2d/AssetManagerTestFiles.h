@@ -27,8 +27,10 @@ inline platform::codec::Picture picture(int w, int h, uint32_t (*pixel)(int, int
     platform::codec::Picture p;
     p.width = w;
     p.height = h;
+    std::vector<uint32_t> px;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p.pixels.push_back(pixel(x, y));
+        for (int x = 0; x < w; ++x) px.push_back(pixel(x, y));
+    p.pixels = std::move(px);
     return p;
 }
 
