@@ -31,7 +31,7 @@ constexpr int kItems = 50, kPicture = 96;
 platform::codec::Picture gamePicture(int i) {
     platform::codec::Picture p;
     p.width = p.height = kPicture;
-    p.pixels.resize(size_t(kPicture) * kPicture);
+    p.pixels.assign(size_t(kPicture) * kPicture, 0u);
     const uint32_t colour = 0xFF000000u | (uint32_t(i * 37 % 256) << 16) | (uint32_t(i * 91 % 256) << 8) | uint32_t(i * 53 % 256);
     for (int y = 0; y < kPicture; ++y)
         for (int x = 0; x < kPicture; ++x) p.pixels[size_t(y) * kPicture + size_t(x)] = y > 60 && y < 72 ? 0xFFF0F0F0u : colour;
