@@ -23,6 +23,7 @@
 #include "qxgamewrapper/gameservices/GooglePlayGameService.h"
 #include "qxgamewrapper/gameservices/LootsieService.h"
 #include "qxgamewrapper/gameservices/SessionMService.h"
+#include "qxgamewrapper/retention/RetentionManager.h"
 #include "qxgamewrapper/tracking/TrackingManager.h"
 #include "qxgamewrapper/urlHandlers/WebViewReviews.h"
 #include "qxnotifyservice/QXNotifyExtension.h"
@@ -33,10 +34,9 @@ namespace qxgamewrapper {
 HostComponents HostComponents::desktop() {
     HostComponents c;
     // The tracking manager runs with this desktop's analytics clients, which
-    // record nothing. No newsletter or share sheet runs here: their static
-    // calls then reach nobody, as on a device without them.
+    // record nothing; the newsletter mail opens in the desktop's mail composer.
     c.createTrackingManager = [] { tracking::TrackingManager::getInstance(); };
-    c.createRetentionManager = [] {};
+    c.createRetentionManager = [] { retention::RetentionManager::getInstance(); };
     c.connectWebAPIs = [] {
         apis::QXGameDataAPI::useWebService();
         ServiceInstance<apis::QXCoinsAPI>::set(std::make_shared<apis::QXCoinsAPI>());

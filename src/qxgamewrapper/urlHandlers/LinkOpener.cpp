@@ -32,17 +32,34 @@ std::string LinkOpener::allowedScheme(const std::string& link) {
     return std::find(allowed.begin(), allowed.end(), scheme) != allowed.end() ? scheme : "";
 }
 
+namespace {
+// `shown`: how the log line names the link.
+bool handToDesktop(const std::string& link, const std::string& shown) {
+    std::string error;
+    if (!platform::runtime::DesktopOpener::open(link, &error)) {
+        Trace::write("link not opened: " + shown + ": " + error);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool LinkOpener::open(const std::string& link) {
     if (allowedScheme(link).empty()) {
         Trace::write("link not opened, its scheme is not allowed: \"" + link + "\"");
         return false;
     }
-    std::string error;
-    if (!platform::runtime::DesktopOpener::open(link, &error)) {
-        Trace::write("link not opened: \"" + link + "\": " + error);
+    return handToDesktop(link, "\"" + link + "\"");
+}
+
+bool LinkOpener::openMail(const std::string& link) {
+    const bool plain = std::none_of(link.begin(), link.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
+    if (!plain || TextTools::toLower(link.substr(0, 7)) != "mailto:") {
+        Trace::write("mail link not opened, it is no plain mailto link");
         return false;
     }
-    return true;
+    // The recipient is a setting that is never logged.
+    return handToDesktop(link, "the mail link");
 }
 
 void LinkOpener::report(const std::string& rest) {

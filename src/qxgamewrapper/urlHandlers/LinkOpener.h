@@ -19,6 +19,9 @@ public:
     static std::string allowedScheme(const std::string& link);
     // True when the link was handed to the desktop.
     static bool open(const std::string& link);
+    // A "mailto:" link for the mail composer, which the web allow-list
+    // leaves out; the same refusals as open() for anything else.
+    static bool openMail(const std::string& link);
     // Game-data stat 6 with the link's rest; a reporter that is not ready
     // yet costs one log line, never the link.
     static void report(const std::string& rest);
