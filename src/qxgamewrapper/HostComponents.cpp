@@ -23,7 +23,9 @@
 #include "qxgamewrapper/gameservices/GooglePlayGameService.h"
 #include "qxgamewrapper/gameservices/LootsieService.h"
 #include "qxgamewrapper/gameservices/SessionMService.h"
+#include "qxgamewrapper/quicklaunch/QuickLaunchManager.h"
 #include "qxgamewrapper/retention/RetentionManager.h"
+#include "qxgamewrapper/sharing/SharingManager.h"
 #include "qxgamewrapper/tracking/TrackingManager.h"
 #include "qxgamewrapper/urlHandlers/WebViewReviews.h"
 #include "qxnotifyservice/QXNotifyExtension.h"
@@ -41,7 +43,8 @@ HostComponents HostComponents::desktop() {
         apis::QXGameDataAPI::useWebService();
         ServiceInstance<apis::QXCoinsAPI>::set(std::make_shared<apis::QXCoinsAPI>());
     };
-    c.createSharingManager = [] {};
+    // No share sheet here: a shared picture is only written.
+    c.createSharingManager = [] { sharing::SharingManager::getInstance(); };
     // The standard interstitial mediation; no network has an SDK here, so
     // every configured adapter takes its network's unsupported path. The
     // partner mode's managers show nothing; the rewarded mediation runs with
@@ -67,7 +70,8 @@ HostComponents HostComponents::desktop() {
         platform::runtime::SystemIdleMode::set(keepAwake ? platform::runtime::SystemIdleMode::Mode::KeepAwake
                                                          : platform::runtime::SystemIdleMode::Mode::Normal);
     };
-    c.createQuickLaunchManager = [] {};
+    // No lock-screen launcher here: quick launch stays off.
+    c.createQuickLaunchManager = [] { quicklaunch::QuickLaunchManager::getInstance(); };
     c.createMultiAppController = [](platform::runtime::Stage* stage, SDL_Rect rect, std::shared_ptr<AppContext> ctx) {
         return std::make_shared<MultiAppController>(stage, rect, std::move(ctx));
     };
