@@ -3,6 +3,7 @@
 // adverts, game states and more-games providers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "AdServicesFixture.h"
 #include "TestNetwork.h"
 #include "ovk/oudi/OUDI.h"
+#include "platform/runtime/Stage.h"
 #include "platform/runtime/Trace.h"
 #include "qxgamewrapper/AppContext.h"
 #include "qxgamewrapper/IRatePrompt.h"
@@ -388,6 +390,46 @@ TEST_F(InterstitialAdManagerTest, TheNewsletterOfferIsAskedOnlyAtTheEighthCounte
     for (int i = 0; i < 20; ++i) manager->showAd("gameStart");
     EXPECT_EQ(retention->offers, 1);
     EXPECT_EQ(count("IntersitialAdManager: Checking for email opt-in"), 1u);
+}
+
+// With the real newsletter sign-up: the eighth counted request shows the
+// offer instead of an advert, and only once it has loaded.
+TEST_F(InterstitialAdManagerTest, TheEighthCountedRequestShowsTheNewsletterOfferInsteadOfAnAdvert) {
+    settings(text("eml") + text("nll", "list@example.com"));
+    std::filesystem::copy_file(std::filesystem::path(QX_APP_DIR) / "newsletterSignUp-p.assets",
+                               appDir / "newsletterSignUp-p.assets");
+    platform::runtime::Stage stage(600, 1024);
+    retention::RetentionManager::Host host;
+    host.stage = [&stage] { return &stage; };
+    host.orientation = [] { return std::string("portrait"); };
+    auto newsletter = std::make_shared<retention::RetentionManager>(host);
+    ServiceInstance<retention::RetentionManager>::set(newsletter);
+    loop->run();
+    ASSERT_TRUE(newsletter->offer());
+    start();
+    join("heyzap");
+    for (int i = 0; i < 12; ++i) manager->showAd("gameStart");
+    EXPECT_EQ(shown().size(), 11u) << "the eighth request became the offer";
+    EXPECT_TRUE(newsletter->offerShowing());
+    EXPECT_EQ(count("IntersitialAdManager: Skipping ad because we are showing email sign up."), 1u);
+    ServiceInstance<retention::RetentionManager>::set(nullptr);  // before its stage goes
+}
+
+TEST_F(InterstitialAdManagerTest, AnOfferStillLoadingLetsTheEighthAdvertGoOn) {
+    settings(text("eml") + text("nll", "list@example.com"));
+    std::filesystem::copy_file(std::filesystem::path(QX_APP_DIR) / "newsletterSignUp-p.assets",
+                               appDir / "newsletterSignUp-p.assets");
+    platform::runtime::Stage stage(600, 1024);
+    retention::RetentionManager::Host host;
+    host.stage = [&stage] { return &stage; };
+    auto newsletter = std::make_shared<retention::RetentionManager>(host);
+    ServiceInstance<retention::RetentionManager>::set(newsletter);
+    start();
+    join("heyzap");
+    for (int i = 0; i < 8; ++i) manager->showAd("gameStart");
+    EXPECT_EQ(shown().size(), 8u);
+    EXPECT_FALSE(newsletter->offerShowing());
+    ServiceInstance<retention::RetentionManager>::set(nullptr);
 }
 
 TEST_F(InterstitialAdManagerTest, WithoutAdaptersARequestEndsAfterItsChecks) {

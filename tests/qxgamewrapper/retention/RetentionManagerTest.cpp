@@ -265,20 +265,6 @@ TEST_F(RetentionFixture, AnOfferNotLoadedYetOrFailedAnswersFalse) {
     EXPECT_EQ(onStage(), (std::vector<std::string>{"emailButton"})) << "the button works as before";
 }
 
-// A caller that asks, as the interstitial mediation does, at its eighth
-// counted advert request and shows no advert when the offer took its place.
-TEST_F(RetentionFixture, TheOfferTakesThePlaceOfTheEighthCountedAdvertOnly) {
-    settings({{"eml", ""}, {"nll", "list@example.com"}});
-    start();
-    std::vector<int> advertsShown;
-    for (int request = 1; request <= 12; ++request) {
-        if (request == 8 && RetentionManager::showEmailSignUpAd()) continue;
-        advertsShown.push_back(request);
-    }
-    EXPECT_EQ(advertsShown, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12}));
-    EXPECT_EQ(onStage(), (std::vector<std::string>{"newsletterSignUp"}));
-}
-
 TEST_F(RetentionFixture, TheMailLinkIsOpenedOnlyAsAPlainMailtoLink) {
     EXPECT_TRUE(urlHandlers::LinkOpener::openMail("mailto:a@b.com?subject=Hi%20there"));
     EXPECT_FALSE(urlHandlers::LinkOpener::openMail("https://example.com"));
