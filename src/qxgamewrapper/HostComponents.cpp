@@ -7,6 +7,7 @@
 #include "ovk/extensions/ReferralExtension.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/SystemIdleMode.h"
+#include "qxgamewrapper/DesktopLocalNotifications.h"
 #include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/MultiAppController.h"
 #include "qxgamewrapper/IRatePrompt.h"
@@ -23,6 +24,7 @@
 #include "qxgamewrapper/gameservices/GooglePlayGameService.h"
 #include "qxgamewrapper/gameservices/LootsieService.h"
 #include "qxgamewrapper/gameservices/SessionMService.h"
+#include "qxgamewrapper/push/EasyPushNotificationManager.h"
 #include "qxgamewrapper/quicklaunch/QuickLaunchManager.h"
 #include "qxgamewrapper/retention/RetentionManager.h"
 #include "qxgamewrapper/sharing/SharingManager.h"
@@ -60,9 +62,11 @@ HostComponents HostComponents::desktop() {
     c.createRatePrompt = [](const RatePrompt&) { return std::shared_ptr<IRatePrompt>(); };
     c.stageOrientation = [] { return std::optional<std::string>(); };
     c.setStageOrientation = [](const std::string&) {};
-    c.createLocalNotifications = [](auto) { return false; };
-    c.scheduleLocalNotification = [](const LocalNotification&) {
-        throw std::runtime_error("no local notifications on this device");
+    // Desktop notifications when a notification service answers.
+    auto local = DesktopLocalNotifications::desktop();
+    c.createLocalNotifications = [local](auto) { return local->create(); };
+    c.scheduleLocalNotification = [local](const LocalNotification& n) {
+        local->schedule(n.id, n.seconds, n.title, n.message);
     };
     c.runReferral = [](const std::string& platformName) { ovk::extensions::ReferralExtension::run(platformName); };
     c.referralDeviceId = [] { return ovk::extensions::ReferralExtension::getDeviceID(); };
@@ -109,7 +113,8 @@ HostComponents HostComponents::desktop() {
         if (key == "goo") gameservices::GooglePlayGameService::create(host, {}, manager);
         if (key == "agc") gameservices::AmazonGameCircleService::create({}, manager);
     };
-    c.createPushManager = [] { HostDebug::textDebug("Push is not supported or is turned off..."); };
+    // No push client here: the manager says so and stays inactive.
+    c.createPushManager = [] { push::EasyPushNotificationManager::getInstance(); };
     c.startPollService = [](const std::string& channel, const std::string& context) {
         qxnotifyservice::QXNotifyExtension().checkPollService(channel, context);
     };

@@ -222,11 +222,12 @@ void QXGameWrapper::delayedStartup() {
     if (orientationSupported()) initialOrientation = stageOrientation();
 
     std::weak_ptr<bool> alive = alive_;
-    const bool notifications = components_.createLocalNotifications(
+    localNotifications_ = components_.createLocalNotifications(
         [this, alive](const std::string& type, const std::string& title, const std::string& message,
                       const Value& payload) {
             if (!alive.expired()) onNotification(type, title, message, payload);
         });
+    const bool notifications = localNotifications_;
     textDebug(notifications ? "Local notifications created" : "Local notifications not supported");
 
     if (ALSettings::isOn("loc")) {
@@ -307,6 +308,15 @@ void QXGameWrapper::createAppController() {
         appController = std::make_shared<SingleAppController>(s, originalScreenRect, ctx);
     }
     appController->setIdleMode = components_.setIdleMode;
+    if (localNotifications_) {
+        appController->services().api().localNotification =
+            [this, alive = std::weak_ptr<bool>(alive_)](int id, double seconds, const std::string& title,
+                                                        const std::string& message) {
+                if (alive.expired()) return;
+                guarded([&] { components_.scheduleLocalNotification({id, seconds, title, message, "", Value()}); },
+                        [this](const std::string& why) { textDebug("Error scheduling local notification: " + why); });
+            };
+    }
     appController->moreGamesFactory = components_.createMoreGamesPage;
     appController->services().api().inGameAdFactory = components_.createInGameAd;
     if (auto* picker = dynamic_cast<MultiAppController*>(appController.get())) {
@@ -363,6 +373,8 @@ void QXGameWrapper::startPollServices() {
     if (!ALSettings::isPresent("not")) return;
     textDebug("Notifications enabled:");
     for (const auto& item : ALSettings::getList("not", ';')) {
+        // A trailing or doubled ";" names no channel.
+        if (item.empty()) continue;
         textDebug("Creating poll service for:" + item);
         if (partnerOnGooglePlay()) {
             textDebug("Using Lumora to notify channel:" + item);

@@ -121,6 +121,8 @@ private:
     bool showDebug_ = false;
     bool showDebugLogcat_ = false;
     bool textDebugActive_ = false;
+    // The device's local notifications were created at the delayed start-up.
+    bool localNotifications_ = false;
     std::shared_ptr<platform::runtime::TextField> tField_;
     std::shared_ptr<platform::runtime::TextField> loadingText_;
     std::shared_ptr<ovk::net::DeviceSharedObject> dso_;

@@ -27,6 +27,8 @@ QXNotifyExtension::QXNotifyExtension() {
 }
 
 void QXNotifyExtension::checkPollService(const std::string& channel, const std::string& context) {
+    // An empty channel names nothing to poll.
+    if (channel.empty()) throw std::runtime_error(kBadChannel);
     for (char c : channel) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) throw std::runtime_error(kBadChannel);

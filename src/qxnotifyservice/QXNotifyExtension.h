@@ -20,7 +20,7 @@ public:
     // Creates the shared context when there is none yet.
     QXNotifyExtension();
     // Starts the native poll service for the channel (ASCII letters, digits
-    // and "_" only) and the store context; throws on a bad channel and
+    // and "_" only, at least one) and the store context; throws on a bad channel and
     // when the extension is not on this device.
     void checkPollService(const std::string& channel, const std::string& context);
 

@@ -205,10 +205,20 @@ INSTANTIATE_TEST_SUITE_P(Contexts, PartnerOnGooglePlay,
                                            PartnerCase{"Amazon", "amazon", false}),
                          [](const auto& i) { return caseName(i.param.name); });
 
+// A module's local notification reaches the device's component once the
+// delayed start-up created it.
+TEST_F(QXGameWrapperTest, AModulesLocalNotificationGoesToTheDevicesComponent) {
+    start(text("dso", "skip") + text("dbg", "true"));
+    advanceMs(1000);
+    journal.clear();
+    QXGameWrapper::appController->services().api().scheduleLocalNotification(90.5, "Come back", "Your level waits");
+    EXPECT_EQ(only({"notification"}), (std::vector<std::string>{"notification 100 Come back null"}));
+}
+
 TEST_F(QXGameWrapperTest, ABadPollChannelFailsAloneWithItsMessage) {
     start(text("dso", "skip") + text("dbg", "true") + text("not", "good;bad name;"));
     advanceMs(1000);
-    EXPECT_EQ(only({"poll"}), (std::vector<std::string>{"poll good ", "poll bad name ", "poll  "}));
+    EXPECT_EQ(only({"poll"}), (std::vector<std::string>{"poll good ", "poll bad name "})) << "no empty channel";
     EXPECT_TRUE(debugHas("Error creating poll service:Channel must be alphanumeric, no spaces, periods, symbols, etc."));
     // The desktop has no poll extension: the good channels fail on that.
     EXPECT_TRUE(debugHas("Error creating poll service:the poll-notification extension is not on this device"));

@@ -18,7 +18,7 @@ bool sessionBusPresent() {
 }
 }  // namespace
 
-bool DesktopNotifier::show(const std::string& applicationName, const std::string& text) {
+bool DesktopNotifier::available(const std::string& applicationName) {
     if (!sessionBusPresent()) return false;
     if (!notify_is_initted() && !notify_init(applicationName.c_str())) return false;
     char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocolVersion = nullptr;
@@ -27,7 +27,16 @@ bool DesktopNotifier::show(const std::string& applicationName, const std::string
     g_free(vendor);
     g_free(version);
     g_free(protocolVersion);
-    NotifyNotification* n = notify_notification_new(applicationName.c_str(), text.c_str(), nullptr);
+    return true;
+}
+
+bool DesktopNotifier::show(const std::string& applicationName, const std::string& text) {
+    return notify(applicationName, applicationName, text);
+}
+
+bool DesktopNotifier::notify(const std::string& applicationName, const std::string& summary, const std::string& body) {
+    if (!available(applicationName)) return false;
+    NotifyNotification* n = notify_notification_new(summary.c_str(), body.c_str(), nullptr);
     if (!n) return false;
     GError* error = nullptr;
     const bool shown = notify_notification_show(n, &error);

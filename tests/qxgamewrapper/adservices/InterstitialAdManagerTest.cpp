@@ -392,18 +392,26 @@ TEST_F(InterstitialAdManagerTest, TheNewsletterOfferIsAskedOnlyAtTheEighthCounte
     EXPECT_EQ(count("IntersitialAdManager: Checking for email opt-in"), 1u);
 }
 
-// With the real newsletter sign-up: the eighth counted request shows the
-// offer instead of an advert, and only once it has loaded.
-TEST_F(InterstitialAdManagerTest, TheEighthCountedRequestShowsTheNewsletterOfferInsteadOfAnAdvert) {
-    settings(text("eml") + text("nll", "list@example.com"));
+// The real newsletter sign-up ("eml") on a stage of its own, its portrait
+// offer module in the application folder.
+std::shared_ptr<retention::RetentionManager> newsletterOn(platform::runtime::Stage& stage,
+                                                          const std::filesystem::path& appDir) {
     std::filesystem::copy_file(std::filesystem::path(QX_APP_DIR) / "newsletterSignUp-p.assets",
                                appDir / "newsletterSignUp-p.assets");
-    platform::runtime::Stage stage(600, 1024);
     retention::RetentionManager::Host host;
     host.stage = [&stage] { return &stage; };
     host.orientation = [] { return std::string("portrait"); };
     auto newsletter = std::make_shared<retention::RetentionManager>(host);
     ServiceInstance<retention::RetentionManager>::set(newsletter);
+    return newsletter;
+}
+
+// The eighth counted request shows the offer instead of an advert, and
+// only once the offer has loaded.
+TEST_F(InterstitialAdManagerTest, TheEighthCountedRequestShowsTheNewsletterOfferInsteadOfAnAdvert) {
+    settings(text("eml") + text("nll", "list@example.com"));
+    platform::runtime::Stage stage(600, 1024);
+    const auto newsletter = newsletterOn(stage, appDir);
     loop->run();
     ASSERT_TRUE(newsletter->offer());
     start();
@@ -417,13 +425,8 @@ TEST_F(InterstitialAdManagerTest, TheEighthCountedRequestShowsTheNewsletterOffer
 
 TEST_F(InterstitialAdManagerTest, AnOfferStillLoadingLetsTheEighthAdvertGoOn) {
     settings(text("eml") + text("nll", "list@example.com"));
-    std::filesystem::copy_file(std::filesystem::path(QX_APP_DIR) / "newsletterSignUp-p.assets",
-                               appDir / "newsletterSignUp-p.assets");
     platform::runtime::Stage stage(600, 1024);
-    retention::RetentionManager::Host host;
-    host.stage = [&stage] { return &stage; };
-    auto newsletter = std::make_shared<retention::RetentionManager>(host);
-    ServiceInstance<retention::RetentionManager>::set(newsletter);
+    const auto newsletter = newsletterOn(stage, appDir);
     start();
     join("heyzap");
     for (int i = 0; i < 8; ++i) manager->showAd("gameStart");
