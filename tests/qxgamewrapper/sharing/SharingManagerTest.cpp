@@ -61,8 +61,10 @@ protected:
         auto p = std::make_shared<Picture>();
         p->width = w;
         p->height = h;
+        std::vector<uint32_t> pixels;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) p->pixels.push_back(0xFF000000u | uint32_t(x % 256) << 16 | uint32_t(y % 256) << 8);
+            for (int x = 0; x < w; ++x) pixels.push_back(0xFF000000u | uint32_t(x % 256) << 16 | uint32_t(y % 256) << 8);
+        p->pixels = std::move(pixels);
         return p;
     }
 };
