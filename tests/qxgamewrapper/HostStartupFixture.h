@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HostFixture.h"
+#include "ovk/extensions/ReferralExtension.h"
 #include "ovk/net/DeviceSharedObject.h"
 #include "ovk/oudi/OUDI.h"
 #include "platform/runtime/Application.h"
@@ -58,10 +59,12 @@ protected:
         platform::runtime::LocalStore::closeAll();
         ovk::net::DeviceSharedObject::reset();
         ovk::net::DeviceSharedObject::setServiceRoot(server.url("/dso/"));
-        // The publisher's sites (more games, newsfeed, adverts, content, the ad
-        // order) are this test's server.
+        // Every site the host can reach is this test's server: the
+        // publisher's (services, more games, rewards) and the install partner's.
         qxgamewrapper::PublisherSites::setWebRoot(server.url("/web"));
         qxgamewrapper::PublisherSites::setMoreGamesRoot(server.url("/mg"));
+        qxgamewrapper::PublisherSites::setRewardsMoreGamesRoot(server.url("/rewards"));
+        ovk::extensions::ReferralExtension::setPartnerRoot(server.url("/partner/"));
         server.route("GET", "/dso/", testsupport::LoopbackServer::json(R"({"subObjects":{}})"));
         server.route("POST", "/dso/", testsupport::LoopbackServer::json("{}"));
         tools = std::make_unique<testsupport::ScriptedExtension>("com.brellan.wrappertools");
@@ -78,6 +81,8 @@ protected:
         if (app) app->runFrame();
         if (host && host->parent()) host->parent()->removeChild(host);
         host.reset();
+        // Open requests are answered while the loop that pumps them runs.
+        settle();
         console.reset();
         app.reset();
         qxgamewrapper::QXGameWrapper::ctx.reset();
@@ -85,8 +90,8 @@ protected:
         qxgamewrapper::QXGameWrapper::rewardAdManager.reset();
         qxgamewrapper::QXGameWrapper::ORIENTATION = "unknown";
         qxgamewrapper::QXGameWrapper::renderMode = "cpu";
-        settle();
         ovk::net::DeviceSharedObject::reset();
+        ovk::extensions::ReferralExtension::setPartnerRoot("");
         platform::runtime::LocalStore::closeAll();
         oudi.reset();
         tools.reset();
@@ -187,11 +192,15 @@ protected:
         }
         return true;
     }
+    // Runs the loop until no web request is open; without a loop nothing
+    // could answer them, so it does not wait.
     void settle() {
         const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (platform::runtime::URLLoader::activeCount() > 0 && std::chrono::steady_clock::now() < guard) {
+            platform::runtime::MainLoop* loop = platform::runtime::MainLoop::current();
+            if (!loop) return;
             std::this_thread::yield();
-            if (platform::runtime::MainLoop* loop = platform::runtime::MainLoop::current()) loop->runPending();
+            loop->runPending();
         }
     }
 

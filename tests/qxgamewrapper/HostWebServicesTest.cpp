@@ -36,7 +36,6 @@ protected:
         apis::QXGameDataAPI::setServiceRoot(server.url("/gd/"));
         apis::QXCoinsAPI::setServiceRoot(server.url("/coins/"));
         ReferralExtension::reset();
-        ReferralExtension::setPartnerRoot(server.url("/partner/"));
         server.route("GET", "/gd/api/logStat", LoopbackServer::json(R"({"ok":1})"));
         server.route("POST", "/gd/api/logInstall", LoopbackServer::text("true"));
         referral = std::make_unique<testsupport::ScriptedExtension>(ReferralExtension::kExtensionId);
