@@ -223,9 +223,10 @@ protected:
             for (const Shown& t : w.texts) {
                 if (!t.node->has("ink")) continue;
                 const Box ink = inkOf(*t.node);
-                if (overlap(ink, rowBox))
+                if (overlap(ink, rowBox)) {
                     EXPECT_TRUE(inside(ink, rowBox)) << shot << ": " << describe(t.name, ink)
                                                      << " runs out of the row " << describe(row, rowBox);
+                }
             }
         return true;
     }

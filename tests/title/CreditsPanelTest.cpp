@@ -80,10 +80,12 @@ TEST_P(CreditsPanel, EveryTextShowsWholeOnTheCanvasWithoutDrawingOverAnother) {
         return a == "BGM_SFXText" && b.rfind("BGM_SFXInfo", 0) == 0;
     };
     for (size_t a = 0; a < inks.size(); ++a)
-        for (size_t b = a + 1; b < inks.size(); ++b)
-            if (!interleaved(inks[a].first, inks[b].first))
+        for (size_t b = a + 1; b < inks.size(); ++b) {
+            if (!interleaved(inks[a].first, inks[b].first)) {
                 EXPECT_FALSE(textfit::overlap(inks[a].second, inks[b].second))
-                << inks[a].first << " draws over " << inks[b].first;
+                    << inks[a].first << " draws over " << inks[b].first;
+            }
+        }
     // The copyright notice reads under the developer's logo, not over it.
     const auto logoImage = panel->getChildByName("corvaneLogo");
     ASSERT_TRUE(logoImage);
