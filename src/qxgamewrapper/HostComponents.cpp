@@ -28,6 +28,10 @@
 #include "qxgamewrapper/quicklaunch/QuickLaunchManager.h"
 #include "qxgamewrapper/retention/RetentionManager.h"
 #include "qxgamewrapper/sharing/SharingManager.h"
+#include "qxgamewrapper/adservices/partner/InterstitialAdManagerLumora.h"
+#include "qxgamewrapper/adservices/partner/RewardAdManagerLumora.h"
+#include "qxgamewrapper/AppController.h"
+#include "qxgamewrapper/QXGameWrapper.h"
 #include "qxgamewrapper/tracking/TrackingManager.h"
 #include "qxgamewrapper/urlHandlers/WebViewReviews.h"
 #include "qxnotifyservice/QXNotifyExtension.h"
@@ -48,13 +52,19 @@ HostComponents HostComponents::desktop() {
     // No share sheet here: a shared picture is only written.
     c.createSharingManager = [] { sharing::SharingManager::getInstance(); };
     // The standard interstitial mediation; no network has an SDK here, so
-    // every configured adapter takes its network's unsupported path. The
-    // partner mode's managers show nothing; the rewarded mediation runs with
-    // the adapters that start here (the test network's overlay).
+    // every configured adapter takes its network's unsupported path; the
+    // rewarded mediation runs with the adapters that start here (the test
+    // network's overlay). The partner pair needs the partner's library:
+    // without it their creation throws.
     c.createAdManagers = [](bool partner) -> AdManagers {
-        if (partner)
-            return {std::make_shared<adservices::NullInterstitialAdManager>(),
-                    std::make_shared<adservices::NullRewardAdManager>()};
+        if (partner) {
+            auto tellModule = [](const std::string& message) {
+                if (auto controller = QXGameWrapper::appController) controller->notifyGame(message);
+            };
+            auto interstitials = std::make_shared<adservices::partner::InterstitialAdManagerLumora>(tellModule);
+            return {interstitials, std::make_shared<adservices::partner::RewardAdManagerLumora>(interstitials,
+                                                                                                 tellModule)};
+        }
         return {std::make_shared<adservices::InterstitialAdManager>(), std::make_shared<adservices::RewardAdManager>()};
     };
     c.createAdAdapter = [](const std::string& key) { adservices::AdNetworkRoster::create(key); };

@@ -1,5 +1,6 @@
 #include "qxgamewrapper/WrapperAPI.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -20,6 +21,7 @@
 #include "qxgamewrapper/TextTools.h"
 #include "qxgamewrapper/adservices/IInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/IRewardAdManager.h"
+#include "qxgamewrapper/adservices/partner/RewardAdManagerLumora.h"
 #include "qxgamewrapper/gameservices/IGameServicesAPI.h"
 #include "qxgamewrapper/overlays/OverlayManager.h"
 #include "qxgamewrapper/quicklaunch/QuickLaunchManager.h"
@@ -193,10 +195,15 @@ void WrapperAPI::shareText(const std::string& title, const std::string& message)
 
 void WrapperAPI::scheduleLocalNotification(double seconds, const std::string& title, const std::string& message) {
     std::string what = " title:" + title + " delay:" + numberText(seconds);
-    auto partner = ALSettings::isPresent("ovk") ? ovk::airconnector::Lumora::getInstance() : nullptr;
+    const bool partnerInstalled =
+        std::dynamic_pointer_cast<adservices::partner::RewardAdManagerLumora>(QXGameWrapper::rewardAdManager) != nullptr;
+    auto partner = partnerInstalled ? ovk::airconnector::Lumora::current() : nullptr;
     if (partner) {
         HostDebug::textDebug("scheduling partner notification" + what);
-        partner->enableLocalNotificationWithDelay(title, message, seconds);
+        // The partner takes whole seconds.
+        const double whole = std::isfinite(seconds) ? std::trunc(seconds) : 0.0;
+        partner->enableLocalNotificationWithDelay(title, message,
+                                                  static_cast<int32_t>(std::clamp(whole, -2147483648.0, 2147483647.0)));
     } else if (localNotification) {
         HostDebug::textDebug("scheduling local notification" + what);
         localNotification(kLocalNotificationId, seconds, title, message);

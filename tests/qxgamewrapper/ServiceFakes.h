@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "apis/QXCoinsAPI.h"
-#include "ovk/airconnector/Lumora.h"
 #include "qxgamewrapper/adservices/IInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/IRewardAdManager.h"
 #include "qxgamewrapper/adservices/InGameAd.h"
@@ -187,16 +186,6 @@ protected:
     }
     bool isLoggedIn() const override { return loggedInAnswer; }
     std::string name() const override { return "ada"; }
-};
-
-class Partner : public ovk::airconnector::Lumora, Recorder {
-public:
-    using Recorder::Recorder;
-    void enableLocalNotificationWithDelay(const std::string& title, const std::string& message,
-                                          double seconds) override {
-        record("partner.enableLocalNotificationWithDelay(" + title + "," + message + "," + Value(seconds).toText() +
-               ")");
-    }
 };
 
 class AdBox : public qxgamewrapper::adservices::InGameAd, Recorder {

@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "ovk/airconnector/Lumora.h"
 #include "ovk/oudi/OUDI.h"
+#include "qxgamewrapper/adservices/partner/InterstitialAdManagerLumora.h"
+#include "qxgamewrapper/adservices/partner/RewardAdManagerLumora.h"
 #include "qxgamewrapper/FileStorage.h"
 #include "qxgamewrapper/GameConfig.h"
 #include "support/services/ScriptedExtension.h"
@@ -326,16 +329,28 @@ TEST_F(HostServicesFixture, StoreWithoutMoreGamesOpensTheMoreGamesPageInstead) {
 
 // --- local notifications ---
 
-TEST_F(HostServicesFixture, LocalNotificationGoesToThePartnerInPartnerMode) {
+TEST_F(HostServicesFixture, LocalNotificationGoesToThePartnerWhileItsManagersAreInstalled) {
     qxgamewrapper::ALSettings::loadXML(
         R"(<application><id>app.one</id><description><text lang="ovk">partner</text></description></application>)");
-    install<ovk::airconnector::Lumora>(std::make_shared<fakes::Partner>(journal));
+    testsupport::ScriptedExtension partner(ovk::airconnector::Lumora::kExtensionId);
+    for (const char* name : {"initialize", "rewardedAdSetupComplete", "enableLocalNotificationWithDelay"})
+        partner.answer(name, Value());
+    install<ovk::airconnector::Lumora>(nullptr);  // forgets the connector afterwards
     api->localNotification = [this](int, double, const std::string&, const std::string&) {
         journal.push_back("device notification");
     };
-    call("scheduleLocalNotification", {3600, "Come back", "Your level waits"});
-    EXPECT_EQ(reached(),
-              (std::vector<std::string>{"partner.enableLocalNotificationWithDelay(Come back,Your level waits,3600)"}));
+    call("scheduleLocalNotification", {60, "T", "M"});  // the standard managers: the device's service
+    EXPECT_EQ(reached(), (std::vector<std::string>{"device notification"}));
+
+    auto interstitials = std::make_shared<qxgamewrapper::adservices::partner::InterstitialAdManagerLumora>(nullptr);
+    qxgamewrapper::QXGameWrapper::rewardAdManager =
+        std::make_shared<qxgamewrapper::adservices::partner::RewardAdManagerLumora>(interstitials, nullptr);
+    partner.clearCalls();
+    call("scheduleLocalNotification", {90.7, "Come back", "Your level waits"});
+    ASSERT_EQ(partner.callNames(), (std::vector<std::string>{"enableLocalNotificationWithDelay"}));
+    // Whole seconds, as the partner takes them.
+    EXPECT_EQ(partner.calls()[0].args, (ValueArray{"Come back", "Your level waits", 90}));
+    EXPECT_EQ(reached(), (std::vector<std::string>{"device notification"}));
 }
 
 TEST_F(HostServicesFixture, LocalNotificationUsesTheDeviceServiceWithId100OrNothing) {
