@@ -3,7 +3,9 @@
 // ad network. The title's own advert after the second level and the
 // automatic adverts of the listed state "level_end" go title -> launcher ->
 // host -> mediation -> the network's adapter; on the desktop platform the
-// title's request shows the host's test message instead.
+// title's request shows the host's test message instead. In the partner
+// mode ("ovk") every request and game state goes to the partner's library
+// instead, and without that library the host plays on with no adverts.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 
 #include "FindRowPlayer.h"
 #include "TestDriver.h"
+#include "ovk/airconnector/Lumora.h"
 #include "platform/runtime/LocalStore.h"
 #include "platform/runtime/Stage.h"
 #include "qxgamewrapper/AppController.h"
@@ -28,7 +31,11 @@
 #include "qxgamewrapper/ServiceInstance.h"
 #include "qxgamewrapper/overlays/OverlayManager.h"
 #include "qxgamewrapper/adservices/ScriptedNetworks.h"
+#include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
+#include "qxgamewrapper/adservices/NullRewardAdManager.h"
+#include "qxgamewrapper/adservices/partner/PartnerCalls.h"
 #include "support/services/LoopbackServer.h"
+#include "support/services/ScriptedExtension.h"
 
 namespace {
 
@@ -40,12 +47,15 @@ constexpr const char* kDesktopMessage =
     "Full screen ad called with location:\n\n\nThe actual ad system used will change over time. We monitor and "
     "adjust to run the best performing networks.";
 
+enum class Partner { None, Scripted, Absent };
+
 struct Platform {
     const char* name;
     const char* ctx;
     const char* extraSettings;
     std::vector<std::string> heyzapCalls;  // the network's calls after its start
     bool desktopMessage;
+    Partner partner = Partner::None;
 };
 void PrintTo(const Platform& p, std::ostream* os) { *os << p.name; }
 
@@ -88,6 +98,11 @@ protected:
         // The ad order cannot be had: every draw names the default network.
         qxgamewrapper::PublisherSites::setWebRoot(testsupport::LoopbackServer::refusedUrl(""));
         heyzap_ = scripted::Heyzap::install<scripted::Heyzap>();
+        if (GetParam().partner != Partner::None) {
+            partner_ = std::make_unique<testsupport::ScriptedExtension>(ovk::airconnector::Lumora::kExtensionId);
+            scriptPartnerCalls(*partner_);
+            if (GetParam().partner == Partner::Absent) partner_->absent();
+        }
 
         TestDriver::Options o;
         o.appDir = app.string();
@@ -112,6 +127,8 @@ protected:
         qxgamewrapper::HostDebug::setWriter(nullptr);
         qxgamewrapper::ServiceInstance<qxgamewrapper::overlays::OverlayManager>::set(nullptr);
         scripted::uninstallAll();
+        qxgamewrapper::ServiceInstance<ovk::airconnector::Lumora>::set(nullptr);
+        partner_.reset();
         qxgamewrapper::PublisherSites::reset();
         qxgamewrapper::GameConfig::reset();
         platform::runtime::LocalStore::closeAll();
@@ -127,6 +144,7 @@ protected:
     std::unique_ptr<TestDriver> driver_;
     std::shared_ptr<QXGameWrapper> host_;
     std::shared_ptr<scripted::Heyzap> heyzap_;
+    std::unique_ptr<testsupport::ScriptedExtension> partner_;
     std::vector<std::string> debug_;
 };
 
@@ -157,7 +175,22 @@ TEST_P(HostAdvertsE2E, TheTitlesAdvertsReachTheNetworkOrTheDesktopsMessage) {
     const bool advertMessage =
         std::find(messages->shown.begin(), messages->shown.end(), kDesktopMessage) != messages->shown.end();
     EXPECT_EQ(advertMessage, p.desktopMessage);
-    if (!p.desktopMessage) {
+    if (p.partner == Partner::Scripted) {
+        // The title's own advert only: no automatic adverts in this mode.
+        EXPECT_EQ(partner_->count("showInterstitialAd"), 1u);
+        std::vector<std::string> states;
+        for (const auto& call : partner_->calls())
+            if (call.name == "enterGameScreen") states.push_back(call.args.at(0).toText());
+        EXPECT_EQ(std::count(states.begin(), states.end(), "level_end"), 2) << "every game state reaches the partner";
+        EXPECT_EQ(debugCount("Showing ad in location: using provider:heyzap"), 0u);
+    } else if (p.partner == Partner::Absent) {
+        // Working managers that show nothing took the slots; the play above went on.
+        EXPECT_TRUE(std::dynamic_pointer_cast<qxgamewrapper::adservices::NullInterstitialAdManager>(
+            QXGameWrapper::interstitialAdManager));
+        EXPECT_TRUE(std::dynamic_pointer_cast<qxgamewrapper::adservices::NullRewardAdManager>(
+            QXGameWrapper::rewardAdManager));
+        EXPECT_EQ(partner_->created(), 0);
+    } else if (!p.desktopMessage) {
         EXPECT_EQ(debugCount("Showing ad in location: using provider:heyzap"), 1u);
         EXPECT_EQ(debugCount("Showing ad in location:level_end_autoAd using provider:heyzap"), 2u);
     }
@@ -169,7 +202,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Two automatic adverts at the level ends and the title's own.
         Platform{"googleplay", "googleplay", "<text lang=\"gta\">level_end</text>",
                  {"showInterstitial()", "showInterstitial()", "showInterstitial()"}, false},
-        Platform{"desktop", "desktop", "", {}, true}),
+        Platform{"desktop", "desktop", "", {}, true},
+        // The network's adapter still starts and is ignored.
+        Platform{"partner", "googleplay", "<text lang=\"gta\">level_end</text><text lang=\"ovk\">includeSuccess,true</text>",
+                 {}, false, Partner::Scripted},
+        Platform{"partnerAbsent", "googleplay", "<text lang=\"ovk\">includeSuccess,true</text>", {}, false,
+                 Partner::Absent}),
     [](const testing::TestParamInfo<Platform>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HostFixture.h"
+#include "ovk/airconnector/Lumora.h"
 #include "ovk/extensions/ReferralExtension.h"
 #include "ovk/net/DeviceSharedObject.h"
 #include "ovk/oudi/OUDI.h"
@@ -24,6 +25,7 @@
 #include "qxgamewrapper/HostComponents.h"
 #include "qxgamewrapper/IRatePrompt.h"
 #include "qxgamewrapper/QXGameWrapper.h"
+#include "qxgamewrapper/ServiceInstance.h"
 #include "qxgamewrapper/adservices/IInterstitialAdManager.h"
 #include "qxgamewrapper/adservices/IRewardAdManager.h"
 #include "support/services/LoopbackServer.h"
@@ -88,6 +90,7 @@ protected:
         qxgamewrapper::QXGameWrapper::ctx.reset();
         qxgamewrapper::QXGameWrapper::interstitialAdManager.reset();
         qxgamewrapper::QXGameWrapper::rewardAdManager.reset();
+        qxgamewrapper::ServiceInstance<ovk::airconnector::Lumora>::set(nullptr);
         qxgamewrapper::QXGameWrapper::ORIENTATION = "unknown";
         qxgamewrapper::QXGameWrapper::renderMode = "cpu";
         ovk::net::DeviceSharedObject::reset();

@@ -10,6 +10,12 @@
 #include "qxgamewrapper/ALSettings.h"
 #include "qxgamewrapper/HostServices.h"
 #include "qxgamewrapper/WrapperAPI.h"
+#include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
+#include "qxgamewrapper/adservices/NullRewardAdManager.h"
+#include "qxgamewrapper/adservices/partner/PartnerCalls.h"
+#include "ovk/airconnector/Lumora.h"
+#include "qxgamewrapper/adservices/partner/InterstitialAdManagerLumora.h"
+#include "qxgamewrapper/adservices/partner/RewardAdManagerLumora.h"
 
 using platform::runtime::Stage;
 using qxgamewrapper::QXGameWrapper;
@@ -179,6 +185,38 @@ TEST_F(QXGameWrapperTest, FailedAdManagersLeaveWorkingManagersAndEachAdapterFail
 TEST_F(QXGameWrapperTest, ThePartnerKeyPicksThePartnerManagers) {
     start(text("dso", "skip") + text("ovk", ""));
     EXPECT_EQ(only({"ad managers"}), (std::vector<std::string>{"ad managers (partner)"}));
+}
+
+TEST_F(QXGameWrapperTest, AnAbsentPartnerLibraryLeavesWorkingManagersAndTheGameStatesGoOn) {
+    start(text("dso", "skip") + text("dbg", "true") + text("ovk", "includeSuccess,true"));
+    EXPECT_TRUE(debugHas("Error initializing ad managers!!"));
+    EXPECT_TRUE(debugHas("The partner library is not on this device: no context for \"com.ovk.airconnector\""));
+    EXPECT_TRUE(std::dynamic_pointer_cast<qxgamewrapper::adservices::NullInterstitialAdManager>(
+        QXGameWrapper::interstitialAdManager));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<qxgamewrapper::adservices::NullRewardAdManager>(QXGameWrapper::rewardAdManager));
+    advanceMs(1000);
+    ASSERT_TRUE(QXGameWrapper::appController);
+    QXGameWrapper::appController->services().api().reportGameState("main_menu");
+    EXPECT_TRUE(debugHas("End of receive game state."));
+}
+
+TEST_F(QXGameWrapperTest, ThePartnerLibraryGetsThePartnerPairAndEveryGameState) {
+    testsupport::ScriptedExtension partner(ovk::airconnector::Lumora::kExtensionId);
+    scriptPartnerCalls(partner);
+    start(text("dso", "skip") + text("ovk", "includeHelper,true"));
+    auto interstitials = std::dynamic_pointer_cast<qxgamewrapper::adservices::partner::InterstitialAdManagerLumora>(
+        QXGameWrapper::interstitialAdManager);
+    ASSERT_TRUE(interstitials);
+    ASSERT_TRUE(std::dynamic_pointer_cast<qxgamewrapper::adservices::partner::RewardAdManagerLumora>(
+        QXGameWrapper::rewardAdManager));
+    advanceMs(1000);
+    ASSERT_TRUE(QXGameWrapper::appController);
+    partner.clearCalls();
+    QXGameWrapper::appController->services().api().reportGameState("game_end");
+    EXPECT_EQ(partner.callNames(), (std::vector<std::string>{"enterGameScreen"}));
+    interstitials->showAd("gameStart");
+    EXPECT_EQ(partner.count("showInterstitialAd"), 1u);
 }
 
 struct PartnerCase {

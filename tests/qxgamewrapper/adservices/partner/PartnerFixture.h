@@ -8,6 +8,7 @@
 #include "ovk/airconnector/Lumora.h"
 #include "qxgamewrapper/adservices/partner/InterstitialAdManagerLumora.h"
 #include "qxgamewrapper/adservices/partner/RewardAdManagerLumora.h"
+#include "PartnerCalls.h"
 #include "support/services/ScriptedExtension.h"
 
 // The partner library scripted under its extension id: every call of the
@@ -19,23 +20,7 @@ protected:
     using Args = std::vector<Value>;
     using Lumora = ovk::airconnector::Lumora;
 
-    static const std::vector<std::string>& allCalls() {
-        static const std::vector<std::string> names = {
-            "initialize", "showInterstitialAd", "setSuccessAdsVars", "setHelperAdsVars", "setNeutralAdsVars",
-            "loadSuccessAd", "showSuccessAd", "loadHelperAd", "showHelperAd", "loadNeutralAd", "showNeutralAd",
-            "filterSuccessAds", "filterHelperAds", "filterNeutralAds", "getSuccessAdNetworkName",
-            "getSuccessAdNetworkType", "getSuccessAdNetworkTags", "doesSuccessAdProvideGUI", "getHelperAdNetworkName",
-            "getHelperAdNetworkType", "getHelperAdNetworkTags", "doesHelperAdProvideGUI", "getNeutralAdNetworkName",
-            "getNeutralAdNetworkType", "getNeutralAdNetworkTags", "doesNeutralAdProvideGUI", "reportAchievement",
-            "promptIncentive", "isIncentiveRewardGranted", "reportPurchase", "reportAttribution", "showMoreGames",
-            "showNewsletter", "showActuallyFreeGames", "suspendAdsForHours", "enableLocalNotification",
-            "enableLocalNotificationWithDelay", "disableLocalNotification", "arePushNotificationsAvailable",
-            "setPushNotificationsChannel", "enablePushNotifications", "disablePushNotifications",
-            "arePushNotificationsEnabled", "enterGameScreen", "leaveGameScreen", "showMultiplayerWall",
-            "updateMultiplayerScore", "completeMultiplayerGame", "cancelMultiplayerGame", "setSuccessAdsAutoMode",
-            "setHelperAdsAutoMode", "setNeutralAdsAutoMode", "rewardedAdSetupComplete"};
-        return names;
-    }
+    static const std::vector<std::string>& allCalls() { return partnerCallNames(); }
 
     std::unique_ptr<testsupport::ScriptedExtension> partner;
     std::shared_ptr<qxgamewrapper::adservices::partner::InterstitialAdManagerLumora> interstitials;
@@ -44,7 +29,7 @@ protected:
     void SetUp() override {
         AdServicesFixture::SetUp();
         partner = std::make_unique<testsupport::ScriptedExtension>(Lumora::kExtensionId);
-        for (const auto& name : allCalls()) partner->answer(name, Value());
+        scriptPartnerCalls(*partner);
     }
     void TearDown() override {
         rewards.reset();
