@@ -17,8 +17,6 @@
 #include "qxgamewrapper/adservices/InGameAd.h"
 #include "qxgamewrapper/dailylevel/DailyLevelUpdater.h"
 #include "qxgamewrapper/adservices/MoreGamesShim.h"
-#include "qxgamewrapper/adservices/NullInterstitialAdManager.h"
-#include "qxgamewrapper/adservices/NullRewardAdManager.h"
 #include "qxgamewrapper/adservices/RewardAdManager.h"
 #include "qxgamewrapper/gameservices/AmazonGameCircleService.h"
 #include "qxgamewrapper/gameservices/GooglePlayGameService.h"
