@@ -25,8 +25,10 @@
 #include "platform/runtime/Stage.h"
 #include "platform/runtime/Value.h"
 #include "qxgamewrapper/AppController.h"
+#include "qxgamewrapper/PublisherSites.h"
 #include "qxgamewrapper/QXGameWrapper.h"
 #include "qxgamewrapper/TestHarness.h"
+#include "support/services/LoopbackServer.h"
 
 namespace {
 
@@ -71,6 +73,8 @@ protected:
         dir_ = fs::temp_directory_path() / ("hostplay-" + std::to_string(::getpid()) + "-" + GetParam().module);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        // The host's stats need no reply: they go to a refused local port.
+        qxgamewrapper::PublisherSites::setWebRoot(testsupport::LoopbackServer::refusedUrl(""));
         TestDriver::Options o;
         o.appDir = QX_APP_DIR;
         driver_ = std::make_unique<TestDriver>(o);
@@ -85,6 +89,7 @@ protected:
         host_.reset();
         driver_.reset();
         platform::runtime::LocalStore::closeAll();
+        qxgamewrapper::PublisherSites::reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <errno.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace testsupport {
 
@@ -24,19 +27,33 @@ struct ChildResult {
 inline ChildResult runChild(const std::string& exe, std::vector<std::string> args, const std::filesystem::path& dir) {
     args.insert(args.begin(), exe);
     const std::filesystem::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+    // Everything the child needs is made before the fork: the test process
+    // has threads, and a child of a threaded process may not allocate.
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ChildResult r;
     pid_t pid = fork();
+    if (pid < 0) {
+        r.err = "cannot start " + exe + ": fork failed";
+        return r;
+    }
     if (pid == 0) {
         int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0) _exit(126);
         dup2(o, 1);
         dup2(e, 2);
         if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(exe.c_str(), argv.data());
+        execve(exe.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     auto readAll = [](const std::filesystem::path& p) {
@@ -45,10 +62,14 @@ inline ChildResult runChild(const std::string& exe, std::vector<std::string> arg
         s << in.rdbuf();
         return s.str();
     };
-    ChildResult r;
     int st = 0;
     struct rusage use {};
-    wait4(pid, &st, 0, &use);
+    while (wait4(pid, &st, 0, &use) < 0) {
+        if (errno != EINTR) {
+            r.err = "lost the child " + exe;
+            return r;
+        }
+    }
     r.peakKb = use.ru_maxrss;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     r.out = readAll(outFile);

@@ -113,6 +113,15 @@ TEST_F(WebRulesTest, RefusedConnectionsFailAtOnce) {
     EXPECT_EQ(out.status, 0);
 }
 
+// No test reaches the outside network: such a request fails at once, at a
+// refused loopback port, whether or not the machine is online.
+TEST_F(WebRulesTest, AnAddressOffThisMachineFailsAtARefusedLoopbackPort) {
+    const Outcome out = fetch(URLRequest("https://www.example.com/"));
+    EXPECT_EQ(out.event, "ioError");
+    EXPECT_NE(out.text.find("127.0.0.1"), std::string::npos) << out.text;
+    EXPECT_EQ(server.requests().size(), 0u);
+}
+
 TEST_F(WebRulesTest, TheServerCapturesRawQueriesHeadersAndBodies) {
     server.route("POST", "/api/echo", LoopbackServer::json("{\"ok\":true}"));
     URLRequest req(server.url("/api/echo?a=b%20c&d=e+f/g"));
