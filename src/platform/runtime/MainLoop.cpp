@@ -1,5 +1,6 @@
 #include "platform/runtime/MainLoop.h"
 
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <iterator>
@@ -46,12 +47,16 @@ void MainLoop::cancel(uint64_t id) {
 }
 
 MainLoop::PumpId MainLoop::addPump(std::function<void()> fn) {
-    PumpId id = nextId_++;
+    // Unique in the process: an id never names a pump of another loop.
+    static std::atomic<PumpId> nextPump{1};
+    PumpId id = nextPump++;
     pumps_[id] = std::move(fn);
     return id;
 }
 
 void MainLoop::removePump(PumpId id) { pumps_.erase(id); }
+
+bool MainLoop::hasPump(PumpId id) const { return pumps_.count(id) != 0; }
 
 bool MainLoop::hasPending() const {
     std::lock_guard<std::mutex> lock(mutex_);

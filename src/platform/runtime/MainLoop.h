@@ -41,6 +41,7 @@ public:
     using PumpId = uint64_t;
     PumpId addPump(std::function<void()> fn);
     void removePump(PumpId id);
+    bool hasPump(PumpId id) const;
 
     // Work on another thread that posts its results here (decoding, say),
     // counted from start to end (after its last post). A loop on a manual

@@ -236,8 +236,12 @@ public:
 
     void add(URLLoader* l) {
         active_.insert(l);
-        if (pump_) return;
-        loop_ = MainLoop::current();
+        MainLoop* current = MainLoop::current();
+        // A request left open when its loop ended (a test's application)
+        // must not keep the next loop from pumping.
+        if (pump_ && current && loop_ == current && current->hasPump(pump_)) return;
+        stopPump();
+        loop_ = current;
         if (!loop_) {
             Trace::write("URLLoader: no main loop; the request to \"" +
                          URLLoaderAccess::transfer(*l)->where + "\" is not answered");

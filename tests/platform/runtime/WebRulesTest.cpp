@@ -122,6 +122,22 @@ TEST_F(WebRulesTest, AnAddressOffThisMachineFailsAtARefusedLoopbackPort) {
     EXPECT_EQ(server.requests().size(), 0u);
 }
 
+TEST_F(WebRulesTest, ARequestLeftOpenWhenItsLoopEndsDoesNotStopTheNextLoopsRequests) {
+    LoopbackServer::Reply late = LoopbackServer::json("{}");
+    late.lateByMs = 5000;
+    server.route("GET", "/late", late);
+    server.route("GET", "/now", LoopbackServer::json("{\"ok\":1}"));
+    URLLoader open;
+    {
+        ServiceLoop ended(&server);
+        open.load(URLRequest(server.url("/late")));
+        ended.run();
+    }
+    const Outcome out = fetch(URLRequest(server.url("/now")));
+    EXPECT_EQ(out.event, "complete");
+    EXPECT_EQ(server.count("GET", "/now"), 1u);
+}
+
 TEST_F(WebRulesTest, TheServerCapturesRawQueriesHeadersAndBodies) {
     server.route("POST", "/api/echo", LoopbackServer::json("{\"ok\":true}"));
     URLRequest req(server.url("/api/echo?a=b%20c&d=e+f/g"));
