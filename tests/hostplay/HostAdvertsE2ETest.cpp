@@ -6,26 +6,21 @@
 // title's request shows the host's test message instead. In the partner
 // mode ("ovk") every request and game state goes to the partner's library
 // instead, and without that library the host plays on with no adverts.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "AppFolder.h"
 #include "FindRowPlayer.h"
+#include "HostSession.h"
 #include "TestDriver.h"
 #include "ovk/airconnector/Lumora.h"
-#include "platform/runtime/LocalStore.h"
-#include "platform/runtime/Stage.h"
-#include "qxgamewrapper/AppController.h"
 #include "qxgamewrapper/GameConfig.h"
-#include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/PublisherSites.h"
 #include "qxgamewrapper/QXGameWrapper.h"
 #include "qxgamewrapper/ServiceInstance.h"
@@ -70,25 +65,15 @@ protected:
     }
 };
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class HostAdvertsE2E : public testing::TestWithParam<Platform> {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("hostads-" + std::to_string(::getpid()) + "-" + GetParam().name);
-        fs::remove_all(dir_);
+        dir_ = AppFolder::freshCase("hostads", GetParam().name);
         // The application folder with the shipped descriptor, its store
         // context replaced and one ad network added.
         const fs::path app = dir_ / "app";
-        fs::create_directories(app);
-        for (const auto& entry : fs::directory_iterator(QX_APP_DIR))
-            if (entry.path().filename() != "app.xml") fs::create_symlink(entry.path(), app / entry.path().filename());
-        std::string descriptor = readAll(fs::path(QX_APP_DIR) / "app.xml");
+        AppFolder::linkPackaged(app, "app.xml");
+        std::string descriptor = AppFolder::read(fs::path(QX_APP_DIR) / "app.xml");
         const std::string ctx = "<text lang=\"ctx\">desktop</text>";
         const size_t at = descriptor.find(ctx);
         ASSERT_NE(at, std::string::npos) << "the shipped descriptor names its store context";
@@ -104,53 +89,32 @@ protected:
             if (GetParam().partner == Partner::Absent) partner_->absent();
         }
 
-        TestDriver::Options o;
-        o.appDir = app.string();
-        o.storageDir = (dir_ / "storage").string();
-        o.documentsDir = (dir_ / "docs").string();
-        driver_ = std::make_unique<TestDriver>(o);
-        host_ = std::make_shared<QXGameWrapper>();
-        driver_->stage().addChild(host_);
-        ASSERT_TRUE(host_->settingsError().empty()) << host_->settingsError();
-        // Every host debug line, whatever the host's own output does with it.
-        auto hostWriter = qxgamewrapper::HostDebug::setWriter(nullptr);
-        qxgamewrapper::HostDebug::setWriter([this, hostWriter](const std::string& line) {
-            debug_.push_back(line);
-            if (hostWriter) hostWriter(line);
-        });
+        session_ = std::make_unique<HostSession>(dir_, app);
+        ASSERT_TRUE(session_->host().settingsError().empty()) << session_->host().settingsError();
     }
     void TearDown() override {
-        QXGameWrapper::appController.reset();
-        if (host_ && host_->parent()) driver_->stage().removeChild(host_);
-        host_.reset();
-        driver_.reset();
-        qxgamewrapper::HostDebug::setWriter(nullptr);
+        session_.reset();
         qxgamewrapper::ServiceInstance<qxgamewrapper::overlays::OverlayManager>::set(nullptr);
         scripted::uninstallAll();
         qxgamewrapper::ServiceInstance<ovk::airconnector::Lumora>::set(nullptr);
         partner_.reset();
         qxgamewrapper::PublisherSites::reset();
         qxgamewrapper::GameConfig::reset();
-        platform::runtime::LocalStore::closeAll();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    bool run(const std::string& lines) { return driver_->runScript(lines); }
-    size_t debugCount(const std::string& line) const {
-        return static_cast<size_t>(std::count(debug_.begin(), debug_.end(), line));
-    }
+    bool run(const std::string& lines) { return session_->run(lines); }
+    size_t debugCount(const std::string& line) const { return session_->debugCount(line); }
 
     fs::path dir_;
-    std::unique_ptr<TestDriver> driver_;
-    std::shared_ptr<QXGameWrapper> host_;
+    std::unique_ptr<HostSession> session_;
     std::shared_ptr<scripted::Heyzap> heyzap_;
     std::unique_ptr<testsupport::ScriptedExtension> partner_;
-    std::vector<std::string> debug_;
 };
 
 TEST_P(HostAdvertsE2E, TheTitlesAdvertsReachTheNetworkOrTheDesktopsMessage) {
     const Platform& p = GetParam();
-    const std::string script = readAll(fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / "new_player_selvane.txt");
+    const std::string script = AppFolder::read(fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / "new_player_selvane.txt");
     // The script's parts around its two first play markers.
     const std::string marker = "\n" + std::string(kPlayMarker) + "\n";
     const size_t first = script.find(marker);
@@ -160,15 +124,15 @@ TEST_P(HostAdvertsE2E, TheTitlesAdvertsReachTheNetworkOrTheDesktopsMessage) {
 
     EXPECT_EQ(heyzap_->log(), std::vector<std::string>{"start(pub-key,0)"}) << "the network starts with the host";
     heyzap_->clearCalls();
-    ASSERT_TRUE(run("frames 300\ntap 301 791\n")) << driver_->lastError();
+    ASSERT_TRUE(run("frames 300\ntap 301 791\n")) << session_->driver().lastError();
     auto messages = std::make_shared<Messages>();
     qxgamewrapper::ServiceInstance<qxgamewrapper::overlays::OverlayManager>::set(messages);
-    ASSERT_TRUE(run(script.substr(0, first + 1))) << driver_->lastError();
-    FindRowPlayer level(*driver_, [this](const std::string& lines) { return run(lines); });
+    ASSERT_TRUE(run(script.substr(0, first + 1))) << session_->driver().lastError();
+    FindRowPlayer level(session_->driver(), [this](const std::string& lines) { return run(lines); });
     ASSERT_GT(level.playList(), 0) << level.error();
-    ASSERT_TRUE(run(script.substr(first + marker.size(), second + 1 - first - marker.size()))) << driver_->lastError();
+    ASSERT_TRUE(run(script.substr(first + marker.size(), second + 1 - first - marker.size()))) << session_->driver().lastError();
     ASSERT_GT(level.playList(), 0) << level.error();
-    ASSERT_TRUE(run("wait-text \"Next Level\" 600\nframes 30\n")) << driver_->lastError();
+    ASSERT_TRUE(run("wait-text \"Next Level\" 600\nframes 30\n")) << session_->driver().lastError();
 
     EXPECT_EQ(heyzap_->log(), p.heyzapCalls);
     EXPECT_EQ(debugCount("show advertisement:"), 1u) << "the title asks once, after its second level";

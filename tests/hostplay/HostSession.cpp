@@ -1,0 +1,47 @@
+#include "HostSession.h"
+
+#include <algorithm>
+
+#include "platform/runtime/LocalStore.h"
+#include "platform/runtime/Stage.h"
+#include "qxgamewrapper/AppController.h"
+#include "qxgamewrapper/HostDebug.h"
+
+using qxgamewrapper::HostDebug;
+using qxgamewrapper::QXGameWrapper;
+
+HostSession::HostSession(TestDriver::Options options)
+    : driver_(std::make_unique<TestDriver>(std::move(options))), host_(std::make_shared<QXGameWrapper>()) {
+    driver_->stage().addChild(host_);
+    auto hostWriter = HostDebug::setWriter(nullptr);
+    HostDebug::setWriter([this, hostWriter](const std::string& line) {
+        debug_.push_back(line);
+        if (hostWriter) hostWriter(line);
+    });
+}
+
+namespace {
+TestDriver::Options optionsFor(const std::filesystem::path& dir, const std::filesystem::path& app) {
+    TestDriver::Options o;
+    o.appDir = app.string();
+    o.storageDir = (dir / "storage").string();
+    o.documentsDir = (dir / "docs").string();
+    return o;
+}
+}  // namespace
+
+HostSession::HostSession(const std::filesystem::path& dir, const std::filesystem::path& app)
+    : HostSession(optionsFor(dir, app)) {}
+
+HostSession::~HostSession() {
+    QXGameWrapper::appController.reset();
+    if (host_->parent()) driver_->stage().removeChild(host_);
+    host_.reset();
+    driver_.reset();
+    HostDebug::setWriter(nullptr);
+    platform::runtime::LocalStore::closeAll();
+}
+
+size_t HostSession::debugCount(const std::string& line) const {
+    return size_t(std::count(debug_.begin(), debug_.end(), line));
+}
