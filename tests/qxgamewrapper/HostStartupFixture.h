@@ -171,9 +171,12 @@ protected:
         o.documentsDir = (storageDir / "documents").string();
         app = std::make_unique<platform::runtime::Application>(o);
         console = std::make_unique<platform::runtime::Trace::Capture>();
+        onApplication();
         host = std::make_shared<qxgamewrapper::QXGameWrapper>(components);
         app->stage().addChild(host);
     }
+    // The application exists, the host does not yet.
+    virtual void onApplication() {}
     static std::string text(const std::string& lang, const std::string& value) {
         return "<text lang=\"" + lang + "\">" + value + "</text>";
     }

@@ -182,6 +182,33 @@ TEST_F(QXGameWrapperTest, FailedAdManagersLeaveWorkingManagersAndEachAdapterFail
     EXPECT_EQ(only({"adapter"}), (std::vector<std::string>{"adapter adm", "adapter cbi"}));
 }
 
+TEST_F(QXGameWrapperTest, EveryAdapterThatFailsWritesItsOwnLineInRosterOrder) {
+    const std::vector<std::pair<std::string, std::string>> roster{
+        {"pmp", "Error setting up MoPub Poststitial"},    {"adm", "Error setting up admob newtork"},
+        {"mbr", "Error setting up mediaBrix newtork"},    {"adc", "Error setting up AdColony Network"},
+        {"hyp", "Error setting up HyprMX Network"},       {"ssa", "Error setting up Supersonic Network"},
+        {"aps", "Error setting up AppSponsor Network"},   {"apn", "Error setting up appnext ad"},
+        {"loo", "Error setting up LoopMe newtork"},       {"trv", "Error setting up testRewardVideoManager"},
+        {"hua", "Error setting up HualeAd newtork"},      {"xpl", "Error setting up Xplode newtork"},
+        {"adb", "Error setting up adbuddiz newtork"},     {"fus", "Error setting up fuseboxAd"},
+        {"gho", "Error setting up gamehouse newtork"},    {"vun", "Error setting up vungle newtork"},
+        {"lov", "Error setting up applovin newtork"},     {"cbi", "Error setting up chartboost ad newtork"},
+        {"zap", "Error setting up heyzapad newtork"},     {"mco", "Error setting up mobilecore newtork"}};
+    std::string keys;
+    std::vector<std::string> expected;
+    // Written in reverse: the roster's order decides, not the descriptor's.
+    for (auto it = roster.rbegin(); it != roster.rend(); ++it) {
+        keys += text(it->first, "");
+        failing.insert(it->first);
+    }
+    for (const auto& [key, line] : roster) {
+        expected.push_back("adapter " + key);
+        expected.push_back("device " + line);
+    }
+    start(text("dso", "skip") + text("dbg", "logcat") + keys);
+    EXPECT_EQ(only({"adapter", "device Error setting up"}), expected);
+}
+
 TEST_F(QXGameWrapperTest, ThePartnerKeyPicksThePartnerManagers) {
     start(text("dso", "skip") + text("ovk", ""));
     EXPECT_EQ(only({"ad managers"}), (std::vector<std::string>{"ad managers (partner)"}));
