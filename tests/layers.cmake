@@ -7,6 +7,7 @@ if(TARGET title_engine)
     "title_save:title/level/GameScreen.h"
     "title_fenlow:title/windows/TWindowDisplay.h"
     "title_widgets:title/windows/TWindowDisplay.h"
+    "title_windows:title/level/GameScreen.h"
     "title_screens:tamrow/Main.h")
   foreach(probe IN LISTS QX_LAYER_PROBES)
     string(REPLACE ":" ";" parts ${probe})

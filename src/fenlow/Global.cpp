@@ -94,6 +94,12 @@ void Global::destroyInstance() {
     slot = nullptr;
 }
 
+title::LevelNavigator* Global::levelNavigator() const { return gameScreen.get(); }
+
+title::MenuNavigator* Global::menuNavigator() const { return _mainMenuScreen.get(); }
+
+title::Match3Navigator* Global::match3Navigator() const { return _match3Screen.get(); }
+
 void Global::init(bool hd, bool embed, bool encrypt) {
     if (firstInit) return;
     firstInit = true;

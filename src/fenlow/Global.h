@@ -20,8 +20,11 @@ namespace title {
 class Credits;
 class Game;
 class GameScreen;
+class LevelNavigator;
 class MainMenuScreen;
 class Match3MiniGame;
+class Match3Navigator;
+class MenuNavigator;
 }  // namespace title
 
 namespace fenlow {
@@ -77,6 +80,11 @@ public:
     std::shared_ptr<title::Credits> _creditsScreen;
     std::shared_ptr<title::Match3MiniGame> _match3Screen;
     std::shared_ptr<screen::dumLoading> _dumLoadingScreen;
+
+    // The screens as the window layer reaches them; null while there is none.
+    title::LevelNavigator* levelNavigator() const;
+    title::MenuNavigator* menuNavigator() const;
+    title::Match3Navigator* match3Navigator() const;
 
     std::shared_ptr<platform::gpu2d::AssetManager> unPurgedAsset;
     std::shared_ptr<platform::gpu2d::AssetManager> assetManager;

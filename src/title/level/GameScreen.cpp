@@ -637,4 +637,25 @@ void GameScreen::saveOnExit() {
     TSaveGame::save();
 }
 
+void GameScreen::setLevelList(std::shared_ptr<pugi::xml_document> list) { arcadeXML = std::move(list); }
+
+void GameScreen::showMuteIcon(bool muted) {
+    if (muteIcon) muteIcon->setVisible(muted);
+}
+
+void GameScreen::showMemoryList(bool show) {
+    if (auto* memory = dynamic_cast<HOClassMemory*>(_HOClass.get())) memory->setMemoryList(show);
+}
+
+void GameScreen::beginMemorize(double seconds) {
+    onMemorize = true;
+    memorizeDuration = seconds;
+}
+
+// Just below zero: the count-down reads as over on the next frame.
+void GameScreen::endMemorize() {
+    memorizeDuration = -0.5;
+    onMemorize = false;
+}
+
 }  // namespace title

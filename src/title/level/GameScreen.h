@@ -9,6 +9,7 @@
 #include "fenlow/screen/Screen.h"
 #include "platform/codec/Picture.h"
 #include "platform/runtime/EventDispatcher.h"
+#include "title/core/LevelNavigator.h"
 #include "title/level/LevelClock.h"
 #include "title/level/LevelHud.h"
 #include "title/level/LevelLoader.h"
@@ -44,7 +45,7 @@ class HOClass;
 
 // The hidden-object level screen: one object for the run, reused for every
 // level. Play modes, windows and the title screen read and write its fields.
-class GameScreen : public fenlow::screen::Screen {
+class GameScreen : public fenlow::screen::Screen, public LevelNavigator {
 public:
     GameScreen();
     ~GameScreen() override;
@@ -169,13 +170,25 @@ public:
 
     // The step from a finished level to the next: bookkeeping by mode, the
     // next scene, and the fade to the match-3 screen or to this screen.
-    void onLevelComplete();
+    void onLevelComplete() override;
     // Adds the time bonus of the level just ended to the running total.
-    void setBonusScore();
+    void setBonusScore() override;
     // Host pause and resume, and the save of a running level.
-    virtual void pauseGame();
-    virtual void resumeGame();
-    virtual void saveOnExit();
+    void pauseGame() override;
+    void resumeGame() override;
+    void saveOnExit() override;
+
+    fenlow::screen::Screen* screen() override { return this; }
+    void setLevelList(std::shared_ptr<pugi::xml_document> list) override;
+    void showMuteIcon(bool muted) override;
+    void showMemoryList(bool show) override;
+    void beginMemorize(double seconds) override;
+    void endMemorize() override;
+    void setLastHelpShown(int32_t windowId) override { lastHelpShown = windowId; }
+    int32_t bonusEarned() const override { return bonusScore; }
+    void endBonusLevel() override { bonusLevel = false; }
+    int32_t arcadeLevel() const override { return currentLevelArcade; }
+    void setArcadeLevel(int32_t level) override { currentLevelArcade = level; }
     // The level's per-frame work is its frame handler; nothing here.
     void Update() override;
 

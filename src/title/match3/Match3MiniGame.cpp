@@ -446,4 +446,8 @@ void Match3MiniGame::saveGame() {
 
 void Match3MiniGame::writeSavedLevel() { Match3SavedLevel(*this).write(); }
 
+void Match3MiniGame::showMuteIcon(bool muted) {
+    if (muteIcon) muteIcon->setVisible(muted);
+}
+
 }  // namespace title

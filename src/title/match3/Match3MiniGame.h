@@ -8,6 +8,7 @@
 
 #include "fenlow/screen/Screen.h"
 #include "platform/runtime/EventDispatcher.h"
+#include "title/core/Match3Navigator.h"
 #include "title/match3/Match3Board.h"
 #include "title/match3/Match3Loader.h"
 #include "title/match3/Match3PlayFlow.h"
@@ -45,7 +46,7 @@ class Match3Object;
 // The match-3 screen, played between hidden-object levels: one object for
 // the run, started and killed at every visit. Fields that Start and the
 // level set-up do not reset keep their values from one visit to the next.
-class Match3MiniGame : public fenlow::screen::Screen {
+class Match3MiniGame : public fenlow::screen::Screen, public Match3Navigator {
 public:
     Match3MiniGame();
     ~Match3MiniGame() override;
@@ -71,8 +72,16 @@ public:
     void Kill() override;
 
     // Writes the running board into the current player and saves.
-    virtual void saveGame();
-    void resumeGame();
+    void saveGame() override;
+    void resumeGame() override;
+
+    fenlow::screen::Screen* screen() override { return this; }
+    void showMuteIcon(bool muted) override;
+    int32_t bonusEarned() const override { return convertedBonus; }
+    const std::vector<int32_t>& goalTotals() const override { return targetTotal; }
+    const std::vector<int32_t>& goalKinds() const override { return targetType; }
+    int32_t moveLimit() const override { return totalMoves; }
+    int32_t skipLevel() override { return ++match3Level; }
     void touchButton(platform::runtime::Event& event);
 
     // The level set-up, run once per visit when the screen's files are in.

@@ -761,4 +761,17 @@ void MainMenuScreen::Kill() {
     ready = false;
 }
 
+// The main level's first row is the play slot.
+bool MainMenuScreen::showsMainLevel() const { return firstQuad && firstQuad->name() == std::to_string(PLAY_ID); }
+
+bool MainMenuScreen::showsSecondRow() const { return menuSlotAr.size() > 1 && menuSlotAr[1]->visible(); }
+
+void MainMenuScreen::setGreeting(const std::string& text) {
+    if (currentPlayerText) currentPlayerText->setText(text);
+}
+
+void MainMenuScreen::setChangePlayerText(const std::string& text) {
+    if (changePlayerText) changePlayerText->setText(text);
+}
+
 }  // namespace title

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fenlow/screen/Screen.h"
 #include "platform/runtime/EventDispatcher.h"
+#include "title/core/MenuNavigator.h"
 
 namespace fenlow {
 class Global;
@@ -35,7 +37,7 @@ class ExtendTextField;
 // title), builds the menu column, side buttons and greeting, and switches
 // the column between its main and extras levels. It waits for the window
 // layer before it loads anything.
-class MainMenuScreen : public fenlow::screen::Screen {
+class MainMenuScreen : public fenlow::screen::Screen, public MenuNavigator {
 public:
     static constexpr int32_t EXITBUTTON_ID = 1;
     static constexpr int32_t SOUNDBUTTON_ID = 2;
@@ -85,12 +87,19 @@ public:
     void loadFonts();
 
     // Slides the slots off to the right; nothing else changes.
-    void tweenMenuOut();
+    void tweenMenuOut() override;
     // Switches the column to its main level.
-    void tweenMenuIn();
+    void tweenMenuIn() override;
     // Marks the current mode (or the arcade) as started or ended and writes
     // the started flags without a flush.
-    void setStarted(bool started);
+    void setStarted(bool started) override;
+
+    fenlow::screen::Screen* screen() override { return this; }
+    bool menuBuilt() const override { return firstQuad != nullptr; }
+    bool showsMainLevel() const override;
+    bool showsSecondRow() const override;
+    void setGreeting(const std::string& text) override;
+    void setChangePlayerText(const std::string& text) override;
 
     // The one loader of the title's sounds; others that load sounds from
     // the shared lists join it.

@@ -10,10 +10,8 @@
 #include "title/ads/AdsClass.h"
 #include "title/core/ConstClass.h"
 #include "title/core/TGlobalClass.h"
-#include "title/level/GameScreen.h"
-#include "title/match3/Match3MiniGame.h"
-#include "title/menu/MainMenuScreen.h"
-#include "title/modes/HOClassMemory.h"
+#include "title/core/LevelNavigator.h"
+#include "title/core/Match3Navigator.h"
 #include "title/save/TSaveGame.h"
 #include "title/windows/DistinctDraw.h"
 #include "title/windows/ExtendTextField.h"
@@ -41,10 +39,9 @@ void hide(const std::shared_ptr<T>& widget) {
 
 bool isHelp(uint32_t id) { return id >= uint32_t(S::CLASSIC_HELP) && id <= uint32_t(S::WORD_HELP); }
 
-HOClassMemory* memoryMode(Global* global) {
-    if (!global || !global->gameScreen) return nullptr;
-    return dynamic_cast<HOClassMemory*>(global->gameScreen->_HOClass.get());
-}
+LevelNavigator* levelOf(Global* global) { return global ? global->levelNavigator() : nullptr; }
+
+Match3Navigator* match3Of(Global* global) { return global ? global->match3Navigator() : nullptr; }
 
 }  // namespace
 
@@ -74,7 +71,7 @@ bool LevelWindows::show(uint32_t id) {
         if (w_.widgetNotifInfo) w_.widgetNotifInfo->setVAlign(platform::gpu2d::VAlign::top);
         w_.showText(w_.widgetNotifInfo, w_.text("W_memorize_it_info") + " xx 's");
         w_.setButton(w_.uniButton, "W_start_button", B::START_BUTTON);
-        if (HOClassMemory* memory = memoryMode(w_._global)) memory->setMemoryList(true);
+        if (LevelNavigator* level = levelOf(w_._global)) level->showMemoryList(true);
         return true;
     }
     if (isHelp(id)) {
@@ -117,7 +114,7 @@ void LevelWindows::showPause() {
     }
     w_.setButton(w_.buttonLeft, "W_main_menu_button", B::MAINMENU_BUTTON);
     w_.setButton(w_.buttonRight, "W_resume_button", B::RESUME_BUTTON);
-    if (w_._global && w_._global->gameScreen) w_._global->gameScreen->pauseGame();
+    if (LevelNavigator* level = levelOf(w_._global)) level->pauseGame();
 }
 
 std::string LevelWindows::funFact(int32_t index) const {
@@ -221,11 +218,11 @@ void LevelWindows::mainMenu() {
     if (global->currentSceneID == Global::GAMESCREEN_ID) {
         AdsClass::RemoveAds();
         AdsClass::forceCancel();
-        if (global->gameScreen) global->gameScreen->saveOnExit();
+        if (LevelNavigator* level = levelOf(global)) level->saveOnExit();
     } else if (global->currentSceneID == Global::MATCH3SCREEN_ID) {
-        if (global->_match3Screen) global->_match3Screen->saveGame();
+        if (Match3Navigator* match3 = match3Of(global)) match3->saveGame();
     }
-    w_.fadeTo(global->_mainMenuScreen.get());
+    w_.fadeToMenu();
 }
 
 void LevelWindows::flipSound() {
@@ -234,9 +231,9 @@ void LevelWindows::flipSound() {
     const bool muted = !global->Mute();
     global->Mute(muted);
     if (global->currentSceneID == Global::GAMESCREEN_ID) {
-        if (global->gameScreen && global->gameScreen->muteIcon) global->gameScreen->muteIcon->setVisible(muted);
-    } else if (global->_match3Screen && global->_match3Screen->muteIcon) {
-        global->_match3Screen->muteIcon->setVisible(muted);
+        if (LevelNavigator* level = levelOf(global)) level->showMuteIcon(muted);
+    } else if (Match3Navigator* match3 = match3Of(global)) {
+        match3->showMuteIcon(muted);
     }
     w_.setButton(w_.soundButton, muted ? "W_off_button" : "W_on_button", B::SOUND_BUTTON);
 }
@@ -260,10 +257,11 @@ bool LevelWindows::act(uint32_t buttonId) {
     if (id == S::PAUSE_GAME) {
         if (buttonId == B::RESUME_BUTTON) {
             hidePause();
-            if (global && global->currentSceneID == Global::GAMESCREEN_ID && global->gameScreen)
-                global->gameScreen->resumeGame();
-            else if (global && global->currentSceneID == Global::MATCH3SCREEN_ID && global->_match3Screen)
-                global->_match3Screen->resumeGame();
+            const int32_t scene = global ? global->currentSceneID : 0;
+            if (LevelNavigator* level = levelOf(global); level && scene == Global::GAMESCREEN_ID)
+                level->resumeGame();
+            else if (Match3Navigator* match3 = match3Of(global); match3 && scene == Global::MATCH3SCREEN_ID)
+                match3->resumeGame();
         } else if (buttonId == B::MAINMENU_BUTTON) {
             mainMenu();
         } else if (buttonId == B::SOUND_BUTTON) {
@@ -289,27 +287,23 @@ bool LevelWindows::act(uint32_t buttonId) {
             hide(w_.uniButton);
             hide(w_.widgetNotifMenu);
             hide(w_.widgetNotifInfo);
-            if (global && global->gameScreen) {
-                global->gameScreen->memorizeDuration = -0.5;
-                global->gameScreen->onMemorize = false;
+            if (LevelNavigator* level = levelOf(global)) {
+                level->endMemorize();
+                level->showMemoryList(false);
             }
-            if (HOClassMemory* memory = memoryMode(global)) memory->setMemoryList(false);
         }
         return true;
     }
     if (isHelp(id)) {
         if (buttonId == B::OK_BUTTON) {
-            if (global && global->gameScreen) global->gameScreen->lastHelpShown = int32_t(id);
+            if (LevelNavigator* level = levelOf(global)) level->setLastHelpShown(int32_t(id));
             w_.hideDim();
             hide(w_.widgetBG);
             hide(w_.smallUniButton);
             hide(w_.widgetNotifMenu);
             hide(w_.widgetNotifInfo);
             if (id == uint32_t(S::MEMORY_HELP)) {
-                if (global && global->gameScreen) {
-                    global->gameScreen->onMemorize = true;
-                    global->gameScreen->memorizeDuration = 3.0 * TGlobalClass::maxItems;
-                }
+                if (LevelNavigator* level = levelOf(global)) level->beginMemorize(3.0 * TGlobalClass::maxItems);
                 w_.showWindow(int32_t(S::SETUP_MEMORY_ITEM));
             }
         }

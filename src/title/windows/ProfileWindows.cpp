@@ -5,9 +5,9 @@
 #include "platform/gpu2d/Quad.h"
 #include "platform/runtime/LocalStore.h"
 #include "platform/runtime/Value.h"
+#include "title/core/MenuNavigator.h"
 #include "title/core/Settings.h"
 #include "title/core/TGlobalClass.h"
-#include "title/menu/MainMenuScreen.h"
 #include "title/save/TSaveGame.h"
 #include "title/windows/ExtendTextField.h"
 #include "title/windows/NameInputField.h"
@@ -302,33 +302,27 @@ void ProfileWindows::closeList() {
 void ProfileWindows::select() {
     const int32_t slot = highlighted();
     if (!validSlot(slot)) return;
-    MainMenuScreen* menu = w_._global ? w_._global->_mainMenuScreen.get() : nullptr;
+    MenuNavigator* menu = w_._global ? w_._global->menuNavigator() : nullptr;
     bool rebuild = false;
     // A menu not built yet has nothing to rebuild.
-    if (menu && menu->firstQuad) {
-        const bool mainLevel = menu->firstQuad && menu->firstQuad->name() == "10";
-        const bool extrasShown = menu->menuSlotAr.size() > 1 && menu->menuSlotAr[1]->visible();
-        rebuild = !mainLevel || extrasShown != TSaveGame::classicUnlocked[size_t(slot)];
-    }
+    if (menu && menu->menuBuilt())
+        rebuild = !menu->showsMainLevel() || menu->showsSecondRow() != TSaveGame::classicUnlocked[size_t(slot)];
     TSaveGame::loadPlayer(slot);
     if (menu) {
-        if (menu->currentPlayerText)
-            menu->currentPlayerText->setText(w_.text("T_welcome1_text") + " " + TSaveGame::currentPlayer.name +
-                                             w_.text("T_tanda_seru"));
-        if (menu->changePlayerText) menu->changePlayerText->setText(w_.text("T_change_player1_text"));
+        menu->setGreeting(w_.text("T_welcome1_text") + " " + TSaveGame::currentPlayer.name + w_.text("T_tanda_seru"));
+        menu->setChangePlayerText(w_.text("T_change_player1_text"));
     }
     closeList();
     if (rebuild) rebuildMenu();
 }
 
 void ProfileWindows::greetNoPlayer() {
-    MainMenuScreen* menu = w_._global ? w_._global->_mainMenuScreen.get() : nullptr;
-    if (menu && menu->currentPlayerText)
-        menu->currentPlayerText->setText(w_.text("T_welcome1_text") + " " + w_.text("T_welcome2_text"));
+    MenuNavigator* menu = w_._global ? w_._global->menuNavigator() : nullptr;
+    if (menu) menu->setGreeting(w_.text("T_welcome1_text") + " " + w_.text("T_welcome2_text"));
 }
 
 void ProfileWindows::rebuildMenu() {
-    MainMenuScreen* menu = w_._global ? w_._global->_mainMenuScreen.get() : nullptr;
+    MenuNavigator* menu = w_._global ? w_._global->menuNavigator() : nullptr;
     if (!menu) return;
     menu->tweenMenuOut();
     menu->tweenMenuIn();
@@ -337,17 +331,16 @@ void ProfileWindows::rebuildMenu() {
 // Close: the greeting follows the stored profiles; the link stays.
 void ProfileWindows::closeListAndGreet() {
     closeList();
-    MainMenuScreen* menu = w_._global ? w_._global->_mainMenuScreen.get() : nullptr;
+    MenuNavigator* menu = w_._global ? w_._global->menuNavigator() : nullptr;
     const int32_t current = TSaveGame::lastPlayer - 1;
-    if (menu && menu->currentPlayerText) {
+    if (menu) {
         if (anySlotUsed() && TSaveGame::lastPlayer > 0 && validSlot(current))
-            menu->currentPlayerText->setText(w_.text("T_welcome1_text") + " " +
-                                             TSaveGame::playerName[size_t(current)] + w_.text("T_tanda_seru"));
+            menu->setGreeting(w_.text("T_welcome1_text") + " " + TSaveGame::playerName[size_t(current)] +
+                              w_.text("T_tanda_seru"));
         else
             greetNoPlayer();
     }
-    if (menu && menu->firstQuad && menu->menuSlotAr.size() > 1 && menu->menuSlotAr[1]->visible() &&
-        !TSaveGame::currentPlayer.classicUnlock)
+    if (menu && menu->menuBuilt() && menu->showsSecondRow() && !TSaveGame::currentPlayer.classicUnlock)
         rebuildMenu();
 }
 

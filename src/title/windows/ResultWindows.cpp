@@ -7,10 +7,10 @@
 #include "tamrow/QXGameLib.h"
 #include "title/ads/AdsClass.h"
 #include "title/core/ConstClass.h"
+#include "title/core/LevelNavigator.h"
+#include "title/core/Match3Navigator.h"
+#include "title/core/MenuNavigator.h"
 #include "title/core/TGlobalClass.h"
-#include "title/level/GameScreen.h"
-#include "title/match3/Match3MiniGame.h"
-#include "title/menu/MainMenuScreen.h"
 #include "title/save/ScoreManager.h"
 #include "title/save/TSaveGame.h"
 #include "title/windows/ExtendTextField.h"
@@ -136,7 +136,7 @@ void ResultWindows::showSmallResult(const std::string& titleKey) {
 }
 
 void ResultWindows::showEnd(const std::string& headlineKey) {
-    if (w_._global && w_._global->_mainMenuScreen) w_._global->_mainMenuScreen->setStarted(false);
+    if (MenuNavigator* menu = w_._global ? w_._global->menuNavigator() : nullptr) menu->setStarted(false);
     if (w_.widgetBG) w_.widgetBG->setVisible(true);
     w_.showText(w_.notifMenu, w_.text(headlineKey));
     w_.showText(w_.widgetNotifMenu, w_.text("W_score_text_only") + " " + std::to_string(ScoreManager::totalScore));
@@ -162,16 +162,16 @@ void ResultWindows::unlockAfterRun() {
 // button can be touched.
 void ResultWindows::advanceArcade() {
     Global* global = w_._global;
-    GameScreen* level = global ? global->gameScreen.get() : nullptr;
+    LevelNavigator* level = global ? global->levelNavigator() : nullptr;
     TPlayer& player = TSaveGame::currentPlayer;
     const bool miniGame = TGlobalClass::gameMode == ConstClass::MATCH3_MODE;
     if (!miniGame && level) level->setBonusScore();
     player.initScore = ScoreManager::totalScore;
     TSaveGame::save();
     if (!miniGame || w_.activeState == S::ARCADE_LEVEL_COMPLETE_ADS) levelCompleteSound();
-    if (level) ++level->currentLevelArcade;
+    if (level) level->setArcadeLevel(level->arcadeLevel() + 1);
     player.scoreArcade = ScoreManager::totalScore;
-    player.currentLevelArcade = level ? level->currentLevelArcade : player.currentLevelArcade + 1;
+    player.currentLevelArcade = level ? level->arcadeLevel() : player.currentLevelArcade + 1;
     player.forceNewGame = true;
     player.bonusLevelArcade = false;
     TSaveGame::save();
@@ -183,7 +183,7 @@ void ResultWindows::showSummary() {
         hide(widget);
     advanceArcade();
     Global* global = w_._global;
-    GameScreen* level = global ? global->gameScreen.get() : nullptr;
+    LevelNavigator* level = global ? global->levelNavigator() : nullptr;
     const bool miniGame = TGlobalClass::gameMode == ConstClass::MATCH3_MODE;
 
     if (w_.widgetBG) w_.widgetBG->setVisible(true);
@@ -193,10 +193,10 @@ void ResultWindows::showSummary() {
         w_.widgetNotifInfo->setColor(WindowStyle::current().infoLineColor);
     }
     w_.showText(w_.widgetNotifInfo, w_.levelWindows_->summaryText());
-    w_.showText(w_.arcadePercentageText, w_.progressLine(level ? level->currentLevelArcade : 1));
+    w_.showText(w_.arcadePercentageText, w_.progressLine(level ? level->arcadeLevel() : 1));
     w_.showText(w_.arcadeScoreText, scoreLine());
-    const int32_t bonus = miniGame ? (global && global->_match3Screen ? global->_match3Screen->convertedBonus : 0)
-                                   : (level ? level->bonusScore : 0);
+    Match3Navigator* match3 = global ? global->match3Navigator() : nullptr;
+    const int32_t bonus = miniGame ? (match3 ? match3->bonusEarned() : 0) : (level ? level->bonusEarned() : 0);
     if (TGlobalClass::gameMode != ConstClass::EXPRESS_MODE && bonus > 0)
         w_.showText(w_.arcadeBonusScoreText, w_.text("W_bonus_score") + " " + TGlobalClass::addCommas(bonus));
     else
@@ -204,7 +204,7 @@ void ResultWindows::showSummary() {
     w_.setButton(w_.buttonLeft, "W_main_menu_button", B::MAINMENU_BUTTON);
     w_.setButton(w_.buttonRight, arcadeNextKey(), B::NEXT_LEVEL);
     showLeaderboards();
-    if (level) level->bonusLevel = false;
+    if (level) level->endBonusLevel();
 }
 
 void ResultWindows::showSummaryWithAds() {
@@ -222,7 +222,7 @@ void ResultWindows::showSummaryWithAds() {
 }
 
 void ResultWindows::showFailed() {
-    GameScreen* level = w_._global ? w_._global->gameScreen.get() : nullptr;
+    LevelNavigator* level = w_._global ? w_._global->levelNavigator() : nullptr;
     const bool miniGame = TGlobalClass::gameMode == ConstClass::MATCH3_MODE;
     if (w_.widgetBG) w_.widgetBG->setVisible(true);
     w_.showText(w_.widgetNotifMenu, w_.text("W_arcade_level_failed"));
@@ -231,12 +231,12 @@ void ResultWindows::showFailed() {
     if (miniGame) w_.setButton(w_.buttonLeft, "W_skip_button", B::SKIP_BUTTON);
     else w_.setButton(w_.buttonLeft, "W_main_menu_button", B::MAINMENU_BUTTON);
     w_.setButton(w_.buttonRight, "W_try_again_button", B::CONTINUE_ARCADE_FAILED);
-    w_.showText(w_.arcadePercentageText, w_.progressLine(level ? level->currentLevelArcade : 1));
+    w_.showText(w_.arcadePercentageText, w_.progressLine(level ? level->arcadeLevel() : 1));
     w_.showText(w_.arcadeScoreText, scoreLine());
 }
 
 void ResultWindows::showCompleteAll() {
-    if (w_._global && w_._global->_mainMenuScreen) w_._global->_mainMenuScreen->setStarted(false);
+    if (MenuNavigator* menu = w_._global ? w_._global->menuNavigator() : nullptr) menu->setStarted(false);
     if (!TSaveGame::currentPlayer.survivalUnlock) TGlobalClass::survivalJustUnlocked = true;
     if (w_.widgetBG) w_.widgetBG->setVisible(true);
     w_.showText(w_.widgetNotifMenu, w_.text("W_congrats_title"));
@@ -248,14 +248,14 @@ void ResultWindows::showCompleteAll() {
 }
 
 std::string ResultWindows::goalText() const {
-    const Match3MiniGame* game = w_._global ? w_._global->_match3Screen.get() : nullptr;
+    const Match3Navigator* game = w_._global ? w_._global->match3Navigator() : nullptr;
     static const std::vector<int32_t> none;
-    const auto& totals = game ? game->targetTotal : none;
-    const auto& kinds = game ? game->targetType : none;
+    const auto& totals = game ? game->goalTotals() : none;
+    const auto& kinds = game ? game->goalKinds() : none;
     return w_.text("W_minigame_info1") + " " + amount(totals, 0) + " " + matchItemName(w_, kinds, 0) + ", " +
            amount(totals, 1) + " " + matchItemName(w_, kinds, 1) + " " + w_.text("W_minigame_info2") + " " +
            amount(totals, 2) + " " + matchItemName(w_, kinds, 2) + " " + w_.text("W_minigame_info3") + " " +
-           std::to_string(game ? game->totalMoves : 0) + " " + w_.text("W_minigame_info4");
+           std::to_string(game ? game->moveLimit() : 0) + " " + w_.text("W_minigame_info4");
 }
 
 bool ResultWindows::actAnywhere(uint32_t buttonId) {
@@ -275,22 +275,21 @@ void ResultWindows::mainMenu() {
     Global* global = w_._global;
     if (!global) return;
     if (onMatch3Screen()) {
-        if (global->_match3Screen) global->_match3Screen->saveGame();
+        if (Match3Navigator* match3 = global->match3Navigator()) match3->saveGame();
     } else {
         AdsClass::RemoveAds();
         AdsClass::forceCancel();
-        if (global->gameScreen) global->gameScreen->saveOnExit();
+        if (LevelNavigator* level = global->levelNavigator()) level->saveOnExit();
     }
-    w_.fadeTo(global->_mainMenuScreen.get());
+    w_.fadeToMenu();
 }
 
 void ResultWindows::tryAgain() {
-    Global* global = w_._global;
     const int32_t start = TSaveGame::currentPlayer.initScore;
     const bool after = WindowStyle::current().reportsAfterFade;
     auto report = [] { tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_LEVEL_SELECT); };
     if (onMatch3Screen()) {
-        w_.fadeTo(global ? global->_match3Screen.get() : nullptr);
+        w_.fadeToMatch3();
         if (after) report();
         ScoreManager::score = ScoreManager::totalScore = start;
         TSaveGame::save();
@@ -298,7 +297,7 @@ void ResultWindows::tryAgain() {
     }
     ScoreManager::score = ScoreManager::totalScore = start;
     if (!after) report();
-    w_.fadeTo(global ? global->gameScreen.get() : nullptr);
+    w_.fadeToLevel();
     if (after) report();
 }
 
@@ -307,20 +306,19 @@ void ResultWindows::skipMiniGame() {
     TPlayer& player = TSaveGame::currentPlayer;
     player.startedMatch3 = false;
     ScoreManager::score = ScoreManager::totalScore = player.initScore;
-    Match3MiniGame* game = global ? global->_match3Screen.get() : nullptr;
+    Match3Navigator* game = global ? global->match3Navigator() : nullptr;
     if (game) {
-        ++game->match3Level;
-        player.match3Level = game->match3Level;
+        player.match3Level = game->skipLevel();
     } else {
         ++player.match3Level;
     }
-    GameScreen* level = global ? global->gameScreen.get() : nullptr;
+    LevelNavigator* level = global ? global->levelNavigator() : nullptr;
     // The skipped level is behind the player in the store too.
-    const int32_t next = (level ? level->currentLevelArcade : player.currentLevelArcade) + 1;
+    const int32_t next = (level ? level->arcadeLevel() : player.currentLevelArcade) + 1;
     player.currentLevelArcade = next;
     player.forceNewGame = true;
     TSaveGame::save();
-    if (level) level->currentLevelArcade = next;
+    if (level) level->setArcadeLevel(next);
     w_.advanceLevel();
 }
 

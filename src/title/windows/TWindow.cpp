@@ -9,8 +9,9 @@
 #include "platform/runtime/Trace.h"
 #include "title/core/TGlobalClass.h"
 #include "title/core/TitleProfile.h"
-#include "title/level/GameScreen.h"
-#include "title/menu/MainMenuScreen.h"
+#include "fenlow/screen/Screen.h"
+#include "title/core/LevelNavigator.h"
+#include "title/core/MenuNavigator.h"
 
 namespace title {
 
@@ -42,7 +43,8 @@ void TWindow::loadStep(int step) {
     const bool caldrin = profile.screenAssetsOnly;
     const auto& assets = caldrin ? _global->assetManager : _global->unPurgedAsset;
     if (step == kAtlas && !caldrin) {
-        if (_global->gameScreen) _global->gameScreen->arcadeXML = assets ? assets->getXml("arcade") : nullptr;
+        if (LevelNavigator* level = _global->levelNavigator())
+            level->setLevelList(assets ? assets->getXml("arcade") : nullptr);
         TGlobalClass::LanguageXMLList = assets ? assets->getXml("English") : nullptr;
     }
     if (step == kDone) {
@@ -93,8 +95,8 @@ void TWindow::init() {
     _blackScreen->setVisible(false);
     if (_global->_gameS) _global->_gameS->addChild(_blackScreen);
     _global->windowLoaded = true;
-    if (_global->currentSceneID == fenlow::Global::MAINMENU_ID && _global->_mainMenuScreen)
-        _global->_mainMenuScreen->Start();
+    MenuNavigator* menu = _global->menuNavigator();
+    if (_global->currentSceneID == fenlow::Global::MAINMENU_ID && menu) menu->screen()->Start();
 }
 
 // A file that cannot be read is named once and left out; the load ends all

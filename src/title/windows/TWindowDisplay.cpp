@@ -19,7 +19,9 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/KeyboardEvent.h"
 #include "platform/runtime/Stage.h"
-#include "title/level/GameScreen.h"
+#include "title/core/LevelNavigator.h"
+#include "title/core/Match3Navigator.h"
+#include "title/core/MenuNavigator.h"
 #include "title/windows/CaldrinTexts.h"
 #include "title/windows/ExtendTextField.h"
 #include "title/windows/LevelWindows.h"
@@ -765,8 +767,20 @@ void TWindowDisplay::fadeTo(fenlow::screen::Screen* screen) {
     if (screen && _global && _global->_game) _global->_game->fadeToScreen(screen);
 }
 
+void TWindowDisplay::fadeToLevel() {
+    if (LevelNavigator* level = _global ? _global->levelNavigator() : nullptr) fadeTo(level->screen());
+}
+
+void TWindowDisplay::fadeToMatch3() {
+    if (Match3Navigator* match3 = _global ? _global->match3Navigator() : nullptr) fadeTo(match3->screen());
+}
+
+void TWindowDisplay::fadeToMenu() {
+    if (MenuNavigator* menu = _global ? _global->menuNavigator() : nullptr) fadeTo(menu->screen());
+}
+
 void TWindowDisplay::advanceLevel() {
-    if (_global && _global->gameScreen) _global->gameScreen->onLevelComplete();
+    if (LevelNavigator* level = _global ? _global->levelNavigator() : nullptr) level->onLevelComplete();
 }
 
 void TWindowDisplay::killTitleScreenWidgets() {

@@ -148,6 +148,10 @@ public:
 
     // Leaves the screen; tests replace it to watch the route.
     virtual void fadeTo(fenlow::screen::Screen* screen);
+    // fadeTo the level, match-3 or menu screen; nothing while there is none.
+    void fadeToLevel();
+    void fadeToMatch3();
+    void fadeToMenu();
     // The level screen's own advance (next level or the mini-game).
     virtual void advanceLevel();
 

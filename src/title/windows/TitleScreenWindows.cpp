@@ -5,10 +5,8 @@
 #include "platform/gpu2d/VAlign.h"
 #include "tamrow/QXGameLib.h"
 #include "title/core/ConstClass.h"
+#include "title/core/MenuNavigator.h"
 #include "title/core/TGlobalClass.h"
-#include "title/level/GameScreen.h"
-#include "title/match3/Match3MiniGame.h"
-#include "title/menu/MainMenuScreen.h"
 #include "title/save/TSaveGame.h"
 #include "title/windows/ExtendTextField.h"
 #include "title/windows/TNonStateButton.h"
@@ -441,21 +439,21 @@ void TitleScreenWindows::reportLevelSelect() {
 
 void TitleScreenWindows::startArcade() {
     TGlobalClass::arcadeMode = true;
-    if (w_._global && w_._global->_mainMenuScreen) w_._global->_mainMenuScreen->setStarted(true);
+    if (MenuNavigator* menu = w_._global ? w_._global->menuNavigator() : nullptr) menu->setStarted(true);
     TGlobalClass::gameDifficulty = ConstClass::NORMAL_DIFFICULTY;
     TGlobalClass::newGame = true;
     const bool after = WindowStyle::current().reportsAfterFade;
     if (!after) reportLevelSelect();
-    w_.fadeTo(w_._global ? w_._global->gameScreen.get() : nullptr);
+    w_.fadeToLevel();
     if (after) reportLevelSelect();
 }
 
 void TitleScreenWindows::startExtra() {
-    if (w_._global && w_._global->_mainMenuScreen) w_._global->_mainMenuScreen->setStarted(true);
+    if (MenuNavigator* menu = w_._global ? w_._global->menuNavigator() : nullptr) menu->setStarted(true);
     TGlobalClass::newGame = true;
     const bool after = WindowStyle::current().reportsAfterFade;
     if (!after) reportLevelSelect();
-    w_.fadeTo(w_._global ? w_._global->gameScreen.get() : nullptr);
+    w_.fadeToLevel();
     if (after) reportLevelSelect();
 }
 
@@ -463,11 +461,8 @@ void TitleScreenWindows::continueGame(bool arcade) {
     if (arcade) TGlobalClass::arcadeMode = true;
     TGlobalClass::loadGame = true;
     const bool miniGame = TGlobalClass::arcadeMode && TSaveGame::currentPlayer.currentLevelArcade % 5 == 4;
-    fenlow::screen::Screen* next = nullptr;
-    if (w_._global)
-        next = miniGame ? static_cast<fenlow::screen::Screen*>(w_._global->_match3Screen.get())
-                        : static_cast<fenlow::screen::Screen*>(w_._global->gameScreen.get());
-    w_.fadeTo(next);
+    if (miniGame) w_.fadeToMatch3();
+    else w_.fadeToLevel();
     reportLevelSelect();
 }
 
