@@ -1,6 +1,7 @@
 // The MediaBrix adapter: its two setting forms, the zones it loads, the
 // availability by video type, the outcomes it tells the module itself, and
-// the bounded retry of the Rewards zone.
+// the bounded retry of the Rewards zone, and the offers withheld after
+// declined views.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -191,6 +192,87 @@ TEST_F(MediaBrixAdTest, TheLifeCyclePausesResumesAndRetriesOnActivation) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "pause()"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "resume()"), 1);
     EXPECT_EQ(log.back(), "destroy()");
+}
+
+constexpr const char* kWithheld = "rewardAvailableButSkippedFromPrevoiusDeclines-mediabrix";
+constexpr const char* kChance = "givingUserAnotherChance-mediabrix";
+
+// Views the player has watched before the question: a letter per view,
+// "d"/"D" a declined Rewards/Rescue view, "r"/"R" a rewarded one.
+struct DeclineCase {
+    const char* name;
+    const char* views;
+    int declines;
+    double draw;  // the draw for the question itself
+    bool answer;
+    const char* event;  // "" for neither event
+};
+void PrintTo(const DeclineCase& c, std::ostream* os) { *os << c.name; }
+
+class MediaBrixDeclineTest : public MediaBrixAdTest, public testing::WithParamInterface<DeclineCase> {
+protected:
+    int draws = 0;
+
+    void play(char view) {
+        const bool rescue = view == 'D' || view == 'R';
+        const char* zone = rescue ? kRescue : kRewards;
+        notice(MB::AD_READY, zone);
+        ASSERT_TRUE(ask(rescue ? "help" : "achievement")) << "the set-up draw always gives another chance";
+        ad->showRewardedVideo();
+        if (view == 'r' || view == 'R') notice(MB::AD_REWARD_CONFIRMATION, zone);
+        notice(MB::AD_CLOSED, zone);
+    }
+};
+
+TEST_P(MediaBrixDeclineTest, DeclinedViewsWithholdOffersByChance) {
+    const DeclineCase& c = GetParam();
+    start("appID,mb-1;mode,both");
+    ad->setDraw([] { return 0.999; });
+    for (const char* v = c.views; *v; ++v) play(*v);
+    ASSERT_EQ(ad->declines(), c.declines);
+    notice(MB::AD_READY, kRewards);
+    ad->setDraw([this, &c] {
+        ++draws;
+        return c.draw;
+    });
+    journal.clear();
+    EXPECT_EQ(ask("achievement"), c.answer);
+    EXPECT_EQ(draws, c.declines > 0 ? 1 : 0) << "a draw only while declines are counted";
+    const Lines events = trackedEvents();
+    for (const char* e : {"rewardAvailableButSkippedFromPrevoiusDeclines-mediabrix", kChance})
+        EXPECT_EQ(std::count(events.begin(), events.end(), e), std::string(c.event) == e ? 1 : 0) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declines, MediaBrixDeclineTest,
+    testing::Values(
+        DeclineCase{"NoDeclineNeverWithholds", "", 0, 0.0, true, ""},
+        DeclineCase{"RewardedViewsAreNoDeclines", "rR", 0, 0.0, true, ""},
+        DeclineCase{"OneDeclineWithholdsBelowOneHalf", "d", 1, 0.49, false, kWithheld},
+        DeclineCase{"OneDeclineGivesAnotherChanceFromOneHalf", "d", 1, 0.5, true, kChance},
+        DeclineCase{"ARescueDeclineCountsToo", "D", 1, 0.2, false, kWithheld},
+        DeclineCase{"TwoDeclinesWithholdBelowTwoThirds", "dD", 2, 0.66, false, kWithheld},
+        DeclineCase{"TwoDeclinesGiveAChanceFromTwoThirds", "dD", 2, 0.67, true, kChance},
+        DeclineCase{"ARewardedRescueViewTakesOneBack", "ddR", 1, 0.49, false, kWithheld},
+        DeclineCase{"ARewardedRescueViewBringsTheCountToZero", "dR", 0, 0.0, true, ""},
+        DeclineCase{"ARewardedRewardsViewTakesNoneBack", "dr", 1, 0.0, false, kWithheld},
+        DeclineCase{"TheCountNeverGoesBelowZero", "RRd", 1, 0.5, true, kChance}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MediaBrixAdTest, AWithheldOfferLeavesTheZoneAndItsModeAsTheyWere) {
+    start("appID,mb-1;mode,both");
+    notice(MB::AD_READY, kRewards);
+    ASSERT_TRUE(ask("achievement"));
+    ad->showRewardedVideo();
+    notice(MB::AD_CLOSED, kRewards);
+    notice(MB::AD_READY, kRescue);
+    ad->setDraw([] { return 0.0; });
+    EXPECT_FALSE(ask("help"));
+    EXPECT_EQ(ad->current(), "rewards") << "the withheld question chose no zone";
+    ad->setDraw([] { return 0.9; });
+    EXPECT_TRUE(ask("help"));
+    ad->showRewardedVideo();
+    EXPECT_EQ(sdk->log().back(), "show(Android_Rescue)");
 }
 
 }  // namespace

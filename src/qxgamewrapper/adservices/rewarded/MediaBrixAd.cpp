@@ -4,6 +4,7 @@
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Timer.h"
 #include "qxgamewrapper/ALSettings.h"
+#include "qxgamewrapper/Utility.h"
 
 namespace qxgamewrapper::adservices::rewarded {
 
@@ -11,7 +12,8 @@ using platform::runtime::Event;
 using platform::runtime::EventListener;
 using sdk::MediaBrixSdk;
 
-MediaBrixAd::MediaBrixAd() : retryTimer(std::make_unique<platform::runtime::Timer>(RETRY_MS, 1)) {}
+MediaBrixAd::MediaBrixAd()
+    : retryTimer(std::make_unique<platform::runtime::Timer>(RETRY_MS, 1)), draw_(&Utility::random) {}
 
 MediaBrixAd::~MediaBrixAd() = default;
 
@@ -78,6 +80,7 @@ void MediaBrixAd::setVars() {
 
 bool MediaBrixAd::isRewardedVideoAvailable(const std::string& videoType, const std::string& videoTitle,
                                            const std::string& bonusOffer, const std::string&) {
+    if (skipForDeclines()) return false;
     std::string kind = videoType == "help"          ? "rescue"
                        : videoType == "replace"     ? supportMode
                        : videoType == "achievement" ? "rewards"
@@ -90,6 +93,16 @@ bool MediaBrixAd::isRewardedVideoAvailable(const std::string& videoType, const s
     if (kind == "rewards") return isReadyRewards;
     if (kind == "rescue") return isReadyViews;
     track("rewardStats-mediabrix-fail-unsupported-type: " + kind);
+    return false;
+}
+
+bool MediaBrixAd::skipForDeclines() {
+    if (declineCount <= 0) return false;
+    if (draw_() * (declineCount + 1) < declineCount) {
+        track("rewardAvailableButSkippedFromPrevoiusDeclines-" + networkName);
+        return true;
+    }
+    track("givingUserAnotherChance-" + networkName);
     return false;
 }
 
@@ -152,10 +165,12 @@ void MediaBrixAd::onAdClosed(const std::string& zone) {
     if (zone == RESCUE_ZONE) {
         if (rewardViews) {
             rewardViews = false;
+            if (declineCount > 0) --declineCount;
             notifyModule("rewardVideoComplete");
             track("rescueViewSuccess-" + networkName);
             loadRescue();
         } else {
+            ++declineCount;
             track("rescueViewdDeclined-" + networkName);
             loadRescue();
             notifyModule("rewardVideoFail");
@@ -167,6 +182,7 @@ void MediaBrixAd::onAdClosed(const std::string& zone) {
             track("rewardSuccess-" + networkName);
             loadRewards();
         } else {
+            ++declineCount;
             track("rewardDeclined-" + networkName);
             loadRewards();
             notifyModule("rewardVideoFail");

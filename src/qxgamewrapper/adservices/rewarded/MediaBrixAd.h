@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,9 @@ namespace qxgamewrapper::adservices::rewarded {
 // two zones, Rewards and Rescue, each with its own texts. The network shows
 // its own opt-in and reward screens and tells the module the outcome
 // itself. An unavailable Rewards zone is tried again every 120,000 ms, a
-// bounded number of times in a row.
+// bounded number of times in a row. Each view the player closes unrewarded
+// counts as a decline, and while declines are counted an offer is withheld
+// with the chance count / (count + 1).
 class MediaBrixAd : public AdNetworkBase {
 public:
     static constexpr const char* NAME = "mediabrix";
@@ -44,6 +47,9 @@ public:
     const sdk::MediaBrixSdk::Vars& rewardsVars() const { return mbVars; }
     const sdk::MediaBrixSdk::Vars& rescueVars() const { return mbRescueVars; }
     bool retrying() const;
+    int declines() const { return declineCount; }
+    // The uniform draw in [0, 1) that decides a withheld offer (tests).
+    void setDraw(std::function<double()> draw) { draw_ = std::move(draw); }
 
 protected:
     void setUp() override;
@@ -58,6 +64,7 @@ private:
     void onAdRewardConfirmation(const std::string& zone);
     void onAdClosed(const std::string& zone);
     void onAdUnavailable(const std::string& zone);
+    bool skipForDeclines();
     void startRetry();
     void onRetry();
     static void log(const std::string& line);
@@ -73,6 +80,8 @@ private:
     std::string currentMode;
     sdk::MediaBrixSdk::Vars mbVars, mbRescueVars;
     int retries_ = 0;
+    int declineCount = 0;
+    std::function<double()> draw_;
 };
 
 }  // namespace qxgamewrapper::adservices::rewarded
