@@ -13,22 +13,16 @@
 #include "platform/codec/PictureDecoder.h"
 #include "platform/runtime/Value.h"
 #include "support/ChildProcess.h"
+#include "support/FileText.h"
 
 namespace fs = std::filesystem;
 using platform::runtime::Value;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The colour of one pixel of a PNG file.
 uint32_t pixelOf(const fs::path& png, int x, int y) {
-    const std::string bytes = readAll(png);
+    const std::string bytes = testsupport::readFileText(png);
     platform::codec::Picture picture;
     if (!platform::codec::PictureDecoder::decode(std::vector<uint8_t>(bytes.begin(), bytes.end()), picture) ||
         x >= picture.width || y >= picture.height)
@@ -78,14 +72,14 @@ TEST_F(OverlaysE2E, TitleMainMenuShowsTheNotificationPanelWhoseToggleIsStoredAnd
     ASSERT_EQ(r.status, 0) << r.err;
 
     // The desktop has no device store service: the answer is kept locally.
-    const Value answers = Value::parseJson(readAll(dir / "storage" / "stores" / "overlayAnswers.json"));
+    const Value answers = Value::parseJson(testsupport::readFileText(dir / "storage" / "stores" / "overlayAnswers.json"));
     EXPECT_EQ(answers.get("notifyTovrels").toText(), "true");
 
     // The panel's dark backing stood at the top right over the title, and is gone after the close.
     const uint32_t shown = pixelOf(dir / "shown.png", 590, 130), closed = pixelOf(dir / "closed.png", 590, 130);
     EXPECT_LT(shown & 0xFF, 0x30u) << std::hex << shown;
     EXPECT_NE(shown, closed);
-    const Value dump = Value::parseJson(readAll(dir / "closed.json"));
+    const Value dump = Value::parseJson(testsupport::readFileText(dir / "closed.json"));
     EXPECT_FALSE(hasNamed(dump.get("stage"), "overlay_notifyDynamic"));
 }
 

@@ -46,6 +46,9 @@ public:
     }
     // True: the network shows its own opt-in and reward screens.
     virtual bool includesRewardUI() { return false; }
+    // The rewarded manager no longer waits for the outcome of the video this
+    // network last started: a late outcome would end a flow already ended.
+    virtual void abandonRewardedVideo() {}
     virtual bool isSupportsMoreGames() { return false; }
     virtual void showMoreGames() {}
     virtual void receiveGameState(const std::string& /*gameState*/) {}

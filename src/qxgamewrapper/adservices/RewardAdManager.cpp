@@ -319,11 +319,14 @@ void RewardAdManager::showRewardVideo() {
     auto network = std::move(rewardedVideoProvider);
     rewardedVideoProvider.reset();
     // A network with its own screens tells the module itself.
-    if (!network->includesRewardUI())
+    if (!network->includesRewardUI()) {
+        playing_ = network;
         restart(outcomeTimer_, OUTCOME_TIMEOUT_MS, [this] {
             debug("RewardAdManager: no outcome from the network in time");
+            if (auto late = playing_.lock()) late->abandonRewardedVideo();
             videoFail();
         });
+    }
     network->showRewardedVideo();
 }
 
@@ -359,6 +362,7 @@ void RewardAdManager::notifyModule(const std::string& message) {
 
 void RewardAdManager::outcome(bool success) {
     if (outcomeTimer_) outcomeTimer_->stop();
+    playing_.reset();
     removeOptIn();
     notifyModule(success ? REWARD_VIDEO_COMPLETE : REWARD_VIDEO_FAIL);
     if (showOptInFunction.isFunction()) return;

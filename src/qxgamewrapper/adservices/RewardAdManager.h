@@ -139,6 +139,7 @@ private:
     std::vector<std::unique_ptr<ui::StageButtonAdapter>> buttons_;
     // Runs while a started video has reported no outcome.
     std::unique_ptr<platform::runtime::Timer> outcomeTimer_;
+    std::weak_ptr<AdNetworkBase> playing_;
     std::unique_ptr<platform::runtime::URLLoader> order_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -18,14 +18,6 @@ std::string& currentSource() {
     return source;
 }
 
-bool isRewardOverlay(const std::string& name) {
-    for (const char* base : {"brandOptIn", "rewardSuccess", "rewardFailure"}) {
-        const std::string b = base;
-        if (name == b || name == b + "-l" || name == b + "-p") return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 OverlayVerbs::OverlayVerbs(Host host) : host_(std::move(host)) {
@@ -108,7 +100,7 @@ void OverlayVerbs::close(const std::vector<std::string>& args) {
 
 void OverlayVerbs::reward(bool success) {
     const char* verb = success ? REWARD_SUCCESS : REWARD_FAIL;
-    if (rewardOverlay_.empty() || currentSource() != rewardOverlay_ || !isRewardOverlay(rewardOverlay_)) {
+    if (rewardOverlay_.empty() || currentSource() != rewardOverlay_) {
         Trace::write(std::string(verb) + " ignored: no rewarded video waits on this overlay");
         return;
     }

@@ -13,7 +13,8 @@ namespace qxgamewrapper::overlays {
 // lives. Documents are data that a content update can replace, so each verb
 // does only what an overlay needs: "setVar" writes only keys an overlay
 // declared, "openApp" takes only a package name, and the reward answers
-// count only from the reward overlay a rewarded flow waits on.
+// count only from the overlay a rewarded flow waits on (the test network's),
+// once per flow.
 class OverlayVerbs {
 public:
     struct Host {
@@ -47,7 +48,7 @@ public:
     // Letters, digits, "." and "_", at least one.
     static bool isPackageName(const std::string& text);
 
-    // The rewarded flow shows the named reward overlay and waits for its answer.
+    // A rewarded flow shows the named overlay and waits for its answer.
     void awaitReward(const std::string& overlayName, RewardWait wait);
     void cancelReward();
 

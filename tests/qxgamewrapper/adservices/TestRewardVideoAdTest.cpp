@@ -49,8 +49,8 @@ protected:
         host.notifyGame = [this](const std::string& message) { messages.push_back(message); };
         rewards = std::make_shared<RewardAdManager>(host);
         QXGameWrapper::rewardAdManager = rewards;
-        writeDocumentModule("brandOptIn", kTestOverlay);
-        OverlayManager::registerOverlay("brandOptIn");
+        writeDocumentModule("rewardedVideoTesting", kTestOverlay);
+        OverlayManager::registerOverlay("rewardedVideoTesting");
         runLoop();
         ASSERT_TRUE(rewards->optInOverlay());
     }
@@ -92,6 +92,24 @@ TEST_F(TestRewardVideoAdTest, ItsOverlaysFailButtonFailsTheFlowOnce) {
     tap(50, 50);  // the answer counted once; the flow no longer waits
     EXPECT_EQ(messages, (Lines{"input off", "rewardVideoFail", "input off"}));
     EXPECT_TRUE(rewards->failureOverlay()->parent());
+}
+
+TEST_F(TestRewardVideoAdTest, AFlowThatTimesOutTakesItsOverlayAwayAndItsButtonsNoLongerAnswer) {
+    playUntilTheTestOverlay();
+    clock_.advanceMs(RewardAdManager::OUTCOME_TIMEOUT_MS);
+    loop_.runPending();
+    EXPECT_EQ(messages, (Lines{"input off", "rewardVideoFail", "input off"}));
+    EXPECT_FALSE(manager->overlays().front()->showing());
+    tap(50, 50);  // where its success button stood: the failure overlay takes it
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "rewardVideoComplete"), 0);
+    // The next flow waits on the overlay again.
+    ASSERT_TRUE(rewards->isRewardedVideoAvailable("replace", "replace", "replace", "replace"));
+    rewards->closeFailure();
+    rewards->requestRewardedVideo();
+    claim();
+    tap(50, 50);
+    EXPECT_EQ(messages.back(), "input off");
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "rewardVideoComplete"), 1);
 }
 
 TEST_F(TestRewardVideoAdTest, ItRegistersWithTheRewardedManagerOnlyAndIsAlwaysReady) {

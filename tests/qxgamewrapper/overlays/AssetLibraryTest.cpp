@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"smallSmoke.png", "smallHappy.png", "smallSad.png", "closeButton.png", "notifyDynamic.xml"}},
         ShippedModule{"notifyHiddenObject", {"notifyHiddenObject.xml", "smallHappy.png", "smallSad.png", "smallSmoke.png"}},
         ShippedModule{"quickLaunch", {"quickLaunch.xml", "smallHappy.png", "smallSad.png", "smallSmoke.png"}},
-        ShippedModule{"message", {"message.xml", "closeButton.png"}}),
+        ShippedModule{"message", {"message.xml", "closeButton.png"}},
+        ShippedModule{"rewardedVideoTesting", {"rewardedVideoTesting.xml", "watchedButton.png", "skippedButton.png"}}),
     [](const ::testing::TestParamInfo<ShippedModule>& info) { return std::string(info.param.name); });
 
 }  // namespace

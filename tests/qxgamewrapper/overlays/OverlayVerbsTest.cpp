@@ -116,13 +116,16 @@ TEST_F(OverlayVerbsTest, RewardAnswersCountOnlyFromTheAwaitedRewardOverlayOnce) 
     OverlayVerbs::runFrom("rewardSuccess-l", "rewardedVideoSuccess;rewardedVideoFail");
     EXPECT_EQ(calls, (Calls{"success"}));
 
-    verbs_->awaitReward("promotion", wait);
-    OverlayVerbs::runFrom("promotion", "rewardedVideoFail");
-    EXPECT_EQ(calls, (Calls{"success"})) << "a promotion document is no reward overlay";
+    verbs_->awaitReward("rewardedVideoTesting", wait);
+    OverlayVerbs::runFrom("notifyDynamic", "rewardedVideoFail");
+    EXPECT_EQ(calls, (Calls{"success"})) << "a promotion no flow waits on";
+    OverlayVerbs::runFrom("rewardedVideoTesting", "rewardedVideoFail");
+    EXPECT_EQ(calls, (Calls{"success", "fail"})) << "the test network's own overlay";
 
-    verbs_->awaitReward("brandOptIn-p", wait);
-    OverlayVerbs::runFrom("brandOptIn-p", "rewardedVideoFail");
-    EXPECT_EQ(calls, (Calls{"success", "fail"}));
+    verbs_->awaitReward("rewardedVideoTesting", wait);
+    verbs_->cancelReward();
+    OverlayVerbs::runFrom("rewardedVideoTesting", "rewardedVideoSuccess");
+    EXPECT_EQ(calls, (Calls{"success", "fail"})) << "a flow that ended otherwise";
 }
 
 TEST_F(OverlayVerbsTest, VerbsLeaveTheTableWithTheirObject) {

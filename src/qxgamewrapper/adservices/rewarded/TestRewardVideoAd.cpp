@@ -17,11 +17,18 @@ void TestRewardVideoAd::showRewardedVideo() {
     auto manager = overlays::OverlayManager::instance();
     for (const auto& overlay : manager->overlays()) {
         if (!overlay->listed(LOCATION)) continue;
+        awaited_ = overlay;
         overlays::OverlayManager::awaitReward(overlay->overlayName, {guard([] { rewardSuccess(); }),
                                                                      guard([] { rewardFail(); })});
         break;
     }
     overlays::OverlayManager::checkOverlaysWithGameLocation(LOCATION);
+}
+
+void TestRewardVideoAd::abandonRewardedVideo() {
+    overlays::OverlayManager::cancelReward();
+    if (auto overlay = awaited_.lock()) overlay->close();
+    awaited_.reset();
 }
 
 }  // namespace qxgamewrapper::adservices::rewarded

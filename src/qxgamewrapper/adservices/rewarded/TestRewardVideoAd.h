@@ -1,6 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "qxgamewrapper/adservices/AdNetworkBase.h"
+
+namespace qxgamewrapper::overlays {
+class XMLOverlay;
+}
 
 namespace qxgamewrapper::adservices::rewarded {
 
@@ -17,9 +23,14 @@ public:
         return true;
     }
     void showRewardedVideo() override;
+    // Its overlay goes, and its buttons no longer answer.
+    void abandonRewardedVideo() override;
 
 protected:
     void setUp() override;
+
+private:
+    std::weak_ptr<overlays::XMLOverlay> awaited_;
 };
 
 }  // namespace qxgamewrapper::adservices::rewarded
