@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "support/services/LoopbackServer.h"
+
+namespace testsupport {
+
+// The publisher's sites on one loopback server, as the host meets them:
+// the device store, the game-data service (stats, ad orders, install
+// reports, the content index and its files), the currency service, the
+// house-advert feed, the more-games page with a picture and links, and the
+// install partner. Every request is recorded. A fault mode spoils every
+// site at once: a closed port, status 500, bodies that are neither JSON nor
+// XML, or replies held until release().
+class PublisherServer {
+public:
+    enum class Fault { None, Refuse, ServerError, Garbage, Late };
+    using Request = LoopbackServer::Request;
+
+    struct Options {
+        std::string applicationId;
+        // The platform names whose more-games page is served.
+        std::vector<std::string> platforms;
+        // The content updater's game name ("daily_level/" + name + "/").
+        std::string contentGame = "fdr";
+        // The picture of the page and of the house advert (PNG bytes).
+        std::string picture;
+    };
+
+    // The one file of the content index, its version tag (the MD5 of its
+    // bytes, which the updater checks) and its bytes.
+    static constexpr const char* kContentFile = "e2e_notes.txt";
+    static constexpr const char* kContentTag = "54d3b5249f5f8cfbd0d8a1debec0ed9f";
+    static constexpr const char* kContentText = "Tovrels notes, edition 7\n";
+    // What the device store's replies set.
+    static constexpr const char* kServerKey = "serverGift";
+    static constexpr const char* kServerValue = "lantern";
+    static constexpr const char* kServerSetting = "greeting";
+    // The more-games page's link out and its close link.
+    static constexpr const char* kStoreLink = "https://store.example/orrick";
+    static constexpr const char* kPictureTitle = "Orrick";
+
+    explicit PublisherServer(Options options);
+    ~PublisherServer();
+    PublisherServer(const PublisherServer&) = delete;
+    PublisherServer& operator=(const PublisherServer&) = delete;
+
+    // The mode from now on, holding replies again; release() first what is held.
+    void setFault(Fault fault);
+    Fault fault() const { return fault_.load(); }
+    static const char* name(Fault fault);
+
+    // Where the host finds each site (a closed port while refusing).
+    std::string webRoot() const;        // no trailing "/"
+    std::string moreGamesRoot() const;  // no trailing "/"
+    std::string partnerRoot() const;    // ends in "/"
+    std::string pictureUrl() const;
+    // The more-games page's path for a platform name.
+    std::string moreGamesPath(const std::string& platform) const;
+
+    // Sends every held reply and holds no more.
+    void release();
+
+    std::vector<Request> requests() const { return server_.requests(); }
+    std::vector<Request> requests(const std::string& method, const std::string& path) const;
+    void clearRequests() { server_.clearRequests(); }
+
+private:
+    using Reply = LoopbackServer::Reply;
+    void serve(const std::string& method, const std::string& path, Reply normal);
+    Reply spoiled(Reply normal) const;
+
+    Options options_;
+    LoopbackServer server_;
+    std::string refused_;
+    // Read by the server's threads.
+    std::atomic<Fault> fault_{Fault::None};
+    std::atomic<bool> released_{false};
+};
+
+}  // namespace testsupport
