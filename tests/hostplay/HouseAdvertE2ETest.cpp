@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@
 #include "FindRowPlayer.h"
 #include "HostSession.h"
 #include "ModuleSettingsCopy.h"
+#include "PixelColour.h"
 #include "SavedPlayer.h"
 #include "TestDriver.h"
 #include "platform/runtime/DesktopOpener.h"
@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::runtime::Value;
+using pixel_colour::near;
 using testsupport::LoopbackServer;
 
 constexpr const char* kReview = "If you like this game,\nplease consider to\ngive us a REVIEW!";
@@ -44,15 +45,6 @@ struct Connection {
     bool online;
 };
 void PrintTo(const Connection& c, std::ostream* os) { *os << c.name; }
-
-int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
-
-// Within a few steps of each channel of the picture's colour `rgb`.
-bool near(uint32_t argb, uint32_t rgb) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(channel(argb, shift) - channel(rgb, shift)) > 24) return false;
-    return true;
-}
 
 class HouseAdvertE2E : public testing::TestWithParam<Connection> {
 protected:

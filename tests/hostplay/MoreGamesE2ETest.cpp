@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "AppFolder.h"
+#include "PixelColour.h"
 #include "TestDriver.h"
 #include "platform/runtime/DesktopOpener.h"
 #include "platform/runtime/LocalStore.h"
@@ -24,6 +26,7 @@
 
 namespace {
 
+using pixel_colour::near;
 using qxgamewrapper::QXGameWrapper;
 
 class MoreGamesE2E : public testing::Test {
@@ -67,7 +70,13 @@ TEST_F(MoreGamesE2E, ATitlesMoreGamesOpensThePublishersPageWhoseLinksLeaveItAndW
                  testsupport::LoopbackServer::text(
                      "<html><head><title>More games</title></head><body style='margin:0;background:#f3f3f3'>"
                      "<a href='https://store.example/orrick' style='display:block;height:80px;background:#204080'>"
-                     "Orrick</a><a href='http://wrapper.close/' style='display:block;height:80px'>Back</a></body></html>"));
+                     "Orrick</a><a href='http://wrapper.close/' style='display:block;height:80px'>Back</a>"
+                     "<img src='/mg/orrick.png' width='300' height='250' style='display:block'></body></html>"));
+    testsupport::LoopbackServer::Reply picture;
+    picture.body = AppFolder::read(std::string(QX_APP_DIR) + "/ads/house_orrick.png");
+    ASSERT_FALSE(picture.body.empty()) << "the packaged house picture";
+    picture.contentType = "image/png";
+    server.route("GET", "/mg/orrick.png", picture);
     // The selector, Selvane's picture, its title screen.
     ASSERT_TRUE(driver->runScript("frames 300\ntap 301 791\nwait-text PLAY! 900\nframes 60\ntap-text \"MORE GAMES\"\n"))
         << driver->lastError();
@@ -75,6 +84,12 @@ TEST_F(MoreGamesE2E, ATitlesMoreGamesOpensThePublishersPageWhoseLinksLeaveItAndW
     ASSERT_TRUE(app_frames::runUntil(driver->app(), [this] { return page() && page()->webView()->stage(); }))
         << "the page is shown over the title";
     EXPECT_EQ(page()->webView()->title(), "More games");
+    // The page's picture, under its two links: its top and bottom colours.
+    ASSERT_TRUE(app_frames::runUntil(driver->app(), [this] { return !page()->webView()->isLoading(); }));
+    ASSERT_TRUE(driver->runScript("frames 5\n")) << driver->lastError();
+    EXPECT_EQ(server.count("GET", "/mg/orrick.png"), 1u);
+    EXPECT_TRUE(near(driver->pixel(20, 180), 0x0E2410)) << std::hex << driver->pixel(20, 180);
+    EXPECT_TRUE(near(driver->pixel(20, 390), 0x4C8A3A)) << std::hex << driver->pixel(20, 390);
 
     ASSERT_TRUE(driver->runScript("tap 300 40\nframes 5\n")) << driver->lastError();
     EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/orrick"});
