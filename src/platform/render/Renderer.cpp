@@ -245,7 +245,8 @@ void Renderer::geometry(GpuTexture* tex, const SDL_Vertex* vertices, int count, 
 }
 
 void Renderer::fillRect(const SDL_FRect& rect, Color c, Blend blend) {
-    if (lost_) return;
+    // The software renderer would make an empty rectangle a line a pixel wide.
+    if (lost_ || !(rect.w > 0 && rect.h > 0)) return;
     SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &rect);

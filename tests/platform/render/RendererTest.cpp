@@ -58,6 +58,19 @@ TEST_F(RendererTest, ClearFillAndClip) {
     EXPECT_TRUE(near(at(px, 64, 20, 5), 0x102030));  // outside the clip
 }
 
+// The software renderer would draw an empty rectangle as a line a pixel
+// wide (a progress bar at 0 showed a sliver); a window's renderer draws nothing.
+TEST_F(RendererTest, AnEmptyRectangleFillsNothing) {
+    r->clear(Color::fromRgb(0x000000));
+    for (const SDL_FRect& rect : {SDL_FRect{10, 4, 0, 20}, SDL_FRect{20, 10, 30, 0}, SDL_FRect{40, 4, -5, 20}})
+        r->fillRect(rect, Color::fromRgb(0xffffff));
+    r->fillRect({2, 2, 3, 3}, Color::fromRgb(0xffffff));
+    const auto px = r->readPixels();
+    int lit = 0;
+    for (uint32_t p : px) lit += (p & 0xffffff) != 0;
+    EXPECT_EQ(lit, 9) << "only the 3 x 3 fill";
+}
+
 TEST_F(RendererTest, CopyBlendsStraightAlphaAndAppliesAlphaAndTint) {
     // Half-transparent white, not premultiplied.
     std::vector<uint32_t> tex(4 * 4, 0x80ffffffu);
