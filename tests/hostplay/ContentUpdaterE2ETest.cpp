@@ -91,7 +91,9 @@ protected:
 
 TEST_F(ContentUpdaterE2E, OnlyTheChangedFileIsFetchedWhileThePanelShowsThenThePickerStarts) {
     const std::string need = "[DailyUpdater] Need to update 1 files";
-    ASSERT_TRUE(app_frames::runUntil(driver().app(), [&] { return session_->debugCount(need) == 1 && panelShows(); }))
+    // Frames wait while a request is out, so no time-out falls due meanwhile.
+    ASSERT_TRUE(app_frames::runUntilKeepingTime(driver().app(),
+                                                [&] { return session_->debugCount(need) == 1 && panelShows(); }))
         << "the index names one file to fetch while the panel shows";
     ASSERT_TRUE(session_->run("frames 10\n")) << driver().lastError();
     const fs::path shots = fs::path(QX_BINARY_DIR) / "contentupdater";
@@ -105,7 +107,8 @@ TEST_F(ContentUpdaterE2E, OnlyTheChangedFileIsFetchedWhileThePanelShowsThenThePi
     EXPECT_EQ(stored("news.xml"), kOldNews);
 
     server_.setNowMs(1);
-    ASSERT_TRUE(session_->run("wait-text \"Welcome Player\" 600\n")) << driver().lastError();
+    ASSERT_TRUE(app_frames::runUntilKeepingTime(driver().app(), [&] { return driver().findText("Welcome Player").has_value(); }))
+        << "the picker starts once the download has ended";
     EXPECT_FALSE(panelShows());
     EXPECT_EQ(session_->debugCount("[DailyUpdater] Load complete"), 1u);
     EXPECT_EQ(server_.count("GET", std::string(kIndex) + "news.xml"), 1u);

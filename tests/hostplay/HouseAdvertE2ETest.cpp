@@ -135,12 +135,14 @@ TEST_P(HouseAdvertE2E, TheLevelSummaryShowsTheFeedsAdvertOnlineAndTheReviewReque
     if (HasFatalFailure()) return;
     auto box = [this] { return driver().findStageObject("inGameAd"); };
     if (online) {
-        ASSERT_TRUE(app_frames::runUntil(driver().app(), [&] {
+        // The box, and in it the advert once its picture has come.
+        ASSERT_TRUE(app_frames::runUntilKeepingTime(driver().app(), [&] {
             auto b = box();
-            return b && b->stage() && driver().findStageObject("advert_7");
-        })) << "the host's box comes over the summary";
+            auto advert = driver().findStageObject("advert_7");
+            return b && b->stage() && advert && advert->width() > 0;
+        })) << "the host's box with its picture comes over the summary";
     } else {
-        ASSERT_TRUE(app_frames::runUntil(driver().app(), [&] { return textShows(kReview); }))
+        ASSERT_TRUE(app_frames::runUntilKeepingTime(driver().app(), [&] { return textShows(kReview); }))
             << "offline, the review request shows";
     }
     // The desktop host's test message of the level's achievement lies over
@@ -182,7 +184,7 @@ TEST_P(HouseAdvertE2E, TheLevelSummaryShowsTheFeedsAdvertOnlineAndTheReviewReque
         // A tap on the advert: stat 5 with its id, its link to the opener.
         ASSERT_TRUE(run("tap 300 470\nframes 5\n")) << driver().lastError();
         EXPECT_EQ(opened_, std::vector<std::string>{kStoreLink});
-        ASSERT_TRUE(app_frames::runUntil(driver().app(), [this] { return stats(5).size() == 1; }))
+        ASSERT_TRUE(app_frames::runUntilKeepingTime(driver().app(), [this] { return stats(5).size() == 1; }))
             << "the tap is reported";
         EXPECT_NE(stats(5).front().find("data=7"), std::string::npos) << stats(5).front();
         EXPECT_TRUE(textShows("LEVEL SUMMARY")) << "the summary stays open under the opened link";
