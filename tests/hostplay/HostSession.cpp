@@ -6,12 +6,26 @@
 #include "platform/runtime/Stage.h"
 #include "qxgamewrapper/AppController.h"
 #include "qxgamewrapper/HostDebug.h"
+#include "qxgamewrapper/ServiceInstance.h"
+#include "qxgamewrapper/overlays/AssetLibrary.h"
+#include "qxgamewrapper/overlays/OverlayManager.h"
 
 using qxgamewrapper::HostDebug;
 using qxgamewrapper::QXGameWrapper;
 
+namespace {
+// The overlays and their asset modules are the process's, made for one host
+// per run: an earlier host of this process may have left overlays that
+// list its locations, or a module load that its main loop never finished.
+void freshOverlays() {
+    qxgamewrapper::ServiceInstance<qxgamewrapper::overlays::OverlayManager>::set(nullptr);
+    qxgamewrapper::overlays::AssetLibrary::reset();
+}
+}  // namespace
+
 HostSession::HostSession(TestDriver::Options options)
     : driver_(std::make_unique<TestDriver>(std::move(options))), host_(std::make_shared<QXGameWrapper>()) {
+    freshOverlays();  // before the host starts and registers its own
     driver_->stage().addChild(host_);
     auto hostWriter = HostDebug::setWriter(nullptr);
     HostDebug::setWriter([this, hostWriter](const std::string& line) {
