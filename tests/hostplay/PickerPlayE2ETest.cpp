@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "MultiModeApp.h"
 #include "platform/runtime/Value.h"
 
 namespace fs = std::filesystem;
@@ -19,11 +20,11 @@ using platform::runtime::Value;
 
 namespace {
 
-// Button centres of the picker's first page, in window pixels.
-constexpr const char* kSelvane = "300 190";
-constexpr const char* kOrrick = "300 365";
-constexpr const char* kCaldrin = "300 540";
-constexpr const char* kQuit = "485 960";
+using testsupport::kPickerCaldrin;
+using testsupport::kPickerOrrick;
+using testsupport::kPickerQuit;
+using testsupport::kPickerSelvane;
+
 // The picker's welcome line, then its button pictures have come in.
 constexpr const char* kWelcome = "wait-text \"Welcome Player\" 300\nframes 30\n";
 
@@ -51,16 +52,8 @@ protected:
         fs::remove_all(dir_);
         // The packaged application, with "mod" "multi" in a descriptor of its own.
         app_ = dir_ / "app";
-        fs::create_directories(app_);
-        for (const auto& entry : fs::directory_iterator(QX_APP_DIR)) {
-            if (entry.path().filename() != "app.xml") fs::create_symlink(entry.path(), app_ / entry.path().filename());
-        }
-        std::string xml = readAll(fs::path(QX_APP_DIR) / "app.xml");
-        const std::string end = "</description>";
-        const size_t at = xml.find(end);
-        ASSERT_NE(at, std::string::npos);
-        xml.insert(at, "  <text lang=\"mod\">multi</text>\n  ");
-        std::ofstream(app_ / "app.xml") << xml;
+        std::string error;
+        ASSERT_TRUE(testsupport::makeMultiModeApp(app_, &error)) << error;
     }
     void TearDown() override {
         std::error_code ec;
@@ -109,16 +102,16 @@ TEST_F(PickerPlayE2E, TitlesStartFromThePickerAndComeBackToItUntilItsQuitEndsThe
     std::string script = kWelcome;
     script += dumpLine("picker.json");
     // Selvane, left with the back key.
-    script += std::string("tap ") + kSelvane + "\nwait-text PLAY! 900\nframes 30\n" + dumpLine("selvane.json");
+    script += std::string("tap ") + kPickerSelvane + "\nwait-text PLAY! 900\nframes 30\n" + dumpLine("selvane.json");
     script += "key Back\n" + std::string(kWelcome) + dumpLine("afterBack.json");
     // Orrick, left through its own exit window.
-    script += std::string("tap ") + kOrrick + "\nwait-text PLAY! 900\nframes 60\ntap 60 970\nframes 30\n"
+    script += std::string("tap ") + kPickerOrrick + "\nwait-text PLAY! 900\nframes 60\ntap 60 970\nframes 30\n"
               "tap-text Yes\n" + kWelcome + dumpLine("afterQuit.json");
     // Caldrin, left with the back key; then the picker's quit.
-    script += std::string("tap ") + kCaldrin + "\nwait-text PLAY 900\nframes 30\n" + dumpLine("caldrin.json");
+    script += std::string("tap ") + kPickerCaldrin + "\nwait-text PLAY 900\nframes 30\n" + dumpLine("caldrin.json");
     script += "key Back\n" + std::string(kWelcome) + dumpLine("afterSecondBack.json");
     // Still running after the quit button, this line would fail the run.
-    script += std::string("tap ") + kQuit + "\nwait-text \"no such text\" 30\n";
+    script += std::string("tap ") + kPickerQuit + "\nwait-text \"no such text\" 30\n";
 
     const testsupport::ChildResult r = play(script);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -22,9 +22,11 @@ struct ChildResult {
     long peakKb = 0;  // the child's peak resident memory
 };
 
-// Runs `exe` with `args` (no shell) in the folder `dir` with the headless
-// SDL drivers; its standard output and error are kept in files of `dir`.
-inline ChildResult runChild(const std::string& exe, std::vector<std::string> args, const std::filesystem::path& dir) {
+// Starts `exe` with `args` (no shell) in the folder `dir` with the headless
+// SDL drivers; its standard output and error go to files of `dir`. Returns
+// the child's id, or -1 with `error` set.
+inline pid_t startChild(const std::string& exe, std::vector<std::string> args, const std::filesystem::path& dir,
+                        std::string* error) {
     args.insert(args.begin(), exe);
     const std::filesystem::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
     // Everything the child needs is made before the fork: the test process
@@ -40,11 +42,10 @@ inline ChildResult runChild(const std::string& exe, std::vector<std::string> arg
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    ChildResult r;
-    pid_t pid = fork();
+    const pid_t pid = fork();
     if (pid < 0) {
-        r.err = "cannot start " + exe + ": fork failed";
-        return r;
+        if (error) *error = "cannot start " + exe + ": fork failed";
+        return -1;
     }
     if (pid == 0) {
         int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -56,6 +57,12 @@ inline ChildResult runChild(const std::string& exe, std::vector<std::string> arg
         execve(exe.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Waits for the child `pid` that startChild ran in `dir` and collects what it wrote.
+inline ChildResult finishChild(pid_t pid, const std::string& exe, const std::filesystem::path& dir) {
+    ChildResult r;
     auto readAll = [](const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::ostringstream s;
@@ -72,9 +79,16 @@ inline ChildResult runChild(const std::string& exe, std::vector<std::string> arg
     }
     r.peakKb = use.ru_maxrss;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = readAll(outFile);
-    r.err = readAll(errFile);
+    r.out = readAll(dir / "stdout.txt");
+    r.err = readAll(dir / "stderr.txt");
     return r;
+}
+
+// Runs `exe` with `args` in `dir` as startChild does, to its end.
+inline ChildResult runChild(const std::string& exe, std::vector<std::string> args, const std::filesystem::path& dir) {
+    ChildResult r;
+    const pid_t pid = startChild(exe, std::move(args), dir, &r.err);
+    return pid < 0 ? r : finishChild(pid, exe, dir);
 }
 
 }  // namespace testsupport

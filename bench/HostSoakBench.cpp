@@ -1,0 +1,206 @@
+// A soak run of the host in multi mode: one qxgamewrapper process runs 50
+// cycles of picker -> title (the three in turn, each into a level of its
+// arcade game resumed from a saved profile) -> back key -> picker, then the
+// picker's quit. After each cycle, back at the picker with its pictures
+// shown, the script writes a dump into a FIFO; the child blocks opening it
+// until this program reads, so every figure is taken at the same point of
+// the same screen, with the child's main thread still.
+//   "rss_mb_1", "rss_mb_50", "rss_growth_pct": the resident set (VmRSS) at
+//     that point after cycles 1 and 50: memory kept from cycle to cycle
+//     shows here, as the peak only ever grows;
+//   "peak_mb_1", "peak_mb_50", "peak_growth_pct": the high-water mark of
+//     the resident set (VmHWM) at the same points (the goal: under 5 %);
+//   "anon_mb_1", "anon_mb_50", "anon_growth_pct": the anonymous part of the
+//     resident set (RssAnon: heaps, stacks, pixels), without the mapped
+//     files of the modules;
+//   "rss_growth_pct_from_3": the resident set after cycle 50 against after
+//     cycle 3, when each title has run once.
+// Every cycle's figures are written to standard error.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "MultiModeApp.h"
+#include "SavedPlayer.h"
+#include "platform/runtime/LocalStore.h"
+#include "platform/runtime/Value.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::runtime::Value;
+
+constexpr int kCycles = 50;
+
+struct Title {
+    const char* name;
+    const char* button;     // on the picker
+    const char* store;      // the title's save store
+    const char* titlePlay;  // the title screen's button
+    const char* mode;       // a text of the arcade's page
+    const char* modePlay;   // the page's button to the game, or null when the page is the game's window
+    const char* gotIt;      // the level's help window's button
+};
+
+constexpr Title kTitles[] = {
+    {"Selvane", testsupport::kPickerSelvane, "Selvane_Tovrel", "PLAY!", "ARCADE", "PLAY!", "Got it!"},
+    {"Orrick", testsupport::kPickerOrrick, "Orrick_Tovrels_v1", "PLAY!", "ARCADE", "PLAY!", "Got it!"},
+    {"Caldrin", testsupport::kPickerCaldrin, "Caldrin_Tovrel", "PLAY", "ARCADE MODE", nullptr, "GOT IT!"},
+};
+
+// A player with an arcade game under way at level 1: each cycle takes the
+// same steps into the same level.
+bool seedPlayers(const fs::path& storage) {
+    platform::runtime::LocalStore::setStorageRoot(storage.string());
+    bool ok = true;
+    for (const Title& t : kTitles) {
+        ok = SavedPlayer(t.store, "Tess")
+                 .set("startedArcade", Value(true))
+                 .set("currentLevelArcade", Value(int64_t(1)))
+                 .flush() &&
+             ok;
+    }
+    platform::runtime::LocalStore::closeAll();
+    return ok;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string cycleScript(const Title& t, const fs::path& fifo) {
+    std::string s = std::string("tap ") + t.button + "\n";
+    s += "wait-text " + quoted(t.titlePlay) + " 900\nframes 60\ntap-text " + quoted(t.titlePlay) + "\n";
+    s += "wait-text " + quoted(t.mode) + "\nframes 30\n";
+    if (t.modePlay) s += "tap-text " + quoted(t.modePlay) + "\n";
+    // The saved game is resumed; the level shows its help on top at each start.
+    s += "wait-text Continue\nframes 30\ntap-text Continue\n";
+    s += "wait-text " + quoted(t.gotIt) + " 900\nframes 30\ntap-text " + quoted(t.gotIt) + "\nframes 60\n";
+    s += "key Back\nwait-text \"Welcome Player\" 300\nframes 30\n";
+    return s + "dump " + fifo.string() + "\n";
+}
+
+struct Figures {
+    double rss = 0, peak = 0, anon = 0;  // bytes
+};
+
+// A field of /proc/PID/status in bytes ("VmRSS", "VmHWM", "RssAnon").
+double statusBytes(const std::string& status, const std::string& field) {
+    const size_t at = status.find("\n" + field + ":");
+    return at == std::string::npos ? 0 : std::stod(status.substr(at + field.size() + 2)) * 1024.0;
+}
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Waits until the child's main thread is blocked opening a FIFO for its
+// dump; false when the child ended or took over two minutes.
+bool waitForDumpOpen(pid_t pid) {
+    const fs::path wchan = "/proc/" + std::to_string(pid) + "/wchan";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    const timespec pause{0, 1000000};
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return false;
+        if (readText(wchan) == "wait_for_partner") return true;
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// Reads the dump the child writes into `fifo` to its end.
+void drain(const fs::path& fifo) {
+    const int fd = open(fifo.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buf[65536];
+    while (read(fd, buf, sizeof buf) > 0) {
+    }
+    close(fd);
+}
+
+double mb(double bytes) { return bytes / (1024.0 * 1024.0); }
+double growthPct(double from, double to) { return from > 0 ? (to - from) / from * 100.0 : 0; }
+
+void BM_HostSoak(benchmark::State& state) {
+    const fs::path work = fs::temp_directory_path() / ("qx-soak-bench-" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "run");
+    std::string error;
+    if (!testsupport::makeMultiModeApp(work / "app", &error) || !seedPlayers(work / "storage")) {
+        state.SkipWithError(error.empty() ? "cannot write the players' save stores" : error.c_str());
+        return;
+    }
+    std::string script = "wait-text \"Welcome Player\" 300\nframes 30\n";
+    std::vector<fs::path> fifos;
+    for (int i = 0; i < kCycles; ++i) {
+        fifos.push_back(work / ("cycle-" + std::to_string(i + 1)));
+        if (mkfifo(fifos.back().c_str(), 0600) != 0) {
+            state.SkipWithError("cannot make the FIFOs for the dumps");
+            return;
+        }
+        script += cycleScript(kTitles[i % 3], fifos.back());
+    }
+    script += std::string("tap ") + testsupport::kPickerQuit + "\nwait-text \"no such text\" 30\n";
+    std::ofstream(work / "soak.txt") << script;
+
+    const std::string exe = std::string(QX_APP_DIR) + "/qxgamewrapper";
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        const pid_t pid = testsupport::startChild(
+            exe,
+            {"--headless", "--app-dir", (work / "app").string(), "--seed", "0", "--storage",
+             (work / "storage").string(), "--documents", (work / "docs").string(), "--script",
+             (work / "soak.txt").string()},
+            work / "run", &error);
+        if (pid < 0) break;
+        const std::string status = "/proc/" + std::to_string(pid) + "/status";
+        for (int i = 0; i < kCycles && waitForDumpOpen(pid); ++i) {
+            const std::string text = readText(status);
+            figures.push_back({statusBytes(text, "VmRSS"), statusBytes(text, "VmHWM"), statusBytes(text, "RssAnon")});
+            std::fprintf(stderr, "cycle %2d %-8s rss %7.1f MB  peak %7.1f MB  anon %7.1f MB\n", i + 1,
+                         kTitles[i % 3].name, mb(figures.back().rss), mb(figures.back().peak),
+                         mb(figures.back().anon));
+            drain(fifos[size_t(i)]);
+        }
+        const testsupport::ChildResult r = testsupport::finishChild(pid, exe, work / "run");
+        if (r.status != 0 || figures.size() != size_t(kCycles)) {
+            error = "the soak run stopped after " + std::to_string(figures.size()) + " cycles with status " +
+                    std::to_string(r.status) + ": " + r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+        }
+    }
+    if (!error.empty() || figures.size() != size_t(kCycles)) {
+        state.SkipWithError(error.empty() ? "the soak run did not start" : error.c_str());
+        std::fprintf(stderr, "the run's files are kept in %s\n", work.c_str());
+        return;
+    }
+    fs::remove_all(work);
+    const Figures& first = figures.front();
+    const Figures& last = figures.back();
+    state.counters["rss_mb_1"] = mb(first.rss);
+    state.counters["rss_mb_50"] = mb(last.rss);
+    state.counters["rss_growth_pct"] = growthPct(first.rss, last.rss);
+    state.counters["peak_mb_1"] = mb(first.peak);
+    state.counters["peak_mb_50"] = mb(last.peak);
+    state.counters["peak_growth_pct"] = growthPct(first.peak, last.peak);
+    state.counters["anon_mb_1"] = mb(first.anon);
+    state.counters["anon_mb_50"] = mb(last.anon);
+    state.counters["anon_growth_pct"] = growthPct(first.anon, last.anon);
+    state.counters["rss_growth_pct_from_3"] = growthPct(figures[2].rss, last.rss);
+}
+BENCHMARK(BM_HostSoak)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
