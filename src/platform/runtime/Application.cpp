@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <unistd.h>
 #include "platform/runtime/Application.h"
 
@@ -32,6 +33,19 @@ Application*& theInstance() {
 std::vector<SDL_AudioDeviceID>& pausedAudioDevices() {
     static std::vector<SDL_AudioDeviceID> ids;
     return ids;
+}
+
+// Pictures and their decode buffers are the big blocks. glibc raises its
+// mmap threshold to the size of each big block freed, so after the first
+// picture every later one comes from the heaps of the decoding threads,
+// whose pages stay with the process when freed: each title loaded and
+// unloaded in turn would leave more of its pixels' memory behind. With a
+// fixed threshold every big block has a mapping of its own, returned when
+// it is freed.
+void keepBigBlocksMapped() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 }
 
 // SDL numbers the devices it opens from 1, in a handful of slots.
@@ -205,6 +219,7 @@ void Application::Impl::chooseWindowSize() {
 
 Application::Application(AppOptions options) : options_(std::move(options)) {
     if (theInstance()) throw std::logic_error("an Application already exists in this process");
+    keepBigBlocksMapped();
     impl_ = std::make_unique<Impl>(*this);
     Impl& m = *impl_;
     m.startSdl();

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -65,6 +67,21 @@ TEST_F(Headless, EachFrameAdvancesTheManualClockByOneFrameInterval) {
     for (int i = 0; i < 15; ++i) app->runFrame();
     EXPECT_NEAR(app->clock().now(), 1.5, 1e-9);
     EXPECT_EQ(app->frameCount(), 75);
+}
+
+// The allocator would otherwise keep a freed picture's pages once a bigger
+// block had been freed before it: a host loading titles in turn grows.
+TEST_F(Headless, APicturesPixelsGoBackToTheSystemWhenFreedEvenAfterABiggerBlock) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator stands in for the system's";
+#else
+    { std::vector<uint8_t> bigger(24 << 20, 1); }
+    const size_t before = mallinfo2().hblkhd;
+    auto pixels = std::make_unique<std::vector<uint8_t>>(4 << 20, 1);
+    EXPECT_GE(mallinfo2().hblkhd, before + (4 << 20)) << "the pixels have a mapping of their own";
+    pixels.reset();
+    EXPECT_LE(mallinfo2().hblkhd, before) << "their mapping went back when they were freed";
+#endif
 }
 
 TEST_F(Headless, AFrameRunsTasksThenEnterFrameThenExitFrame) {
