@@ -31,8 +31,9 @@
 #include <string>
 #include <vector>
 
+#include "AppFolder.h"
 #include "ChildProcess.h"
-#include "MultiModeApp.h"
+#include "PickerButtons.h"
 #include "SavedPlayer.h"
 #include "platform/runtime/LocalStore.h"
 #include "platform/runtime/Value.h"
@@ -100,11 +101,6 @@ double statusBytes(const std::string& status, const std::string& field) {
     return at == std::string::npos ? 0 : std::stod(status.substr(at + field.size() + 2)) * 1024.0;
 }
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Waits until the child's main thread is blocked opening a FIFO for its
 // dump; false when the child ended or took over two minutes.
 bool waitForDumpOpen(pid_t pid) {
@@ -114,7 +110,7 @@ bool waitForDumpOpen(pid_t pid) {
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid, &status, WNOHANG) == pid) return false;
-        if (readText(wchan) == "wait_for_partner") return true;
+        if (AppFolder::read(wchan) == "wait_for_partner") return true;
         nanosleep(&pause, nullptr);
     }
     return false;
@@ -138,7 +134,7 @@ void BM_HostSoak(benchmark::State& state) {
     fs::remove_all(work);
     fs::create_directories(work / "run");
     std::string error;
-    if (!testsupport::makeMultiModeApp(work / "app", &error) || !seedPlayers(work / "storage")) {
+    if (!AppFolder::linkMultiMode(work / "app", &error) || !seedPlayers(work / "storage")) {
         state.SkipWithError(error.empty() ? "cannot write the players' save stores" : error.c_str());
         return;
     }
@@ -167,7 +163,7 @@ void BM_HostSoak(benchmark::State& state) {
         if (pid < 0) break;
         const std::string status = "/proc/" + std::to_string(pid) + "/status";
         for (int i = 0; i < kCycles && waitForDumpOpen(pid); ++i) {
-            const std::string text = readText(status);
+            const std::string text = AppFolder::read(status);
             figures.push_back({statusBytes(text, "VmRSS"), statusBytes(text, "VmHWM"), statusBytes(text, "RssAnon")});
             std::fprintf(stderr, "cycle %2d %-8s rss %7.1f MB  peak %7.1f MB  anon %7.1f MB\n", i + 1,
                          kTitles[i % 3].name, mb(figures.back().rss), mb(figures.back().peak),

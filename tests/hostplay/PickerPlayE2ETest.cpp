@@ -7,12 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "AppFolder.h"
 #include "ChildProcess.h"
-#include "MultiModeApp.h"
+#include "PickerButtons.h"
 #include "platform/runtime/Value.h"
 
 namespace fs = std::filesystem;
@@ -27,13 +27,6 @@ using testsupport::kPickerSelvane;
 
 // The picker's welcome line, then its button pictures have come in.
 constexpr const char* kWelcome = "wait-text \"Welcome Player\" 300\nframes 30\n";
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The first node of the tree named `name`, or null.
 const Value* findNamed(const Value& node, const std::string& name) {
@@ -53,7 +46,7 @@ protected:
         // The packaged application, with "mod" "multi" in a descriptor of its own.
         app_ = dir_ / "app";
         std::string error;
-        ASSERT_TRUE(testsupport::makeMultiModeApp(app_, &error)) << error;
+        ASSERT_TRUE(AppFolder::linkMultiMode(app_, &error)) << error;
     }
     void TearDown() override {
         std::error_code ec;
@@ -73,7 +66,7 @@ protected:
     }
 
     // A dump the script wrote, under `dir_`.
-    Value dump(const std::string& name) const { return Value::parseJson(readAll(dir_ / name)); }
+    Value dump(const std::string& name) const { return Value::parseJson(AppFolder::read(dir_ / name)); }
     std::string dumpLine(const std::string& name) const { return "dump " + (dir_ / name).string() + "\n"; }
 
     // The picker on show and no title running.

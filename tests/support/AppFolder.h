@@ -9,6 +9,10 @@ class AppFolder {
 public:
     // Makes `folder` with a link to each packaged file except `ownFile`.
     static void linkPackaged(const std::filesystem::path& folder, const std::string& ownFile);
+    // Makes `folder` the packaged application with the host setting "mod"
+    // "multi" in an app.xml of its own. False with `error` set when the
+    // packaged app.xml cannot be read or has no description.
+    static bool linkMultiMode(const std::filesystem::path& folder, std::string* error);
     // An empty folder of this process for one test case, under the temporary folder.
     static std::filesystem::path freshCase(const std::string& suite, const std::string& name);
     // A whole file's bytes; empty when it cannot be read.
