@@ -7,10 +7,14 @@
 // "ratio_to_libdeflate_fresh" compares with inflating into fresh pages, as
 // any decode whose pictures are kept does (the pages are the system's to
 // fault in). "cipher_ms" is deciphering alone, which the decode does and
-// neither baseline does.
+// neither baseline does (the decode keeps the key stream from file to file;
+// "cipher_ms" is the cipher run afresh). "packed_cpu_ms" is the processor
+// time of the decode on all threads: a helper thread takes the page faults
+// of its fresh pages, so it is above "packed_ms".
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -61,6 +65,12 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void BM_PackedImageVsInflate(benchmark::State& state) {
     const std::vector<File> files = loadAtlases();
     if (files.empty()) {
@@ -75,7 +85,7 @@ void BM_PackedImageVsInflate(benchmark::State& state) {
     }
     std::vector<uint8_t> out(maxOut);
     libdeflate_decompressor* ld = libdeflate_alloc_decompressor();
-    double zlibSec = 0, deflateSec = 0, freshSec = 0, packedSec = 0, cipherSec = 0;
+    double zlibSec = 0, deflateSec = 0, freshSec = 0, packedSec = 0, cipherSec = 0, packedCpuSec = 0;
     for (auto _ : state) {
         for (const File& f : files) {
             std::vector<uint8_t> bytes = f.enciphered;  // the reader works on its caller's buffer
@@ -90,9 +100,11 @@ void BM_PackedImageVsInflate(benchmark::State& state) {
             benchmark::DoNotOptimize(out.data());
             const auto t2 = Clock::now();
             platform::codec::Picture pic;
+            const double cpu0 = processCpuSeconds();
             const bool ok = platform::codec::PackedImage::read(bytes, kKey, pic);
             benchmark::DoNotOptimize(pic.pixels.data());
             const auto t3 = Clock::now();
+            packedCpuSec += processCpuSeconds() - cpu0;
             void* fresh = mmap(nullptr, f.inflatedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             size_t freshGot = 0;
             if (fresh != MAP_FAILED)
@@ -123,6 +135,7 @@ void BM_PackedImageVsInflate(benchmark::State& state) {
     state.counters["libdeflate_ms"] = deflateSec * 1000 / n;
     state.counters["libdeflate_fresh_ms"] = freshSec * 1000 / n;
     state.counters["packed_ms"] = packedSec * 1000 / n;
+    state.counters["packed_cpu_ms"] = packedCpuSec * 1000 / n;
     state.counters["cipher_ms"] = cipherSec * 1000 / n;
     state.counters["ratio_to_zlib"] = packedSec / zlibSec;
     state.counters["ratio_to_libdeflate"] = packedSec / deflateSec;

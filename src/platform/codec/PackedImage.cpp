@@ -3,20 +3,19 @@
 #include <libdeflate.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <zlib.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <utility>
 #include <stdexcept>
 
-#include "platform/codec/Rc4.h"
+#include "platform/codec/PagePrefaulter.h"
+#include "platform/codec/Rc4KeyStream.h"
 
 namespace platform::codec {
 
@@ -30,31 +29,6 @@ bool fail(std::string* error, Picture& out, const std::string& message) {
     out = Picture{};
     if (error) *error = message;
     return false;
-}
-
-// The first inflated bytes (the width) without inflating the rest: the
-// width bounds the output before the one whole-buffer inflation.
-bool peek(const std::vector<uint8_t>& bytes, uint8_t (&head)[4], size_t& got, std::string& error) {
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) {
-        error = "zlib cannot start inflating";
-        return false;
-    }
-    zs.next_in = const_cast<Bytef*>(bytes.data());
-    zs.avail_in = uInt(std::min<size_t>(bytes.size(), UINT_MAX));
-    zs.next_out = head;
-    zs.avail_out = 4;
-    int rc = Z_OK;
-    while (zs.avail_out > 0 && rc == Z_OK) rc = ::inflate(&zs, Z_NO_FLUSH);
-    got = 4 - zs.avail_out;
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-        error = std::string("the data does not inflate (") + (zs.msg ? zs.msg : "damaged") +
-                "; damaged, or enciphered with another key)";
-    } else if (rc == Z_BUF_ERROR && got < 4) {
-        error = "the data ends before its zlib stream does (truncated, or not a packed image)";
-    }
-    inflateEnd(&zs);
-    return error.empty();
 }
 
 const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
@@ -128,49 +102,48 @@ void argbToNative(uint32_t* p, size_t n) {
 
 bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Picture& out, std::string* error) {
     if (key.empty()) return fail(error, out, "no packed-image key is set");
+    if (!tInflater.d) return fail(error, out, "libdeflate cannot start inflating");
+    // The longest content of an acceptable picture of any width: every row
+    // the limits allow and the part row after it that is ignored; never more
+    // than deflate can expand the compressed bytes to. Inflated straight
+    // into the memory the picture keeps: no second copy, and only the pages
+    // the pixels fill are ever touched.
+    const size_t longest = std::min(size_t(4 + 4 * Picture::kMaxPixels + 4 * size_t(kMaxSide) - 1),
+                                    std::max<size_t>(bytes.size(), 1) * kMaxDeflateRatio);
+    Reservation room(longest);
+    if (!room.data) return fail(error, out, "no address space for " + std::to_string(longest) + " bytes of inflated content");
+    // Its pages are mapped in on another thread, ahead of the inflater,
+    // from the start: deciphering overlaps with the helper waking up.
+    PagePrefaulter ahead(room.data, room.size);
     try {
-        Rc4(key).apply(bytes.data(), bytes.size());
+        Rc4KeyStream::apply(key, bytes.data(), bytes.size());
     } catch (const std::invalid_argument& e) {
         return fail(error, out, "the packed-image key is not usable (" + std::string(e.what()) + ")");
     }
-
-    uint8_t head[4];
-    size_t got = 0;
-    std::string why;
-    if (!peek(bytes, head, got, why)) return fail(error, out, why);
-    if (got < 4) return fail(error, out, "fewer than 4 bytes after inflating: no width");
+    size_t length = 0;
+    const libdeflate_result rc =
+        libdeflate_zlib_decompress(tInflater.d, bytes.data(), bytes.size(), room.data, longest, &length);
+    ahead.finish();
+    if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
+        return fail(error, out,
+                    "more inflated content than any picture within the limits holds (a side above 16384 or more "
+                    "than 8192 x 8192 pixels)");
+    // Truncated and damaged streams look alike to a whole-buffer inflater.
+    if (rc != LIBDEFLATE_SUCCESS)
+        return fail(error, out, "the data does not inflate (damaged or truncated, or enciphered with another key)");
+    if (length < 4) return fail(error, out, "fewer than 4 bytes after inflating: no width");
+    const uint8_t* head = room.data;
     const uint32_t w = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
     if (w == 0) return fail(error, out, "width 0");
     if (w > kMaxSide)
         return fail(error, out, "width " + std::to_string(w) + " above the limit of " + std::to_string(kMaxSide));
-
-    // The longest content of an acceptable picture: every row the limits
-    // allow, and the part row after it that is ignored; never more than
-    // deflate can expand the compressed bytes to.
     const size_t rowBytes = size_t(w) * 4;
-    const size_t allowedRows = std::min<size_t>(kMaxSide, Picture::kMaxPixels / w);
-    const size_t longest =
-        std::min(4 + rowBytes * allowedRows + rowBytes - 1, std::max<size_t>(bytes.size(), 1) * kMaxDeflateRatio);
-    if (!tInflater.d) return fail(error, out, "libdeflate cannot start inflating");
-    // Inflated straight into the memory the picture keeps: no second copy,
-    // and only the pages the pixels fill are ever touched.
-    Reservation room(longest);
-    if (!room.data) return fail(error, out, "no address space for " + std::to_string(longest) + " bytes of inflated content");
-    size_t length = 0;
-    const libdeflate_result rc =
-        libdeflate_zlib_decompress(tInflater.d, bytes.data(), bytes.size(), room.data, longest, &length);
-    if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
-        return fail(error, out,
-                    "width " + std::to_string(w) +
-                        " and a height above the limits (a side above 16384 or more than 8192 x 8192 pixels)");
-    // Truncated and damaged streams look alike to a whole-buffer inflater.
-    if (rc != LIBDEFLATE_SUCCESS)
-        return fail(error, out, "the data does not inflate (damaged or truncated, or enciphered with another key)");
-
     const size_t h = (length - 4) / rowBytes;
     if (h == 0)
         return fail(error, out, "height 0 (" + std::to_string(length - 4) + " pixel bytes for width " +
                                             std::to_string(w) + ")");
+    if (const char* problem = Picture::sizeProblem(w, h))
+        return fail(error, out, "width " + std::to_string(w) + " and height " + std::to_string(h) + ": " + problem);
     const size_t count = size_t(w) * h;
     const size_t kept = room.shrink(4 + 4 * count);
     // The pixels start 4 bytes into the page-aligned area: word-aligned.
