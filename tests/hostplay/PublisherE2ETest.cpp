@@ -9,7 +9,6 @@
 // log is held against what each service must send. The same run with the
 // server refusing, failing, garbling or holding every reply must end as
 // cleanly, with the level played and every store whole.
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -23,8 +22,9 @@
 #include <vector>
 
 #include "AppFrames.h"
+#include "AppFolder.h"
 #include "FindRowPlayer.h"
-#include "HostDebugCapture.h"
+#include "HostSession.h"
 #include "TestDriver.h"
 #include "apis/QXCoinsAPI.h"
 #include "apis/QXGameDataAPI.h"
@@ -74,13 +74,6 @@ struct Journey {
 std::string runName(const Journey& r) { return std::string(r.ctx) + "_" + PublisherServer::name(r.fault); }
 void PrintTo(const Journey& r, std::ostream* os) { *os << runName(r); }
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Both analytics clients of the device: what reaches them, in order.
 class RecordingAnalytics : public qxgamewrapper::tracking::IGoogleAnalytics,
                            public qxgamewrapper::tracking::IFlurryAnalytics {
@@ -114,7 +107,7 @@ protected:
         PublisherServer::Options o;
         o.applicationId = kAppId;
         o.platforms = {"googleplay", "desktop"};
-        o.picture = readAll(fs::path(QX_APP_DIR) / "ads" / "house_orrick.png");
+        o.picture = AppFolder::read(fs::path(QX_APP_DIR) / "ads" / "house_orrick.png");
         server_ = new PublisherServer(o);
     }
     static void TearDownTestSuite() {
@@ -126,8 +119,7 @@ protected:
         const Journey& journey = GetParam();
         server_->setFault(journey.fault);
         server_->clearRequests();
-        dir_ = fs::temp_directory_path() / ("publisher-" + std::to_string(::getpid()) + "-" + runName(journey));
-        fs::remove_all(dir_);
+        dir_ = AppFolder::freshCase("publisher", runName(journey));
         writeApplicationFolder();
         seedStores();
 
@@ -158,21 +150,13 @@ protected:
         qxgamewrapper::tracking::TrackingManager::reset();
         qxgamewrapper::tracking::TrackingManager::setDeviceClients({analytics_, analytics_});
 
-        // A portrait window, as the titles are laid out.
-        driver_ = std::make_unique<TestDriver>(TestDriver::Options{
-            600, 1024, (dir_ / "storage").string(), (dir_ / "docs").string(), (dir_ / "app").string()});
-        host_ = std::make_shared<QXGameWrapper>();
-        driver_->stage().addChild(host_);
-        ASSERT_TRUE(host_->settingsError().empty()) << host_->settingsError();
-        debug_ = std::make_unique<HostDebugCapture>();  // to explain a failure
+        session_ = std::make_unique<HostSession>(dir_, dir_ / "app");
+        ASSERT_TRUE(session_->host().settingsError().empty()) << session_->host().settingsError();
     }
 
     void TearDown() override {
         server_->release();
-        QXGameWrapper::appController.reset();
-        if (host_ && host_->parent()) driver_->stage().removeChild(host_);
-        host_.reset();
-        driver_.reset();
+        session_.reset();
         scripted::uninstallAll();
         scripted::uninstallRewarded();
         qxgamewrapper::tracking::TrackingManager::reset();
@@ -184,7 +168,6 @@ protected:
         referral_.reset();
         oudi_.reset();
         platform::runtime::DesktopOpener::setOpener(nullptr);
-        debug_.reset();
         qxgamewrapper::PublisherSites::reset();
         qxgamewrapper::GameConfig::reset();
         platform::runtime::LocalStore::closeAll();
@@ -199,10 +182,8 @@ protected:
     // both analytics clients; the multi mode with the content updater.
     void writeApplicationFolder() {
         const fs::path app = dir_ / "app";
-        fs::create_directories(app);
-        for (const auto& entry : fs::directory_iterator(QX_APP_DIR))
-            if (entry.path().filename() != "app.xml") fs::create_symlink(entry.path(), app / entry.path().filename());
-        std::string xml = readAll(fs::path(QX_APP_DIR) / "app.xml");
+        AppFolder::linkPackaged(app, "app.xml");
+        std::string xml = AppFolder::read(fs::path(QX_APP_DIR) / "app.xml");
         auto replace = [&xml](const std::string& from, const std::string& to) {
             const size_t at = xml.find(from);
             ASSERT_NE(at, std::string::npos) << "the shipped descriptor holds " << from;
@@ -228,7 +209,7 @@ protected:
             << R"({"playerMark":"kept"})";
     }
 
-    bool run(const std::string& lines) { return driver_->runScript(lines); }
+    bool run(const std::string& lines) { return session_->run(lines); }
     bool late() const { return GetParam().fault == Fault::Late; }
     bool answering() const { return GetParam().fault == Fault::None; }
 
@@ -236,23 +217,31 @@ protected:
     // replies never come, so a late server is not waited for.
     void settle() {
         if (late()) return;
-        EXPECT_TRUE(app_frames::runUntilKeepingTime(driver_->app(), [] {
+        EXPECT_TRUE(app_frames::runUntilKeepingTime(driver().app(), [] {
             return platform::runtime::URLLoader::activeCount() == 0;
         }));
     }
     void step(int frames) {
-        for (int i = 0; i < frames; ++i) driver_->app().runFrame();
+        for (int i = 0; i < frames; ++i) driver().app().runFrame();
     }
 
     qxgamewrapper::WrapperAPI& api() { return QXGameWrapper::appController->services().api(); }
     Value call(const std::string& name, std::vector<Value> args = {}) { return api().call(name, args); }
 
+    TestDriver& driver() { return session_->driver(); }
+    // The host's debug lines that mention `word`, one a line: a failure's trail.
+    std::string debugMentioning(const std::string& word) const {
+        std::string out;
+        for (const auto& line : session_->debug())
+            if (line.find(word) != std::string::npos) out += line + "\n";
+        return out;
+    }
     std::string shot(const std::string& name) const { return (dir_ / (name + ".png")).string(); }
 
     Value storeFile(const std::string& name) const {
         const fs::path file = dir_ / "storage" / "stores" / name;
         EXPECT_TRUE(fs::exists(file)) << file;
-        return Value::parseJson(readAll(file));
+        return Value::parseJson(AppFolder::read(file));
     }
 
     // --- the journey ---
@@ -260,7 +249,7 @@ protected:
     void playThrough() {
         const Journey& r = GetParam();
         const std::string script =
-            readAll(fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / "new_player_selvane.txt");
+            AppFolder::read(fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / "new_player_selvane.txt");
         const size_t marker = script.find("\n" + std::string(kPlayMarker) + "\n");
         ASSERT_NE(marker, std::string::npos);
 
@@ -270,73 +259,73 @@ protected:
         if (r.multi) {
             // The content update runs before the picker; a player skips a held index.
             if (late()) {
-                ASSERT_TRUE(app_frames::runUntilKeepingTime(driver_->app(), [] {
+                ASSERT_TRUE(app_frames::runUntilKeepingTime(driver().app(), [] {
                     return !server_->requests("GET", "/web/gamedata/daily_level/fdr/").empty();
                 })) << "the index is asked for";
-                ASSERT_TRUE(driver_->tapNode("skipButton")) << driver_->lastError();
+                ASSERT_TRUE(driver().tapNode("skipButton")) << driver().lastError();
             }
-            ASSERT_TRUE(run("wait-text \"Welcome Player\" 900\nframes 30\n")) << driver_->lastError();
+            ASSERT_TRUE(run("wait-text \"Welcome Player\" 900\nframes 30\n")) << driver().lastError();
             settle();
             step(5);
-            ASSERT_TRUE(driver_->screenshot(shot("1-picker"))) << driver_->lastError();
+            ASSERT_TRUE(driver().screenshot(shot("1-picker"))) << driver().lastError();
             // The picker is the main menu here.
             toggleOverlay();
-            ASSERT_TRUE(run("tap 300 190\n")) << driver_->lastError();
+            ASSERT_TRUE(run("tap 300 190\n")) << driver().lastError();
         } else {
-            ASSERT_TRUE(run("frames 300\ntap 301 791\n")) << driver_->lastError();
+            ASSERT_TRUE(run("frames 300\ntap 301 791\n")) << driver().lastError();
             toggleOverlay();
         }
         syncedAtStart_ = store() && store()->synced;
 
         // MORE GAMES: the publisher's page over the title; its link leaves
         // it open, its close link (or the back key) closes it.
-        ASSERT_TRUE(run("wait-text PLAY! 900\nframes 60\ntap-text \"MORE GAMES\"\n")) << driver_->lastError();
+        ASSERT_TRUE(run("wait-text PLAY! 900\nframes 60\ntap-text \"MORE GAMES\"\n")) << driver().lastError();
         ASSERT_TRUE(QXGameWrapper::appController->showingMoreGames());
         settle();
         step(30);
-        ASSERT_TRUE(driver_->screenshot(shot("3-moregames"))) << driver_->lastError();
+        ASSERT_TRUE(driver().screenshot(shot("3-moregames"))) << driver().lastError();
         if (answering()) {
-            ASSERT_TRUE(run("tap 300 60\nframes 5\n")) << driver_->lastError();
+            ASSERT_TRUE(run("tap 300 60\nframes 5\n")) << driver().lastError();
             EXPECT_TRUE(QXGameWrapper::appController->showingMoreGames());
-            ASSERT_TRUE(run("tap 300 200\nframes 5\n")) << driver_->lastError();
+            ASSERT_TRUE(run("tap 300 200\nframes 5\n")) << driver().lastError();
         } else {
-            ASSERT_TRUE(run("key Back\nframes 5\n")) << driver_->lastError();
+            ASSERT_TRUE(run("key Back\nframes 5\n")) << driver().lastError();
         }
         EXPECT_FALSE(QXGameWrapper::appController->showingMoreGames());
 
         // A rewarded video, asked for by name as a module asks: the host's
         // opt-in, its claim, the network's video with the reward, and the
         // success overlay that closes itself after 10 s.
-        ASSERT_TRUE(run("wait-text PLAY! 120\n")) << driver_->lastError();
+        ASSERT_TRUE(run("wait-text PLAY! 120\n")) << driver().lastError();
         rewardAvailable_ = call("isRewardedVideoAvailable", {Value("standard")}).toBool();
         call("requestRewardedVideo");
         step(10);
-        ASSERT_TRUE(driver_->screenshot(shot("4-optin"))) << driver_->lastError();
-        ASSERT_TRUE(driver_->tapNode("sureButton")) << driver_->lastError();
-        ASSERT_TRUE(driver_->tapNode("btn_claimReward")) << driver_->lastError();
+        ASSERT_TRUE(driver().screenshot(shot("4-optin"))) << driver().lastError();
+        ASSERT_TRUE(driver().tapNode("sureButton")) << driver().lastError();
+        ASSERT_TRUE(driver().tapNode("btn_claimReward")) << driver().lastError();
         adColony_->emit("status", Value::parseJson(R"({"code":"V4VCReward|true"})"));
         step(5);
-        ASSERT_TRUE(driver_->screenshot(shot("4-reward"))) << driver_->lastError();
-        EXPECT_TRUE(driver_->findStageObject("btn_closeConfirmation")) << "the success overlay shows";
+        ASSERT_TRUE(driver().screenshot(shot("4-reward"))) << driver().lastError();
+        EXPECT_TRUE(driver().findStageObject("btn_closeConfirmation")) << "the success overlay shows";
         step(620);
-        EXPECT_FALSE(driver_->findStageObject("btn_closeConfirmation")) << "and is gone after 10 s";
-        EXPECT_FALSE(driver_->findStageObject("btn_claimReward")) << "the opt-in went with the video";
+        EXPECT_FALSE(driver().findStageObject("btn_closeConfirmation")) << "and is gone after 10 s";
+        EXPECT_FALSE(driver().findStageObject("btn_claimReward")) << "the opt-in went with the video";
 
         // The first level as a new player, with a pause and a resume while it runs.
-        ASSERT_TRUE(run(script.substr(0, marker + 1))) << driver_->lastError();
-        FindRowPlayer level(*driver_, [this](const std::string& lines) { return run(lines); });
+        ASSERT_TRUE(run(script.substr(0, marker + 1))) << driver().lastError();
+        FindRowPlayer level(driver(), [this](const std::string& lines) { return run(lines); });
         ASSERT_TRUE(level.waitForList()) << level.error();
         ASSERT_TRUE(run("frames 30\ndeactivate\nframes 10\nactivate\nframes 30\nwait-text PAUSED 60\n"
                         "tap-text Resume\nframes 30\n"))
-            << driver_->lastError();
+            << driver().lastError();
         ASSERT_GT(level.playList(), 0) << level.error();
-        ASSERT_TRUE(run("wait-text \"Next Level\" 600\nframes 30\n")) << driver_->lastError();
-        ASSERT_TRUE(driver_->screenshot(shot("5-levelend"))) << driver_->lastError();
+        ASSERT_TRUE(run("wait-text \"Next Level\" 600\nframes 30\n")) << driver().lastError();
+        ASSERT_TRUE(driver().screenshot(shot("5-levelend"))) << driver().lastError();
         // Level 2 opens; from its pause window back to the title screen.
         ASSERT_TRUE(run("tap-text \"Next Level\"\nwait-text \"Got it!\" 900\nframes 30\ntap-text \"Got it!\"\n"
                         "frames 30\ndeactivate\nframes 10\nactivate\nframes 30\ntap-text \"Main Menu\"\n"
                         "wait-text PLAY! 900\n"))
-            << driver_->lastError();
+            << driver().lastError();
 
         // The currency service, started and used as a module would.
         call("coinsInit", {Value("air.com.tallowick.tovrelsselvane"), Value(7)});
@@ -351,16 +340,16 @@ protected:
         // Replies held so far come now, long after every wait of the host.
         if (late()) {
             server_->release();
-            ASSERT_TRUE(app_frames::runUntil(driver_->app(), [] {
+            ASSERT_TRUE(app_frames::runUntil(driver().app(), [] {
                 return platform::runtime::URLLoader::activeCount() == 0;
             }));
         }
         // The title's exit window; in the multi mode back to the picker and its quit.
-        ASSERT_TRUE(run("frames 60\ntap 60 970\nframes 30\ntap-text Yes\nframes 30\n")) << driver_->lastError();
+        ASSERT_TRUE(run("frames 60\ntap 60 970\nframes 30\ntap-text Yes\nframes 30\n")) << driver().lastError();
         if (r.multi) {
-            ASSERT_TRUE(run("wait-text \"Welcome Player\" 900\nframes 30\n")) << driver_->lastError();
-            EXPECT_FALSE(driver_->app().quitting()) << "a title's quit brings the picker back";
-            driver_->runScript("tap 485 960\nframes 5\n");
+            ASSERT_TRUE(run("wait-text \"Welcome Player\" 900\nframes 30\n")) << driver().lastError();
+            EXPECT_FALSE(driver().app().quitting()) << "a title's quit brings the picker back";
+            driver().runScript("tap 485 960\nframes 5\n");
         }
         // What the last steps sent reaches the server before its log is read.
         settle();
@@ -369,10 +358,10 @@ protected:
 
     // The notification overlay of the main menu: its answer toggled, then closed.
     void toggleOverlay() {
-        ASSERT_TRUE(run("wait-text \"Tap to toggle\" 1500\nwait-text No 5\nframes 5\n")) << driver_->lastError();
-        ASSERT_TRUE(driver_->screenshot(shot("2-overlay"))) << driver_->lastError();
-        ASSERT_TRUE(run("tap 300 60\nframes 2\nwait-text Yes! 5\ntap 575 25\nframes 2\n")) << driver_->lastError();
-        EXPECT_FALSE(driver_->findText("Tap to toggle")) << "the close button takes the overlay away";
+        ASSERT_TRUE(run("wait-text \"Tap to toggle\" 1500\nwait-text No 5\nframes 5\n")) << driver().lastError();
+        ASSERT_TRUE(driver().screenshot(shot("2-overlay"))) << driver().lastError();
+        ASSERT_TRUE(run("tap 300 60\nframes 2\nwait-text Yes! 5\ntap 575 25\nframes 2\n")) << driver().lastError();
+        EXPECT_FALSE(driver().findText("Tap to toggle")) << "the close button takes the overlay away";
         settle();
     }
 
@@ -382,8 +371,8 @@ protected:
     bool repliesArrived() const { return answering() || late(); }
 
     void checkEndedCleanly() {
-        EXPECT_TRUE(driver_->app().quitting()) << "the quit ends the application";
-        EXPECT_EQ(driver_->app().exitStatus(), 0);
+        EXPECT_TRUE(driver().app().quitting()) << "the quit ends the application";
+        EXPECT_EQ(driver().app().exitStatus(), 0);
         EXPECT_TRUE(rewardAvailable_) << "the rewarded network is asked whatever the order reply";
         EXPECT_EQ(adColony_->count("showV4VC"), 1u);
         // The level end's automatic advert, and the title's own on a store platform.
@@ -421,15 +410,15 @@ protected:
         // publisher's only by its "true", the partner's by any reply.
         const fs::path sent =
             dir_ / "storage" / "stores" / (platform::runtime::LocalStore::fileNameFor(".ovktrans") + ".json");
-        const Value confirmed = fs::exists(sent) ? Value::parseJson(readAll(sent)) : Value::object();
+        const Value confirmed = fs::exists(sent) ? Value::parseJson(AppFolder::read(sent)) : Value::object();
         EXPECT_EQ(confirmed.get("ovk").toBool(), repliesArrived());
         EXPECT_EQ(confirmed.get("appebee").toBool(), repliesArrived() || GetParam().fault == Fault::Garbage);
 
         // The content update: the file and then its tag, or nothing at all.
         const fs::path content = dir_ / "storage" / PublisherServer::kContentFile;
         if (GetParam().multi && answering()) {
-            EXPECT_EQ(readAll(content), PublisherServer::kContentText);
-            EXPECT_EQ(readAll(content.string() + ".md5"), PublisherServer::kContentTag);
+            EXPECT_EQ(AppFolder::read(content), PublisherServer::kContentText);
+            EXPECT_EQ(AppFolder::read(content.string() + ".md5"), PublisherServer::kContentTag);
         } else {
             EXPECT_FALSE(fs::exists(content));
             EXPECT_FALSE(fs::exists(content.string() + ".md5"));
@@ -559,7 +548,7 @@ protected:
 
         // The multi mode's content index and its one changed file, and the picker's advert feed.
         const std::string content = "/web/gamedata/daily_level/fdr/";
-        EXPECT_EQ(server_->requests("GET", content).size(), multi ? 1u : 0u) << debug_->mentioning("DailyUpdater");
+        EXPECT_EQ(server_->requests("GET", content).size(), multi ? 1u : 0u) << debugMentioning("DailyUpdater");
         const auto file = server_->requests("GET", content + PublisherServer::kContentFile);
         ASSERT_EQ(file.size(), multi ? 1u : 0u);
         if (multi) {
@@ -619,7 +608,7 @@ protected:
             once.push_back({"GET", "/web/selector/ads/"});
         }
         for (const auto& [method, path] : once)
-            EXPECT_EQ(server_->requests(method, path).size(), 1u) << path << "\n" << debug_->mentioning("Daily");
+            EXPECT_EQ(server_->requests(method, path).size(), 1u) << path << "\n" << debugMentioning("Daily");
         // Without a login nothing more of the currency is asked.
         const size_t afterLogin = late() ? 1u : 0u;
         EXPECT_EQ(server_->requests("GET", "/web/coins/api/getInstalledApps").size(), afterLogin);
@@ -635,14 +624,12 @@ protected:
 
     static PublisherServer* server_;
     fs::path dir_;
-    std::unique_ptr<TestDriver> driver_;
-    std::shared_ptr<QXGameWrapper> host_;
+    std::unique_ptr<HostSession> session_;
     std::unique_ptr<testsupport::ScriptedExtension> oudi_, referral_;
     std::shared_ptr<scripted::Heyzap> heyzap_;
     std::shared_ptr<scripted::AdColony> adColony_;
     std::shared_ptr<RecordingAnalytics> analytics_;
     std::vector<std::string> opened_;
-    std::unique_ptr<HostDebugCapture> debug_;
     bool syncedAtStart_ = false, rewardAvailable_ = false;
     std::shared_ptr<ovk::net::DeviceSharedObject> finalStore_;
 };
