@@ -12,9 +12,9 @@
 namespace qxgamewrapper::adservices {
 
 // One outside ad network as the ad managers see it. The managers choose a
-// network by `networkName` and know it only through the nine operations
-// below; an adapter overrides those its network serves. Adapters are made
-// with create<Adapter>(), which runs the adapter's creation steps; the last
+// network by `networkName` and know it only through the operations below;
+// an adapter overrides those its network serves. Adapters are made with
+// create<Adapter>(), which runs the adapter's creation steps; the last
 // step registers it with the manager or managers it serves, whose list is
 // then its only holder (nothing else keeps a reference).
 class AdNetworkBase : public platform::runtime::EventDispatcher,

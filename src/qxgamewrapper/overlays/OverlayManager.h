@@ -56,8 +56,8 @@ public:
     static void registerOverlay(const std::string& entry);
     // The application is active again; the overlays keep their state.
     static void onActivate() {}
-    // A rewarded flow shows the named reward overlay and waits for its
-    // answer ("rewardedVideoSuccess" / "rewardedVideoFail" from its buttons).
+    // A rewarded flow shows the named overlay and waits for its answer
+    // ("rewardedVideoSuccess" / "rewardedVideoFail" from its buttons).
     static void awaitReward(const std::string& overlayName, OverlayVerbs::RewardWait wait);
     static void cancelReward();
 
