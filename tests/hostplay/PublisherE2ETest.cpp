@@ -45,7 +45,6 @@
 #include "qxgamewrapper/WrapperAPI.h"
 #include "qxgamewrapper/adservices/ScriptedNetworks.h"
 #include "qxgamewrapper/adservices/ScriptedRewardNetworks.h"
-#include "qxgamewrapper/overlays/OverlayManager.h"
 #include "qxgamewrapper/tracking/IFlurryAnalytics.h"
 #include "qxgamewrapper/tracking/IGoogleAnalytics.h"
 #include "qxgamewrapper/tracking/TrackingManager.h"
@@ -173,7 +172,7 @@ protected:
         platform::runtime::LocalStore::closeAll();
         server_->setFault(Fault::None);
         std::error_code ec;
-        if (!getenv("QX_KEEP_E2E")) fs::remove_all(dir_, ec);
+        fs::remove_all(dir_, ec);
     }
 
     // The shipped application folder with a descriptor of this run: the
@@ -236,7 +235,12 @@ protected:
             if (line.find(word) != std::string::npos) out += line + "\n";
         return out;
     }
-    std::string shot(const std::string& name) const { return (dir_ / (name + ".png")).string(); }
+    // Screenshots stay in the build folder, to be looked at.
+    std::string shot(const std::string& name) const {
+        const fs::path shots = fs::path(QX_BINARY_DIR) / "publisher";
+        fs::create_directories(shots);
+        return (shots / (runName(GetParam()) + "-" + name + ".png")).string();
+    }
 
     Value storeFile(const std::string& name) const {
         const fs::path file = dir_ / "storage" / "stores" / name;
@@ -651,12 +655,17 @@ TEST_P(PublisherE2E, APlayerGoesThroughEveryServiceAndEveryStoreStaysWhole) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, PublisherE2E,
-                         testing::Values(Journey{"googleplay", true, Fault::None}, Journey{"desktop", false, Fault::None},
-                                         Journey{"googleplay", true, Fault::Refuse},
-                                         Journey{"googleplay", true, Fault::ServerError},
-                                         Journey{"googleplay", true, Fault::Garbage},
-                                         Journey{"googleplay", true, Fault::Late}, Journey{"desktop", false, Fault::Late}),
+// Every fault on both platforms: the store platform in the multi mode, the desktop in the single mode.
+std::vector<Journey> journeys() {
+    std::vector<Journey> out;
+    for (Fault f : {Fault::None, Fault::Refuse, Fault::ServerError, Fault::Garbage, Fault::Late}) {
+        out.push_back({"googleplay", true, f});
+        out.push_back({"desktop", false, f});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PublisherE2E, testing::ValuesIn(journeys()),
                          [](const testing::TestParamInfo<Journey>& info) { return runName(info.param); });
 
 }  // namespace
