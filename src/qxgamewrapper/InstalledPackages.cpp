@@ -1,6 +1,7 @@
 #include "qxgamewrapper/InstalledPackages.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "qxgamewrapper/HostDebug.h"
 
@@ -13,7 +14,13 @@ void InstalledPackages::addFakePackageId(const std::string& id) { internalPackag
 const std::vector<std::string>& InstalledPackages::answeringList() {
     if (checkForPackages) {
         checkForPackages = false;
-        std::optional<std::vector<std::string>> read = reader_ ? reader_() : std::nullopt;
+        std::optional<std::vector<std::string>> read;
+        try {
+            if (reader_) read = reader_();
+        } catch (const std::exception&) {
+            // The device's call failed (this desktop's tools have none): a failed read.
+            read.reset();
+        }
         readFailed_ = !read;
         installedPackages_ = read ? std::move(*read) : std::vector<std::string>{};
         if (std::find(installedPackages_.begin(), installedPackages_.end(), kMisspelledId) !=

@@ -19,7 +19,7 @@ public:
     static constexpr const char* kMisspelledId = "air.com.tallowick.selvanemistery";
     static constexpr const char* kCorrectId = "air.com.tallowick.selvanemystery";
 
-    // `reader` gives the device's installed ids, none when it cannot.
+    // `reader` gives the device's installed ids, none (or throws) when it cannot.
     explicit InstalledPackages(Reader reader);
 
     bool isPackageInstalled(const std::string& id);

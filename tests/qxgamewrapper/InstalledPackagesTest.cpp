@@ -1,6 +1,7 @@
 #include "qxgamewrapper/InstalledPackages.h"
 
 #include <optional>
+#include <stdexcept>
 
 #include "qxgamewrapper/HostFixture.h"
 
@@ -13,8 +14,11 @@ class InstalledPackagesTest : public HostFixture {
 protected:
     std::optional<std::vector<std::string>> deviceList;
     int reads = 0;
+    // The device's call fails (a desktop's tools have no such call).
+    bool readThrows = false;
     InstalledPackages packages{[this] {
         ++reads;
+        if (readThrows) throw std::runtime_error("extension \"com.brellan.wrappertools\" has no function");
         return deviceList;
     }};
 };
@@ -62,6 +66,15 @@ TEST_F(InstalledPackagesTest, FailedReadLetsTheInternalListAnswerUntilTheNextRea
     packages.checkForPackages = true;
     EXPECT_FALSE(packages.isPackageInstalled("empty"));
     EXPECT_TRUE(packages.isPackageInstalled("com.example.alpha"));
+}
+
+TEST_F(InstalledPackagesTest, ACallThatFailsIsAFailedRead) {
+    packages.addFakePackageId("empty");
+    readThrows = true;
+    EXPECT_TRUE(packages.isPackageInstalled("empty"));
+    EXPECT_EQ(std::count(debugLines.begin(), debugLines.end(), "error getting package"), 1);
+    EXPECT_TRUE(packages.isPackageInstalled("empty")) << "the internal list goes on answering";
+    EXPECT_EQ(reads, 1);
 }
 
 TEST_F(InstalledPackagesTest, EmptyReadAnswersFromTheInternalListOnceThenFromTheEmptyList) {
