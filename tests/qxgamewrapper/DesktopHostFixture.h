@@ -53,6 +53,7 @@ protected:
 
     void SetUp() override {
         HostStartupFixture::SetUp();
+        clearServices();
         namespace fs = std::filesystem;
         // The host's pictures and the overlays' asset modules as installed.
         for (const char* f : {"host", "message.assets", "notifyDynamic.assets", "newsletterSignUp-p.assets",
@@ -68,9 +69,9 @@ protected:
             lootsieNative->answer(name, Value());
     }
 
-    void TearDown() override {
-        // The services made at start-up hold pictures on the stage: they
-        // go while it still exists.
+    // The services that start-up makes once per process; an earlier test
+    // may have left its own.
+    static void clearServices() {
         using namespace qxgamewrapper;
         ServiceInstance<retention::RetentionManager>::set(nullptr);
         ServiceInstance<quicklaunch::QuickLaunchManager>::set(nullptr);
@@ -78,12 +79,17 @@ protected:
         ServiceInstance<push::EasyPushNotificationManager>::set(nullptr);
         ServiceInstance<overlays::OverlayManager>::set(nullptr);
         ServiceInstance<adservices::interstitial::MoPubPostitialAd>::set(nullptr);
+    }
+
+    void TearDown() override {
+        // They hold pictures on the stage: they go while it still exists.
+        clearServices();
         if (app) {
             app->stage().removeEventListener(platform::runtime::events::kAdded, added_);
             app->stage().removeEventListener(platform::runtime::events::kRemoved, removed_);
         }
         HostStartupFixture::TearDown();
-        ServiceInstance<apis::QXCoinsAPI>::set(nullptr);
+        qxgamewrapper::ServiceInstance<apis::QXCoinsAPI>::set(nullptr);
         apis::QXCoinsAPI::setServiceRoot("");
         ovk::extensions::ReferralExtension::reset();
         lootsieNative.reset();

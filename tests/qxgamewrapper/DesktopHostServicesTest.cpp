@@ -2,6 +2,7 @@
 // host with its real services: what each one really does here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,12 +51,21 @@ public:
         const Lines s = since();
         return std::find(s.begin(), s.end(), entry) != s.end();
     }
-    // The requests of a path that reached the publisher's server.
+    // The requests of a path that reached the publisher's server, sorted:
+    // they travel side by side.
     Lines requests(const std::string& path) {
         settle();
         Lines out;
         for (const auto& r : server.requests())
             if (r.path == path) out.push_back(r.method == "GET" ? r.rawQuery : r.body);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // The game-data stats in the order they were sent.
+    Lines sent() const {
+        Lines out;
+        for (const auto& e : since())
+            if (e.rfind("stat ", 0) == 0) out.push_back(e);
         return out;
     }
     // Whether a text field under the stage child of that name shows `text`.
@@ -132,240 +142,207 @@ std::function<void(DesktopHostServices&, const Value&)> writes(Lines lines) { re
 
 void askForAVideo(DesktopHostServices& t) { ASSERT_EQ(t.services().call("isRewardedVideoAvailable", {}), Value(true)); }
 
-INSTANTIATE_TEST_SUITE_P(Services, ServiceByName,
-                         ::testing::
-                             Values(
-                                 ServiceRow{"DeviceId", "getDeviceId", {}, answers(Value("3f2a9c0e11d44b7e"))},
-                                 ServiceRow{"UsingGameServices", "usingGameServices", {}, answers(Value(true))},
-                                 ServiceRow{"GameServicesName",
-                                            "getGameServicesName",
-                                            {},
-                                            answers(Value("Game Service Manager"))},
-                                 ServiceRow{"DisplayScoreboard",
-                                            "displayScoreboard",
-                                            {"top"},
-                                            testMessage("Display Leaderboard with id:\ntop\n\nThe actual "
-                                                        "leaderboard system used will vary by "
-                                                        "environment.")},
-                                 ServiceRow{"SubmitScore",
-                                            "submitScore",
-                                            {"top", 950.0, "x"},
-                                            testMessage("Submitting score of:950\n with leaderboard "
-                                                        "id:top\n\n If you want to display a "
-                                                        "leaderboard you must call displayScoreboard")},
-                                 ServiceRow{"GrantAchievement",
-                                            "grantAchievement",
-                                            {" gold\tstar\n"},
-                                            testMessage("Achievement granted with id:\ngoldstar\n\nThe "
-                                                        "actual achievement system used will "
-                                                        "vary by environment.")},
-                                 ServiceRow{"ShowAdvertisement",
-                                            "showAdvertisement",
-                                            {"pause", "unused"},
-                                            testMessage("Full screen ad called with location:\npause\n\nThe "
-                                                        "actual ad system used will change "
-                                                        "over time. We monitor and adjust to run the best "
-                                                        "performing networks.")},
-                                 ServiceRow{"ChartBoostShowInterstitial",
-                                            "chartBoostShowInterstitial",
-                                            {"level_3"},
-                                            testMessage("Full screen ad called with location:\nlevel_3\n\nThe "
-                                                        "actual ad system used will "
-                                                        "change over time. We monitor and adjust to run the best "
-                                                        "performing networks.")},
-                                 // This desktop's tools list no packages: the host's own list answers.
-                                 ServiceRow{"IsPackageInstalled",
-                                            "isPackageInstalled",
-                                            {"empty"},
-                                            answers(Value(true), {"device Looking for package:empty",
-                                                                  "device error getting package", "device found it"})},
-                                 ServiceRow{"HideScoreboard", "hideScoreboard", {}, nothing},
-                                 ServiceRow{"ShowAchievements",
-                                            "showAchievements",
-                                            {},
-                                            [](DesktopHostServices& t, const Value&) {
-                                                EXPECT_EQ(t.lootsieCalls("showWebViewFunctionKey"), 1u)
-                                                    << "Lootsie's achievements page";
-                                            }},
-                                 ServiceRow{"HasAchievement", "hasAchievement", {"a1"}, answers(Value(false))},
-                                 ServiceRow{"InitChartBoost", "initChartBoost", {"id", "sig"}, nothing},
-                                 ServiceRow{"ChartBoostShowMoreApps", "chartBoostShowMoreApps", {}, nothing},
-                                 ServiceRow{"InitPocketChange", "initPocketChange", {"id"}, nothing},
-                                 ServiceRow{"ShowRewardScreen", "showRewardScreen", {}, nothing},
-                                 ServiceRow{"ShowShopScreen", "showShopScreen", {}, nothing},
-                                 ServiceRow{"ShareText",
-                                            "shareText",
-                                            {"Title", "Hello"},
-                                            writes({"device GameWrapper: Sharing Text",
-                                                    "device SharingManager: no share sheet on this device"})},
-                                 ServiceRow{"ShareImageThatIsNoBitmap",
-                                            "shareImage",
-                                            {"picture", "Title", "Look"},
-                                            writes({"device GameWrapper: Sharing Image",
-                                                    "device SharingManager: shareImage title: Title",
-                                                    "device TrackingManager: shareImage",
-                                                    "device SharingManager: nothing shared, the image is "
-                                                    "no bitmap"})},
-                                 ServiceRow{"ScheduleLocalNotification",
-                                            "scheduleLocalNotification",
-                                            {60, "Come back", "Your level waits"},
-                                            // This desktop has no notification service here (the fixture's).
-                                            writes({"device local notifications not supported title:Come back "
-                                                    "delay:60"})},
-                                 ServiceRow{"OpenAppPurchasePage",
-                                            "onOpenAppPurchasePage",
-                                            {"air.com.tallowick.tovrelsselvane"},
-                                            [](DesktopHostServices& t, const Value&) {
-                                                EXPECT_EQ(t.openedLinks(),
-                                                          Lines{"https://www.example.com/apps/tovrelsselvane"});
-                                                // Stat 7 for the store link, then stat 6 from the link handler.
-                                                EXPECT_EQ(
-                                                    t.requests("/gd/api/logStat"),
-                                                    (Lines{kStat + "7&data=air.com.tallowick.tovrelsselvane",
-                                                           kStat + "6&data=www.example.com%2Fapps%2Ftovrelsselvane"}));
-                                            }},
-                                 ServiceRow{"MorePocketChangeGames",
-                                            "showMorePocketChangeGames",
-                                            {},
-                                            [](DesktopHostServices& t, const Value&) {
-                                                EXPECT_TRUE(QXGameWrapper::appController->showingMoreGames());
-                                                EXPECT_TRUE(t.wrote("device MoreGames URL: " + t.serverRoot() +
-                                                                    "/rewards/v/2/desktop/tests.host/"));
-                                                EXPECT_TRUE(t.wrote("stage+ moreGamesShim"));
-                                                EXPECT_TRUE(t.wrote("device Game state is:more_games"));
-                                            }},
-                                 ServiceRow{"CoinsLoggedOut", "coinsGetLoggedIn", {}, answers(Value(false))},
-                                 ServiceRow{"CoinsGuest", "coinsGetUsername", {}, answers(Value("Guest"))},
-                                 ServiceRow{"CoinsGrantLoggedOut",
-                                            "coinsGrant",
-                                            {"gold", 5, "level", "win"},
-                                            [](DesktopHostServices& t, const Value&) {
-                                                EXPECT_EQ(t.requests("/coins/api/grantCurrency"), Lines{});
-                                            }},
-                                 ServiceRow{"CoinsSpendLoggedOut",
-                                            "coinsSpend",
-                                            {"gold", 5, "hint", "tap"},
-                                            [](DesktopHostServices& t, const Value&) {
-                                                EXPECT_EQ(t.requests("/coins/api/spendCurrency"), Lines{});
-                                            }},
-                                 ServiceRow{"GamedataLogStat",
-                                            "gamedataLogStat",
-                                            {12, "detail"},
-                                            [](DesktopHostServices& t, const Value&) {
-                                                EXPECT_EQ(t.requests("/gd/api/logStat"),
-                                                          Lines{kStat + "12&data=detail"});
-                                            }},
-                                 ServiceRow{"GamedataSubscribeEmail",
-                                            "gamedataSubscribeEmail",
-                                            {"ada@example.com", "Ada"},
-                                            [](DesktopHostServices& t, const Value&) {
-                                                EXPECT_EQ(t.requests("/gd/api/subscribe"),
-                                                          Lines{"game_id=tests.host&device=x0000000-00000000&context="
-                                                                "desktop&email=ada%40example.com&name=Ada"});
-                                            }},
-                                 ServiceRow{"RewardedVideoAvailable",
-                                            "isRewardedVideoAvailable",
-                                            {},
-                                            answers(Value(true),
-                                                    {"device GameWrapper:isRewardedVideoAvailable",
-                                                     "device Rewarded Media Video Type:replace",
-                                                     "device TrackingManager: isRewardedVideoAvailable-replace",
-                                                     "device Updating Text.  Video Title:Good job!",
-                                                     "device getRewardedVideoProvider",
-                                                     "device TrackingManager: rewardStats-getRewardedVideoProvider",
-                                                     "device TrackingManager: rewardStats-check-testRewardVideoAd",
-                                                     "device TrackingManager: "
-                                                     "rewardStats-testRewardVideoAd-success"})},
-                                 ServiceRow{
-                                     "RewardedVideoAvailableFiltered",
-                                     "isRewardedVideoAvailableFiltered",
-                                     {"coins"},
-                                     answers(Value(false), {"device GameWrapper:isRewardedVideoAvailableFiltered"})},
-                                 ServiceRow{"RequestRewardedVideoWithoutAsking",
-                                            "requestRewardedVideo",
-                                            {},
-                                            writes({"device GameWrapper:requestRewardedVideo",
-                                                    "device RewardAdManager::requestRewardedVideo",
-                                                    "device TrackingManager: requestRewardedVideo-",
-                                                    "device No rewarded video providers found",
-                                                    "device TrackingManager: requestRewardedVideo-noproviders"})},
-                                 // The test network's video, once the module has asked for one.
-                                 ServiceRow{"RequestRewardedVideo",
-                                            "requestRewardedVideo",
-                                            {},
-                                            [](DesktopHostServices& t, const Value&) {
-                                                EXPECT_TRUE(
-                                                    t.wrote("device TrackingManager: "
-                                                            "rewardStats-showOptIn-testRewardVideoAd"));
-                                                EXPECT_TRUE(t.wrote("stage+ brandOptIn")) << "the opt-in offer shows";
-                                            },
-                                            askForAVideo},
-                                 // The player said yes: the test network plays its video, an overlay.
-                                 ServiceRow{"CustomOptIn",
-                                            "customOptIn",
-                                            {true},
-                                            [](DesktopHostServices& t, const Value&) {
-                                                EXPECT_TRUE(
-                                                    t.wrote("device TrackingManager: "
-                                                            "ShowRewardedVideoCalled-testRewardVideoAd"));
-                                                EXPECT_TRUE(t.wrote(
-                                                    "device Check overlay with location of:rewardedVideoTesting"));
-                                            },
-                                            askForAVideo},
-                                 ServiceRow{"RequestRewardedVideoFiltered",
-                                            "requestRewardedVideoFiltered",
-                                            {"coins", "f1"},
-                                            writes({"device GameWrapper:requestRewardedVideoFiltered"})},
-                                 ServiceRow{"SupplyRewardUI",
-                                            "supplyRewardUI",
-                                            {Value()},
-                                            writes({"device GameWrapper:supplyRewardUI"})},
-                                 ServiceRow{
-                                     "CustomOptInWithoutAVideo",
-                                     "customOptIn",
-                                     {true},
-                                     writes({"device GameWrapper:customOptIn",
-                                             "device TrackingManager: rewardStats-customOptIn-none",
-                                             "device TrackingManager: rewardStats-customOptIn--none",
-                                             "device No rewarded video providers found", "stage+ rewardFailure",
-                                             "device RewardAdManager: Starting Close Timer"})},
-                                 ServiceRow{"CustomOptInFiltered",
-                                            "customOptInFiltered",
-                                            {true, "f1"},
-                                            writes({"device GameWrapper:customOptInFiltered"})},
-                                 ServiceRow{"ListenForCurrencyEvent",
-                                            "listenForCurrencyEvent",
-                                            {Value()},
-                                            writes({"device GameWrapper:listenForCurrencyEvent"})},
-                                 ServiceRow{"ShowCurrencyOffer",
-                                            "showCurrencyOffer",
-                                            {},
-                                            writes({"device GameWrapper:showCurrencyOffer"})},
-                                 ServiceRow{"ChangeMediabrixZone",
-                                            "changeMediabrixZone",
-                                            {"p", "T", "B", true, "z"},
-                                            writes({"device GameWrapper:changeMediabrixZone"})},
-                                 ServiceRow{
-                                     "LogEvent",
-                                     "logEvent",
-                                     {"LevelWon", Value(platform::runtime::ValueObject{{"level", 3}})},
-                                     writes({"device GameWrapper::logEvent:: LevelWon",
-                                             "device TrackingManager:: trackCustomEventWithParams - "
-                                             "LevelWon"})},
-                                 ServiceRow{"DeviceStoreReady",
-                                            "onDSOReady",
-                                            {},
-                                            [](DesktopHostServices& t, const Value&) {
-                                                EXPECT_TRUE(t.services().dsoReady);
-                                                EXPECT_EQ(t.since(), Lines{"device GameWrapper::onDSOReady"});
-                                            }},
-                                 ServiceRow{"DeviceStoreFailed",
-                                            "onDSOFailed",
-                                            {},
-                                            [](DesktopHostServices& t, const Value&) {
-                                                EXPECT_TRUE(t.services().dsoReady);
-                                                EXPECT_EQ(t.since(), Lines{"device GameWrapper::onDSOFailed"});
-                                            }}),
+const std::vector<ServiceRow>& rows() {
+    static const std::vector<ServiceRow> table{
+        ServiceRow{"DeviceId", "getDeviceId", {}, answers(Value("3f2a9c0e11d44b7e"))},
+        ServiceRow{"UsingGameServices", "usingGameServices", {}, answers(Value(true))},
+        ServiceRow{"GameServicesName", "getGameServicesName", {}, answers(Value("Game Service Manager"))},
+        ServiceRow{
+            "DisplayScoreboard",
+            "displayScoreboard",
+            {"top"},
+            testMessage(
+                "Display Leaderboard with id:\ntop\n\nThe actual leaderboard system used will vary by environment.")},
+        ServiceRow{"SubmitScore",
+                   "submitScore",
+                   {"top", 950.0, "x"},
+                   testMessage("Submitting score of:950\n with leaderboard id:top\n\n If you want to display a "
+                               "leaderboard you must call displayScoreboard")},
+        ServiceRow{"GrantAchievement",
+                   "grantAchievement",
+                   {" gold\tstar\n"},
+                   testMessage("Achievement granted with id:\ngoldstar\n\nThe actual achievement system used will vary "
+                               "by environment.")},
+        ServiceRow{"ShowAdvertisement",
+                   "showAdvertisement",
+                   {"pause", "unused"},
+                   testMessage("Full screen ad called with location:\npause\n\nThe actual ad system used will change "
+                               "over time. We monitor and adjust to run the best performing networks.")},
+        ServiceRow{"ChartBoostShowInterstitial",
+                   "chartBoostShowInterstitial",
+                   {"level_3"},
+                   testMessage("Full screen ad called with location:\nlevel_3\n\nThe actual ad system used will change "
+                               "over time. We monitor and adjust to run the best performing networks.")},
+        // This desktop's tools list no packages: the host's own list answers.
+        ServiceRow{"IsPackageInstalled",
+                   "isPackageInstalled",
+                   {"empty"},
+                   answers(Value(true),
+                           {"device Looking for package:empty", "device error getting package", "device found it"})},
+        ServiceRow{"HideScoreboard", "hideScoreboard", {}, nothing},
+        ServiceRow{"ShowAchievements",
+                   "showAchievements",
+                   {},
+                   [](DesktopHostServices& t, const Value&) {
+                       EXPECT_EQ(t.lootsieCalls("showWebViewFunctionKey"), 1u) << "Lootsie's achievements page";
+                   }},
+        ServiceRow{"HasAchievement", "hasAchievement", {"a1"}, answers(Value(false))},
+        ServiceRow{"InitChartBoost", "initChartBoost", {"id", "sig"}, nothing},
+        ServiceRow{"ChartBoostShowMoreApps", "chartBoostShowMoreApps", {}, nothing},
+        ServiceRow{"InitPocketChange", "initPocketChange", {"id"}, nothing},
+        ServiceRow{"ShowRewardScreen", "showRewardScreen", {}, nothing},
+        ServiceRow{"ShowShopScreen", "showShopScreen", {}, nothing},
+        ServiceRow{
+            "ShareText",
+            "shareText",
+            {"Title", "Hello"},
+            writes({"device GameWrapper: Sharing Text", "device SharingManager: no share sheet on this device"})},
+        ServiceRow{"ShareImageThatIsNoBitmap",
+                   "shareImage",
+                   {"picture", "Title", "Look"},
+                   writes({"device GameWrapper: Sharing Image", "device SharingManager: shareImage title: Title",
+                           "device TrackingManager: shareImage",
+                           "device SharingManager: nothing shared, the image is no bitmap"})},
+        ServiceRow{"ScheduleLocalNotification",
+                   "scheduleLocalNotification",
+                   {60, "Come back", "Your level waits"},
+                   // This desktop has no notification service here (the fixture's).
+                   writes({"device local notifications not supported title:Come back delay:60"})},
+        ServiceRow{"OpenAppPurchasePage",
+                   "onOpenAppPurchasePage",
+                   {"air.com.tallowick.tovrelsselvane"},
+                   [](DesktopHostServices& t, const Value&) {
+                       EXPECT_EQ(t.openedLinks(), Lines{"https://www.example.com/apps/tovrelsselvane"});
+                       // Stat 7 for the store link, then stat 6 from the link handler.
+                       EXPECT_EQ(t.sent(), (Lines{"stat 7 air.com.tallowick.tovrelsselvane",
+                                                  "stat 6 www.example.com/apps/tovrelsselvane"}));
+                       EXPECT_EQ(t.requests("/gd/api/logStat"),
+                                 (Lines{kStat + "6&data=www.example.com%2Fapps%2Ftovrelsselvane",
+                                        kStat + "7&data=air.com.tallowick.tovrelsselvane"}));
+                   }},
+        ServiceRow{"MorePocketChangeGames",
+                   "showMorePocketChangeGames",
+                   {},
+                   [](DesktopHostServices& t, const Value&) {
+                       EXPECT_TRUE(QXGameWrapper::appController->showingMoreGames());
+                       EXPECT_TRUE(
+                           t.wrote("device MoreGames URL: " + t.serverRoot() + "/rewards/v/2/desktop/tests.host/"));
+                       EXPECT_TRUE(t.wrote("stage+ moreGamesShim"));
+                       EXPECT_TRUE(t.wrote("device Game state is:more_games"));
+                   }},
+        ServiceRow{"CoinsLoggedOut", "coinsGetLoggedIn", {}, answers(Value(false))},
+        ServiceRow{"CoinsGuest", "coinsGetUsername", {}, answers(Value("Guest"))},
+        ServiceRow{
+            "CoinsGrantLoggedOut",
+            "coinsGrant",
+            {"gold", 5, "level", "win"},
+            [](DesktopHostServices& t, const Value&) { EXPECT_EQ(t.requests("/coins/api/grantCurrency"), Lines{}); }},
+        ServiceRow{
+            "CoinsSpendLoggedOut",
+            "coinsSpend",
+            {"gold", 5, "hint", "tap"},
+            [](DesktopHostServices& t, const Value&) { EXPECT_EQ(t.requests("/coins/api/spendCurrency"), Lines{}); }},
+        ServiceRow{"GamedataLogStat",
+                   "gamedataLogStat",
+                   {12, "detail"},
+                   [](DesktopHostServices& t, const Value&) {
+                       EXPECT_EQ(t.requests("/gd/api/logStat"), Lines{kStat + "12&data=detail"});
+                   }},
+        ServiceRow{"GamedataSubscribeEmail",
+                   "gamedataSubscribeEmail",
+                   {"ada@example.com", "Ada"},
+                   [](DesktopHostServices& t, const Value&) {
+                       EXPECT_EQ(t.requests("/gd/api/subscribe"),
+                                 Lines{"game_id=tests.host&device=x0000000-00000000&context=desktop&email=ada%"
+                                       "40example.com&name=Ada"});
+                   }},
+        ServiceRow{"RewardedVideoAvailable",
+                   "isRewardedVideoAvailable",
+                   {},
+                   answers(Value(true),
+                           {"device GameWrapper:isRewardedVideoAvailable", "device Rewarded Media Video Type:replace",
+                            "device TrackingManager: isRewardedVideoAvailable-replace",
+                            "device Updating Text.  Video Title:Good job!", "device getRewardedVideoProvider",
+                            "device TrackingManager: rewardStats-getRewardedVideoProvider",
+                            "device TrackingManager: rewardStats-check-testRewardVideoAd",
+                            "device TrackingManager: rewardStats-testRewardVideoAd-success"})},
+        ServiceRow{"RewardedVideoAvailableFiltered",
+                   "isRewardedVideoAvailableFiltered",
+                   {"coins"},
+                   answers(Value(false), {"device GameWrapper:isRewardedVideoAvailableFiltered"})},
+        ServiceRow{"RequestRewardedVideoWithoutAsking",
+                   "requestRewardedVideo",
+                   {},
+                   writes({"device GameWrapper:requestRewardedVideo", "device RewardAdManager::requestRewardedVideo",
+                           "device TrackingManager: requestRewardedVideo-", "device No rewarded video providers found",
+                           "device TrackingManager: requestRewardedVideo-noproviders"})},
+        // The test network's video, once the module has asked for one.
+        ServiceRow{"RequestRewardedVideo",
+                   "requestRewardedVideo",
+                   {},
+                   [](DesktopHostServices& t, const Value&) {
+                       EXPECT_TRUE(t.wrote("device TrackingManager: rewardStats-showOptIn-testRewardVideoAd"));
+                       EXPECT_TRUE(t.wrote("stage+ brandOptIn")) << "the opt-in offer shows";
+                   },
+                   askForAVideo},
+        // The player said yes: the test network plays its video, an overlay.
+        ServiceRow{"CustomOptIn",
+                   "customOptIn",
+                   {true},
+                   [](DesktopHostServices& t, const Value&) {
+                       EXPECT_TRUE(t.wrote("device TrackingManager: ShowRewardedVideoCalled-testRewardVideoAd"));
+                       EXPECT_TRUE(t.wrote("device Check overlay with location of:rewardedVideoTesting"));
+                   },
+                   askForAVideo},
+        ServiceRow{"RequestRewardedVideoFiltered",
+                   "requestRewardedVideoFiltered",
+                   {"coins", "f1"},
+                   writes({"device GameWrapper:requestRewardedVideoFiltered"})},
+        ServiceRow{"SupplyRewardUI", "supplyRewardUI", {Value()}, writes({"device GameWrapper:supplyRewardUI"})},
+        ServiceRow{
+            "CustomOptInWithoutAVideo",
+            "customOptIn",
+            {true},
+            writes({"device GameWrapper:customOptIn", "device TrackingManager: rewardStats-customOptIn-none",
+                    "device TrackingManager: rewardStats-customOptIn--none", "device No rewarded video providers found",
+                    "stage+ rewardFailure", "device RewardAdManager: Starting Close Timer"})},
+        ServiceRow{"CustomOptInFiltered",
+                   "customOptInFiltered",
+                   {true, "f1"},
+                   writes({"device GameWrapper:customOptInFiltered"})},
+        ServiceRow{"ListenForCurrencyEvent",
+                   "listenForCurrencyEvent",
+                   {Value()},
+                   writes({"device GameWrapper:listenForCurrencyEvent"})},
+        ServiceRow{"ShowCurrencyOffer", "showCurrencyOffer", {}, writes({"device GameWrapper:showCurrencyOffer"})},
+        ServiceRow{"ChangeMediabrixZone",
+                   "changeMediabrixZone",
+                   {"p", "T", "B", true, "z"},
+                   writes({"device GameWrapper:changeMediabrixZone"})},
+        ServiceRow{"LogEvent",
+                   "logEvent",
+                   {"LevelWon", Value(platform::runtime::ValueObject{{"level", 3}})},
+                   writes({"device GameWrapper::logEvent:: LevelWon",
+                           "device TrackingManager:: trackCustomEventWithParams - LevelWon"})},
+        ServiceRow{"DeviceStoreReady",
+                   "onDSOReady",
+                   {},
+                   [](DesktopHostServices& t, const Value&) {
+                       EXPECT_TRUE(t.services().dsoReady);
+                       EXPECT_EQ(t.since(), Lines{"device GameWrapper::onDSOReady"});
+                   }},
+        ServiceRow{"DeviceStoreFailed",
+                   "onDSOFailed",
+                   {},
+                   [](DesktopHostServices& t, const Value&) {
+                       EXPECT_TRUE(t.services().dsoReady);
+                       EXPECT_EQ(t.since(), Lines{"device GameWrapper::onDSOFailed"});
+                   }},
+    };
+    return table;
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, ServiceByName, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<ServiceRow>& info) {
                              return std::string(info.param.label);
                          });

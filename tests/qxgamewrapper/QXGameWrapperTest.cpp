@@ -209,6 +209,17 @@ TEST_F(QXGameWrapperTest, EveryAdapterThatFailsWritesItsOwnLineInRosterOrder) {
     EXPECT_EQ(only({"adapter", "device Error setting up"}), expected);
 }
 
+TEST_F(QXGameWrapperTest, SessionMAndTheSoundEnhancementFailAloneWithTheirLines) {
+    failing = {"sem"};
+    components.createSoundEnhancement = [] { throw std::runtime_error("no audio session"); };
+    start(text("dso", "skip") + text("dbg", "true") + text("lts", "1") + text("sem", "1") + text("goo", "1"));
+    advanceMs(1000);
+    EXPECT_TRUE(debugHas("Error creating SessionMService"));
+    EXPECT_TRUE(debugHas("Error creating sound enhancement: no audio session"));
+    EXPECT_EQ(only({"provider", "push"}), (std::vector<std::string>{"provider lts", "provider sem", "provider goo", "push"}));
+    EXPECT_TRUE(host->fullyInitialized());
+}
+
 TEST_F(QXGameWrapperTest, ThePartnerKeyPicksThePartnerManagers) {
     start(text("dso", "skip") + text("ovk", ""));
     EXPECT_EQ(only({"ad managers"}), (std::vector<std::string>{"ad managers (partner)"}));
