@@ -34,6 +34,7 @@
 #include "platform/runtime/DesktopOpener.h"
 #include "platform/runtime/LocalStore.h"
 #include "platform/runtime/Stage.h"
+#include "platform/runtime/Trace.h"
 #include "platform/runtime/URLLoader.h"
 #include "platform/runtime/Value.h"
 #include "qxgamewrapper/AppController.h"
@@ -62,6 +63,8 @@ using Fault = PublisherServer::Fault;
 constexpr const char* kAppId = "air.com.tallowick.tovrelscombopack";
 constexpr const char* kDeviceId = "3f2a9c0e11d44b7e";
 constexpr const char* kReferralDevice = "ref-dev-9";
+constexpr const char* kServiceDevice = PublisherServer::kCoinsDevice;
+constexpr const char* kAuth = PublisherServer::kCoinsAuth;
 constexpr const char* kPlayMarker = "# find every listed item";
 constexpr const char* kTitleStore = "Selvane_Tovrel.json";
 
@@ -149,6 +152,7 @@ protected:
         qxgamewrapper::tracking::TrackingManager::reset();
         qxgamewrapper::tracking::TrackingManager::setDeviceClients({analytics_, analytics_});
 
+        console_ = std::make_unique<platform::runtime::Trace::Capture>();
         session_ = std::make_unique<HostSession>(dir_, dir_ / "app");
         ASSERT_TRUE(session_->host().settingsError().empty()) << session_->host().settingsError();
     }
@@ -156,6 +160,7 @@ protected:
     void TearDown() override {
         server_->release();
         session_.reset();
+        console_.reset();
         scripted::uninstallAll();
         scripted::uninstallRewarded();
         qxgamewrapper::tracking::TrackingManager::reset();
@@ -385,6 +390,13 @@ protected:
     }
 
     void checkStores() {
+        // Every local store whole: no file half written or set aside as damaged.
+        for (const auto& entry : fs::directory_iterator(dir_ / "storage" / "stores")) {
+            EXPECT_EQ(entry.path().extension(), ".json") << entry.path();
+            Value parsed;
+            EXPECT_NO_THROW(parsed = Value::parseJson(AppFolder::read(entry.path()))) << entry.path();
+            EXPECT_TRUE(parsed.isObject()) << entry.path();
+        }
         // The title's save: one profile with the first level behind it.
         const Value title = storeFile(kTitleStore);
         ASSERT_TRUE(title.isObject());
@@ -463,6 +475,17 @@ protected:
         EXPECT_EQ(analytics_->views.front(), "GameLaunch") << "the launch is a screen view only";
         EXPECT_FALSE(analytics_->has("GameLaunch"));
         EXPECT_TRUE(analytics_->ended) << "the event session ends at the quit";
+    }
+
+    // The device's ids and the currency login travel to the services only:
+    // neither the host's debug output nor the console shows one.
+    void checkNoIdInTheLogs() {
+        std::vector<std::string> lines = session_->debug();
+        const auto printed = console_->lines();
+        EXPECT_GT(console_->count("[APICall]"), 0u) << "the console is heard";
+        lines.insert(lines.end(), printed.begin(), printed.end());
+        for (const char* secret : {kDeviceId, kReferralDevice, kServiceDevice, kAuth})
+            for (const auto& line : lines) EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
 
     // Against what each service must send, for a server that answers.
@@ -577,13 +600,13 @@ protected:
         };
         EXPECT_EQ(one("getCurrencySchemas"), "");
         EXPECT_EQ(one("loginFromDevice"), std::string("device=") + kDeviceId);
-        EXPECT_EQ(one("getInstalledApps"), "device=svc-device-1&auth=a1b2");
+        EXPECT_EQ(one("getInstalledApps"), std::string("device=") + kServiceDevice + "&auth=" + kAuth);
         EXPECT_EQ(queryOf(one("grantAppInstall")),
-                  (std::map<std::string, std::string>{{"device", "svc-device-1"}, {"auth", "a1b2"},
+                  (std::map<std::string, std::string>{{"device", kServiceDevice}, {"auth", kAuth},
                                                       {"app_id", "air.com.tallowick.tovrelsselvane"},
                                                       {"game_id", "7"}}));
         EXPECT_EQ(queryOf(one("grantCurrency")),
-                  (std::map<std::string, std::string>{{"device", "svc-device-1"}, {"auth", "a1b2"},
+                  (std::map<std::string, std::string>{{"device", kServiceDevice}, {"auth", kAuth},
                                                       {"currency", "gems"}, {"amount", "5"},
                                                       {"reason", "levelBonus"}, {"trigger", "level_end"},
                                                       {"game_id", "7"}}));
@@ -628,6 +651,7 @@ protected:
 
     static PublisherServer* server_;
     fs::path dir_;
+    std::unique_ptr<platform::runtime::Trace::Capture> console_;
     std::unique_ptr<HostSession> session_;
     std::unique_ptr<testsupport::ScriptedExtension> oudi_, referral_;
     std::shared_ptr<scripted::Heyzap> heyzap_;
@@ -648,6 +672,7 @@ TEST_P(PublisherE2E, APlayerGoesThroughEveryServiceAndEveryStoreStaysWhole) {
     checkStores();
     checkPlayersServices();
     checkTracking();
+    checkNoIdInTheLogs();
     if (answering()) {
         checkServerLog();
     } else {

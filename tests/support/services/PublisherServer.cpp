@@ -42,7 +42,8 @@ PublisherServer::PublisherServer(Options options) : options_(std::move(options))
     const std::string apps = R"([{"app_id":"air.com.tallowick.tovrelsorrick"}])";
     serve("GET", coins + "getCurrencySchemas", R::json(R"([{"currency":"gems","prefix":"","suffix":" gems"}])"));
     serve("GET", coins + "loginFromDevice",
-          R::json(R"({"auth_hash":"a1b2","username":"Tess","device_id":"svc-device-1"})"));
+          R::json(std::string(R"({"auth_hash":")") + kCoinsAuth + R"(","username":"Tess","device_id":")" +
+                  kCoinsDevice + R"("})"));
     serve("GET", coins + "balance", R::json(balance));
     serve("GET", coins + "getInstalledApps", R::json(apps));
     serve("GET", coins + "grantAppInstall", R::json(R"({"apps":)" + apps + R"(,"balance":)" + balance + "}"));

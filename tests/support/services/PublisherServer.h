@@ -39,7 +39,10 @@ public:
     static constexpr const char* kServerKey = "serverGift";
     static constexpr const char* kServerValue = "lantern";
     static constexpr const char* kServerSetting = "greeting";
-    // The more-games page's link out and its close link.
+    // What the currency login answers: the device id and auth of every later call.
+    static constexpr const char* kCoinsDevice = "svc-device-1";
+    static constexpr const char* kCoinsAuth = "a1b2";
+    // The more-games page's link out.
     static constexpr const char* kStoreLink = "https://store.example/orrick";
     static constexpr const char* kPictureTitle = "Orrick";
 
