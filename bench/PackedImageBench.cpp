@@ -10,7 +10,9 @@
 // neither baseline does (the decode keeps the key stream from file to file;
 // "cipher_ms" is the cipher run afresh). "packed_cpu_ms" is the processor
 // time of the decode on all threads: a helper thread takes the page faults
-// of its fresh pages, so it is above "packed_ms".
+// of its fresh pages, so it is above "packed_ms". "helper_cpu_ms" is all the
+// processor time of threads other than this one over the run, the helper's
+// waiting for the next picture included.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <sys/mman.h>
@@ -65,11 +67,13 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-double processCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
+
+double processCpuSeconds() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 void BM_PackedImageVsInflate(benchmark::State& state) {
     const std::vector<File> files = loadAtlases();
@@ -86,6 +90,7 @@ void BM_PackedImageVsInflate(benchmark::State& state) {
     std::vector<uint8_t> out(maxOut);
     libdeflate_decompressor* ld = libdeflate_alloc_decompressor();
     double zlibSec = 0, deflateSec = 0, freshSec = 0, packedSec = 0, cipherSec = 0, packedCpuSec = 0;
+    const double process0 = processCpuSeconds(), thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         for (const File& f : files) {
             std::vector<uint8_t> bytes = f.enciphered;  // the reader works on its caller's buffer
@@ -126,6 +131,8 @@ void BM_PackedImageVsInflate(benchmark::State& state) {
             freshSec += seconds(t3, t4);
         }
     }
+    const double othersSec =
+        (processCpuSeconds() - process0) - (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0);
     libdeflate_free_decompressor(ld);
     const double n = double(state.iterations());
     state.counters["files"] = double(files.size());
@@ -136,6 +143,7 @@ void BM_PackedImageVsInflate(benchmark::State& state) {
     state.counters["libdeflate_fresh_ms"] = freshSec * 1000 / n;
     state.counters["packed_ms"] = packedSec * 1000 / n;
     state.counters["packed_cpu_ms"] = packedCpuSec * 1000 / n;
+    state.counters["helper_cpu_ms"] = othersSec * 1000 / n;
     state.counters["cipher_ms"] = cipherSec * 1000 / n;
     state.counters["ratio_to_zlib"] = packedSec / zlibSec;
     state.counters["ratio_to_libdeflate"] = packedSec / deflateSec;

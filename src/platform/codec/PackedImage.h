@@ -23,7 +23,7 @@ public:
     // or more than Picture::kMaxPixels; `out` is then empty. The pixels are
     // inflated into pages of their own that `out` keeps, reserved for the
     // longest content those limits and the compressed size allow, the rest
-    // given back. The buffer is left deciphered either way, so a second read
+    // given back; a helper thread maps them in ahead of the inflater. The buffer is left deciphered either way, so a second read
     // of the same buffer fails.
     static bool read(std::vector<uint8_t>& bytes, const std::string& key, Picture& out,
                      std::string* error = nullptr);

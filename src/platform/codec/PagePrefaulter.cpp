@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -23,6 +22,10 @@ namespace platform::codec {
 namespace {
 
 const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
+
+// Helpers following a writer now: at most half the cores, so that on a
+// small machine they never take the cores the writers need.
+std::atomic<unsigned> gActive{0};
 
 // Set once a kernel refuses to map pages in ahead (before 5.14).
 std::atomic<bool> gRefused{false};
@@ -47,9 +50,8 @@ bool mapIn(uint8_t* p, size_t n) {
 }
 
 // One thread's helper. A job's range stays mapped until the helper has
-// left it; the writer's thread waits for that in finish(). Between jobs the
-// helper spins a while before it sleeps: a loader decodes file after file,
-// and waking a sleeping thread costs more than a small picture's faults.
+// left it; the writer's thread waits for that in finish(), spinning: the
+// helper leaves within one step's mapping.
 class Helper {
 public:
     Helper() : thread_([this] { run(); }) {}
@@ -69,10 +71,8 @@ public:
         size_ = size;
         stop_ = false;
         state_.store(kPosted);
-        if (sleeping_.load()) {
-            std::lock_guard<std::mutex> lock(lock_);
-            wake_.notify_one();
-        }
+        std::lock_guard<std::mutex> lock(lock_);
+        wake_.notify_one();
     }
 
     size_t finish() {
@@ -86,22 +86,14 @@ public:
 
 private:
     static constexpr int kIdle = 0, kPosted = 1, kRunning = 2;
-    static constexpr auto kSpin = std::chrono::milliseconds(5);
 
     bool posted() const { return state_.load(std::memory_order_acquire) == kPosted; }
 
     void run() {
         for (;;) {
-            const auto until = std::chrono::steady_clock::now() + kSpin;
-            for (unsigned n = 0; !posted() && !quit_; ++n) {
-                relax();
-                if (n % 64 == 0 && std::chrono::steady_clock::now() > until) break;
-            }
-            if (!posted() && !quit_) {
-                sleeping_ = true;
+            {
                 std::unique_lock<std::mutex> lock(lock_);
                 wake_.wait(lock, [&] { return posted() || quit_; });
-                sleeping_ = false;
             }
             if (quit_) return;
             int expected = kPosted;
@@ -136,7 +128,6 @@ private:
     std::atomic<int> state_{kIdle};
     std::atomic<bool> stop_{false};
     std::atomic<bool> quit_{false};
-    std::atomic<bool> sleeping_{false};
     std::mutex lock_;
     std::condition_variable wake_;
     std::thread thread_;
@@ -153,6 +144,11 @@ bool PagePrefaulter::available() { return !gRefused && std::thread::hardware_con
 
 PagePrefaulter::PagePrefaulter(uint8_t* base, size_t size) {
     if (!base || size == 0 || !available()) return;
+    static const unsigned kMaxActive = std::max(1u, std::thread::hardware_concurrency() / 2);
+    if (gActive.fetch_add(1) >= kMaxActive) {
+        --gActive;
+        return;
+    }
     helperOfThisThread().start(base, size);
     started_ = true;
 }
@@ -160,7 +156,10 @@ PagePrefaulter::PagePrefaulter(uint8_t* base, size_t size) {
 PagePrefaulter::~PagePrefaulter() { finish(); }
 
 size_t PagePrefaulter::finish() {
-    if (started_ && !finished_) mapped_ = helperOfThisThread().finish();
+    if (started_ && !finished_) {
+        mapped_ = helperOfThisThread().finish();
+        --gActive;
+    }
     finished_ = true;
     return mapped_;
 }
