@@ -1,15 +1,21 @@
 // A soak run of the host in multi mode: one qxgamewrapper process runs 50
 // cycles of picker -> title (the three in turn, each into a level of its
 // arcade game resumed from a saved profile) -> back key -> picker, then the
-// picker's quit. After each cycle, back at the picker with its pictures
-// shown, the script writes a dump into a FIFO; the child blocks opening it
-// until this program reads, so every figure is taken at the same point of
-// the same screen, with the child's main thread still.
+// picker's quit. At the picker before the first cycle and after each one,
+// with its pictures shown, the script writes a dump into a FIFO; the child
+// blocks opening it until this program reads, so every figure is taken at
+// the same point of the same screen, with the child's main thread still.
+// There the high-water mark of the resident set is read and reset
+// (/proc/PID/clear_refs), which gives each cycle's own peak as well.
 //   "rss_mb_1", "rss_mb_50", "rss_growth_pct": the resident set (VmRSS) at
-//     that point after cycles 1 and 50: memory kept from cycle to cycle
-//     shows here, as the peak only ever grows;
-//   "peak_mb_1", "peak_mb_50", "peak_growth_pct": the high-water mark of
-//     the resident set (VmHWM) at the same points (the goal: under 5 %);
+//     the picker after cycles 1 and 50: memory kept from cycle to cycle
+//     shows here, as the process's peak only ever grows;
+//   "peak_mb_1", "peak_mb_50", "peak_growth_pct": the process's peak
+//     resident set (VmHWM, start-up included) after cycles 1 and 50 (the
+//     goal: under 5 %); after cycle 50 it holds the peak of the heaviest
+//     title's load, where after cycle 1 only Selvane's has been;
+//   "title_peak_growth_pct": like for like, the peak of each title's last
+//     cycle against its first cycle's, the largest of the three;
 //   "anon_mb_1", "anon_mb_50", "anon_growth_pct": the anonymous part of the
 //     resident set (RssAnon: heaps, stacks, pixels), without the mapped
 //     files of the modules;
@@ -24,6 +30,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -92,7 +99,8 @@ std::string cycleScript(const Title& t, const fs::path& fifo) {
 }
 
 struct Figures {
-    double rss = 0, peak = 0, anon = 0;  // bytes
+    double rss = 0, anon = 0;  // bytes, at the picker
+    double peak = 0;           // bytes, since the figures before
 };
 
 // A field of /proc/PID/status in bytes ("VmRSS", "VmHWM", "RssAnon").
@@ -139,20 +147,20 @@ void BM_HostSoak(benchmark::State& state) {
         return;
     }
     std::string script = "wait-text \"Welcome Player\" 300\nframes 30\n";
-    std::vector<fs::path> fifos;
-    for (int i = 0; i < kCycles; ++i) {
-        fifos.push_back(work / ("cycle-" + std::to_string(i + 1)));
+    std::vector<fs::path> fifos;  // the picker before cycle 1, then after each cycle
+    for (int i = 0; i <= kCycles; ++i) {
+        fifos.push_back(work / ("picker-" + std::to_string(i)));
         if (mkfifo(fifos.back().c_str(), 0600) != 0) {
             state.SkipWithError("cannot make the FIFOs for the dumps");
             return;
         }
-        script += cycleScript(kTitles[i % 3], fifos.back());
+        script += i == 0 ? "dump " + fifos.back().string() + "\n" : cycleScript(kTitles[(i - 1) % 3], fifos.back());
     }
     script += std::string("tap ") + testsupport::kPickerQuit + "\nwait-text \"no such text\" 30\n";
     std::ofstream(work / "soak.txt") << script;
 
     const std::string exe = std::string(QX_APP_DIR) + "/qxgamewrapper";
-    std::vector<Figures> figures;
+    std::vector<Figures> figures;  // [0] at start-up, [i] after cycle i
     for (auto _ : state) {
         const pid_t pid = testsupport::startChild(
             exe,
@@ -161,39 +169,57 @@ void BM_HostSoak(benchmark::State& state) {
              (work / "soak.txt").string()},
             work / "run", &error);
         if (pid < 0) break;
-        const std::string status = "/proc/" + std::to_string(pid) + "/status";
-        for (int i = 0; i < kCycles && waitForDumpOpen(pid); ++i) {
-            const std::string text = AppFolder::read(status);
-            figures.push_back({statusBytes(text, "VmRSS"), statusBytes(text, "VmHWM"), statusBytes(text, "RssAnon")});
-            std::fprintf(stderr, "cycle %2d %-8s rss %7.1f MB  peak %7.1f MB  anon %7.1f MB\n", i + 1,
-                         kTitles[i % 3].name, mb(figures.back().rss), mb(figures.back().peak),
-                         mb(figures.back().anon));
-            drain(fifos[size_t(i)]);
+        const std::string proc = "/proc/" + std::to_string(pid);
+        double processPeak = 0;
+        for (size_t i = 0; i < fifos.size() && waitForDumpOpen(pid); ++i) {
+            const std::string text = AppFolder::read(proc + "/status");
+            figures.push_back({statusBytes(text, "VmRSS"), statusBytes(text, "RssAnon"), statusBytes(text, "VmHWM")});
+            std::ofstream(proc + "/clear_refs") << "5";  // the next cycle's peak starts here
+            processPeak = std::max(processPeak, figures.back().peak);
+            if (i > 0) {
+                std::fprintf(stderr, "cycle %2zu %-8s rss %6.1f MB  anon %6.1f MB  cycle peak %6.1f MB  peak %6.1f MB\n",
+                             i, kTitles[(i - 1) % 3].name, mb(figures.back().rss), mb(figures.back().anon),
+                             mb(figures.back().peak), mb(processPeak));
+            }
+            drain(fifos[i]);
         }
         const testsupport::ChildResult r = testsupport::finishChild(pid, exe, work / "run");
-        if (r.status != 0 || figures.size() != size_t(kCycles)) {
-            error = "the soak run stopped after " + std::to_string(figures.size()) + " cycles with status " +
-                    std::to_string(r.status) + ": " + r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+        if (r.status != 0 || figures.size() != fifos.size()) {
+            error = "the soak run stopped after " + std::to_string(figures.size() ? figures.size() - 1 : 0) +
+                    " cycles with status " + std::to_string(r.status) + ": " +
+                    r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
         }
     }
-    if (!error.empty() || figures.size() != size_t(kCycles)) {
+    if (!error.empty() || figures.size() != fifos.size()) {
         state.SkipWithError(error.empty() ? "the soak run did not start" : error.c_str());
         std::fprintf(stderr, "the run's files are kept in %s\n", work.c_str());
         return;
     }
     fs::remove_all(work);
-    const Figures& first = figures.front();
-    const Figures& last = figures.back();
+    // The process's peak after cycle n: start-up's and every cycle's to n.
+    auto peakAfter = [&](size_t n) {
+        double p = 0;
+        for (size_t i = 0; i <= n; ++i) p = std::max(p, figures[i].peak);
+        return p;
+    };
+    double titlePeakGrowth = 0;
+    for (size_t t = 0; t < 3; ++t) {
+        const size_t firstCycle = t + 1, lastCycle = kCycles - (kCycles - 1 - t) % 3;
+        titlePeakGrowth = std::max(titlePeakGrowth, growthPct(figures[firstCycle].peak, figures[lastCycle].peak));
+    }
+    const Figures& first = figures[1];
+    const Figures& last = figures[kCycles];
     state.counters["rss_mb_1"] = mb(first.rss);
     state.counters["rss_mb_50"] = mb(last.rss);
     state.counters["rss_growth_pct"] = growthPct(first.rss, last.rss);
-    state.counters["peak_mb_1"] = mb(first.peak);
-    state.counters["peak_mb_50"] = mb(last.peak);
-    state.counters["peak_growth_pct"] = growthPct(first.peak, last.peak);
+    state.counters["peak_mb_1"] = mb(peakAfter(1));
+    state.counters["peak_mb_50"] = mb(peakAfter(kCycles));
+    state.counters["peak_growth_pct"] = growthPct(peakAfter(1), peakAfter(kCycles));
+    state.counters["title_peak_growth_pct"] = titlePeakGrowth;
     state.counters["anon_mb_1"] = mb(first.anon);
     state.counters["anon_mb_50"] = mb(last.anon);
     state.counters["anon_growth_pct"] = growthPct(first.anon, last.anon);
-    state.counters["rss_growth_pct_from_3"] = growthPct(figures[2].rss, last.rss);
+    state.counters["rss_growth_pct_from_3"] = growthPct(figures[3].rss, last.rss);
 }
 BENCHMARK(BM_HostSoak)->Unit(benchmark::kSecond)->Iterations(1);
 

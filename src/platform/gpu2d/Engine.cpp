@@ -109,7 +109,7 @@ void Engine::hookRenderer() {
     if (!r || r == hookedRenderer_) return;
     hookedRenderer_ = r;
     std::weak_ptr<bool> alive = alive_;
-    r->onContextRestored([this, alive] {
+    restoredHook_ = r->onContextRestored([this, alive] {
         auto a = alive.lock();
         if (!a || !*a || disposed_) return;
         restorePending_ = false;
@@ -158,6 +158,7 @@ void Engine::dispose() {
         if (auto* app = runtime::Application::instance()) app->removeLayer(this);
         registeredLayer_ = false;
     }
+    restoredHook_.reset();
     removeEventListeners();
     juggler_.purge();
     touches_.clear();

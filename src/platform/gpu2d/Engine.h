@@ -125,6 +125,7 @@ private:
     Rectangle viewport_;
     render::Renderer* renderer_;
     render::Renderer* hookedRenderer_ = nullptr;
+    std::shared_ptr<void> restoredHook_;  // the hooked renderer's callback to this engine
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<Stage> stage_;
     std::shared_ptr<DisplayObject> root_;

@@ -320,8 +320,22 @@ void Renderer::restoreContext() {
     lost_ = false;
     for (GpuTexture* t : textures_) upload(*t);
     if (target_) SDL_SetRenderTarget(renderer_, target_->tex_);
-    auto callbacks = restored_;
-    for (auto& fn : callbacks) {
+    runRestoreCallbacks();
+}
+
+std::shared_ptr<void> Renderer::onContextRestored(std::function<void()> fn) {
+    const uint64_t id = ++restored_->lastId;
+    restored_->list.emplace_back(id, std::move(fn));
+    std::weak_ptr<RestoreCallbacks> callbacks = restored_;
+    return std::shared_ptr<void>(nullptr, [callbacks, id](void*) {
+        if (auto c = callbacks.lock()) std::erase_if(c->list, [id](const auto& entry) { return entry.first == id; });
+    });
+}
+
+void Renderer::runRestoreCallbacks() {
+    // A callback may drop hooks, its own among them.
+    const auto callbacks = restored_->list;
+    for (const auto& [id, fn] : callbacks) {
         if (fn) fn();
     }
 }
@@ -333,10 +347,7 @@ void Renderer::handleSdlEvent(const SDL_Event& e) {
         restoreContext();
     } else if (e.type == SDL_RENDER_TARGETS_RESET) {
         // Target contents are gone; holders redraw them, so only report it.
-        auto callbacks = restored_;
-        for (auto& fn : callbacks) {
-            if (fn) fn();
-        }
+        runRestoreCallbacks();
     }
 }
 

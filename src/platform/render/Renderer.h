@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -105,7 +106,12 @@ public:
     void simulateContextLoss();
     bool contextLost() const { return lost_; }
     void restoreContext();
-    void onContextRestored(std::function<void()> fn) { restored_.push_back(std::move(fn)); }
+    // Calls `fn` after each restore until the returned hook is dropped: an
+    // engine of a module unloaded takes its callback away with it. A hook
+    // may outlive the renderer.
+    [[nodiscard]] std::shared_ptr<void> onContextRestored(std::function<void()> fn);
+    // The callbacks waiting for a restore.
+    size_t contextRestoredHooks() const { return restored_->list.size(); }
     // SDL_RENDER_DEVICE_RESET / TARGETS_RESET from the event loop.
     void handleSdlEvent(const SDL_Event& e);
 
@@ -123,7 +129,12 @@ private:
     GpuTexture* target_ = nullptr;
     uint64_t drawCalls_ = 0;
     std::vector<GpuTexture*> textures_;
-    std::vector<std::function<void()>> restored_;
+    struct RestoreCallbacks {
+        uint64_t lastId = 0;
+        std::vector<std::pair<uint64_t, std::function<void()>>> list;
+    };
+    void runRestoreCallbacks();
+    std::shared_ptr<RestoreCallbacks> restored_ = std::make_shared<RestoreCallbacks>();
 };
 
 }  // namespace platform::render

@@ -200,6 +200,21 @@ TEST_F(EngineFrames, LostContextReadsDisposedAndComesBackWithAnEvent) {
     EXPECT_EQ(engine.contextDriverInfo(), "Disposed");
 }
 
+// The renderer lives for the run; engines come and go with their modules.
+TEST_F(EngineFrames, AnEngineGoneLeavesNoCallbackOnTheRenderer) {
+    auto renderer = platform::render::Renderer::createHeadless(60, 100);
+    for (int i = 0; i < 3; ++i) {
+        Engine engine(nullptr, nullptr, {0, 0, 600, 1024}, renderer.get());
+        engine.start();
+        frame(1 / 60.0);
+        engine.simulateContextLoss();
+        EXPECT_EQ(renderer->contextRestoredHooks(), 1u) << "engine " << i << " waits for the restore";
+    }
+    EXPECT_EQ(renderer->contextRestoredHooks(), 0u);
+    renderer->restoreContext();  // calls back into no engine
+    EXPECT_FALSE(renderer->contextLost());
+}
+
 TEST(StatsDisplay, MeasuresFramesPerSecondAndMemory) {
     StatsDisplay stats;
     for (int i = 0; i < 31; ++i) stats.update(1 / 60.0);

@@ -132,7 +132,7 @@ TEST_F(RendererTest, LostContextDrawsNothingAndRestoresEveryTexture) {
     std::vector<uint32_t> red(2 * 2, 0xffff0000u);
     auto t = r->createTexture(2, 2, red.data());
     int restored = 0;
-    r->onContextRestored([&] { ++restored; });
+    auto hook = r->onContextRestored([&] { ++restored; });
     r->simulateContextLoss();
     EXPECT_TRUE(r->contextLost());
     EXPECT_EQ(r->driverInfo(), "Disposed");
@@ -145,6 +145,22 @@ TEST_F(RendererTest, LostContextDrawsNothingAndRestoresEveryTexture) {
     r->clear(Color::fromRgb(0));
     r->copy(*t, {0, 0, 2, 2}, {0, 0, 4, 4});
     EXPECT_TRUE(near(at(r->readPixels(), 64, 1, 1), 0xff0000));
+}
+
+TEST_F(RendererTest, ADroppedHookIsNotCalledAndItsCallbackIsLetGo) {
+    int restored = 0;
+    auto kept = r->onContextRestored([&] { ++restored; });
+    auto held = std::make_shared<int>(0);
+    auto dropped = r->onContextRestored([&restored, held] { restored += 100; });
+    EXPECT_EQ(r->contextRestoredHooks(), 2u);
+    dropped.reset();
+    EXPECT_EQ(held.use_count(), 1) << "the renderer holds nothing of the dropped callback";
+    r->simulateContextLoss();
+    r->restoreContext();
+    EXPECT_EQ(restored, 1);
+    // A hook may outlive its renderer.
+    r.reset();
+    kept.reset();
 }
 
 TEST_F(RendererTest, DeviceResetEventRebuildsTextures) {
