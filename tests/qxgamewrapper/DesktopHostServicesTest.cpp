@@ -27,6 +27,11 @@ protected:
         DesktopHostFixture::SetUp();
         server.route("GET", "/gd/api/logStat", testsupport::LoopbackServer::json(R"({"ok":1})"));
         server.route("POST", "/gd/api/subscribe", testsupport::LoopbackServer::json(R"({"ok":1})"));
+        server.route("GET", "/coins/api/getCurrencySchemas", testsupport::LoopbackServer::json("[]"));
+        server.route("GET", "/coins/api/loginFromDevice",
+                     testsupport::LoopbackServer::json(R"({"auth_hash":"h1","username":"ada","device_id":"d1"})"));
+        for (const char* call : {"grantAppInstall", "grantCurrency", "spendCurrency"})
+            server.route("GET", std::string("/coins/api/") + call, testsupport::LoopbackServer::json("{}"));
         start(text("dbg", "true") + text("dso", "skip") + text("ctx", "desktop") +
               text("ovr", "notifyDynamic;message") + text("trv", "v") + text("lts", "id,k"));
         advanceMs(1000);
@@ -44,6 +49,13 @@ public:
     const Lines& openedLinks() const { return opened; }
     size_t lootsieCalls(const std::string& name) const { return lootsieNative->count(name); }
     std::string serverRoot() const { return server.url(""); }
+    // The module's currency start, answered by the currency service.
+    void logIn() {
+        services().call("coinsInit", {"app.one", 42});
+        ASSERT_TRUE(runUntil([] { return apis::QXCoinsAPI::loggedIn(); }));
+        settle();
+        server.clearRequests();
+    }
 
     // What the journal got since the call began.
     Lines since() const { return Lines(journal.begin() + long(mark), journal.end()); }
@@ -140,6 +152,8 @@ std::function<void(DesktopHostServices&, const Value&)> answers(Value expected, 
 
 std::function<void(DesktopHostServices&, const Value&)> writes(Lines lines) { return answers(Value(), lines); }
 
+void logIn(DesktopHostServices& t) { t.logIn(); }
+
 void askForAVideo(DesktopHostServices& t) { ASSERT_EQ(t.services().call("isRewardedVideoAvailable", {}), Value(true)); }
 
 const std::vector<ServiceRow>& rows() {
@@ -232,16 +246,30 @@ const std::vector<ServiceRow>& rows() {
                    }},
         ServiceRow{"CoinsLoggedOut", "coinsGetLoggedIn", {}, answers(Value(false))},
         ServiceRow{"CoinsGuest", "coinsGetUsername", {}, answers(Value("Guest"))},
+        // Logged out, a transfer is not sent.
         ServiceRow{
             "CoinsGrantLoggedOut",
             "coinsGrant",
             {"gold", 5, "level", "win"},
             [](DesktopHostServices& t, const Value&) { EXPECT_EQ(t.requests("/coins/api/grantCurrency"), Lines{}); }},
-        ServiceRow{
-            "CoinsSpendLoggedOut",
-            "coinsSpend",
-            {"gold", 5, "hint", "tap"},
-            [](DesktopHostServices& t, const Value&) { EXPECT_EQ(t.requests("/coins/api/spendCurrency"), Lines{}); }},
+        ServiceRow{"CoinsLoggedIn", "coinsGetLoggedIn", {}, answers(Value(true)), logIn},
+        ServiceRow{"CoinsUsername", "coinsGetUsername", {}, answers(Value("ada")), logIn},
+        ServiceRow{"CoinsGrant",
+                   "coinsGrant",
+                   {"gold", 5, "level", "win"},
+                   [](DesktopHostServices& t, const Value&) {
+                       EXPECT_EQ(t.requests("/coins/api/grantCurrency"),
+                                 Lines{"device=d1&auth=h1&currency=gold&amount=5&reason=level&trigger=win&game_id=42"});
+                   },
+                   logIn},
+        ServiceRow{"CoinsSpend",
+                   "coinsSpend",
+                   {"gold", 3, "hint", "tap"},
+                   [](DesktopHostServices& t, const Value&) {
+                       EXPECT_EQ(t.requests("/coins/api/spendCurrency"),
+                                 Lines{"device=d1&auth=h1&currency=gold&amount=3&reason=hint&trigger=tap&game_id=42"});
+                   },
+                   logIn},
         ServiceRow{"GamedataLogStat",
                    "gamedataLogStat",
                    {12, "detail"},

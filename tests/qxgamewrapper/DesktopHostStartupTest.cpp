@@ -14,6 +14,7 @@
 #include "qxgamewrapper/adservices/RewardAdManager.h"
 #include "qxgamewrapper/adservices/partner/InterstitialAdManagerLumora.h"
 #include "qxgamewrapper/adservices/partner/RewardAdManagerLumora.h"
+#include "qxgamewrapper/adservices/rewarded/HyprMXExtension.h"
 #include "qxgamewrapper/gameservices/GameServicesManager.h"
 
 using qxgamewrapper::QXGameWrapper;
@@ -215,11 +216,14 @@ namespace {
 
 class EveryNetworkSdk : public DesktopHostFixture {
 protected:
+    std::shared_ptr<scripted::AdMob> admob;
+    std::unique_ptr<testsupport::ScriptedExtension> hyprmx;
+
     void SetUp() override {
         DesktopHostFixture::SetUp();
         using namespace scripted;
         Postitial::install<Postitial>();
-        AdMob::install<AdMob>();
+        admob = AdMob::install<AdMob>();
         MediaBrix::install<MediaBrix>();
         AdColony::install<AdColony>();
         Supersonic::install<Supersonic>();
@@ -236,9 +240,14 @@ protected:
         Chartboost::install<Chartboost>();
         Heyzap::install<Heyzap>();
         MobileCore::install<MobileCore>();
+        hyprmx = std::make_unique<testsupport::ScriptedExtension>(
+            qxgamewrapper::adservices::rewarded::HyprMXExtension::EXTENSION_ID);
+        for (const char* fn : {"initFunctionKey", "overrideFunctionKey", "prepareFunctionKey", "showFunctionKey"})
+            hyprmx->answer(fn, Value());
     }
     void TearDown() override {
         DesktopHostFixture::TearDown();
+        hyprmx.reset();
         scripted::uninstallAll();
         scripted::uninstallRewarded();
     }
@@ -250,8 +259,7 @@ TEST_F(EveryNetworkSdk, EachKeyMakesItsAdapter) {
     std::string keys;
     for (const char* key : kRoster) keys += text(key, "v");
     start(text("dbg", "true") + text("dso", "skip") + text("ctx", "googleplay") + keys);
-    // HyprMX's SDK is a native extension of its own, which this device lacks.
-    EXPECT_EQ(only({"device Error setting up"}), Lines{"device Error setting up HyprMX Network"});
+    EXPECT_EQ(only({"device Error setting up"}), Lines{});
     Lines steps = only({"> adapter"});
     ASSERT_EQ(steps.size(), std::size(kRoster));
     for (size_t i = 0; i < steps.size(); ++i)
@@ -273,9 +281,15 @@ TEST_F(EveryNetworkSdk, EachKeyMakesItsAdapter) {
     EXPECT_EQ(names(interstitials->getAdProviders()),
               (Lines{"adbudiz", "admob", "applovin", "appnext", "appnext", "appsponsor", "chartboost", "fusebox",
                      "gamehouse", "heyzap", "huale", "mobilecore", "vungle", "xplode"}));
-    // Supersonic registers once the advertising id has come.
     EXPECT_EQ(names(rewards->getAdProviders()),
               (Lines{"adcolony", "applovin", "mediabrix", "testRewardVideoAd", "vungle"}));
+    // HyprMX and Supersonic register once the advertising id has come,
+    // held until then by the SDK that gives it.
+    admob->emit(qxgamewrapper::adservices::sdk::AdMobSdk::ADVERTISING_ID,
+                Value(platform::runtime::ValueObject{{"id", Value("ad-id-1")}}));
+    app->mainLoop().runPending();
+    EXPECT_EQ(names(rewards->getAdProviders()),
+              (Lines{"adcolony", "applovin", "hyprmx", "mediabrix", "supersonic", "testRewardVideoAd", "vungle"}));
     // The first to register is the default: AdMob, second in the roster
     // after the postitial service, which is no adapter.
     EXPECT_EQ(interstitials->getNetworkByName("nobody")->networkName, "admob");

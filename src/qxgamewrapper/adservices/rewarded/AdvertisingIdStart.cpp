@@ -11,17 +11,20 @@ namespace qxgamewrapper::adservices::rewarded {
 using platform::runtime::Event;
 using platform::runtime::EventListener;
 
-AdvertisingIdStart::AdvertisingIdStart(const std::string& network, Start start) {
-    admob_ = sdk::installed<sdk::AdMobSdk>();
-    if (!admob_) throw std::runtime_error("the AdMob SDK, which gives " + network + " its user id, is not on this device");
+AdvertisingIdStart::AdvertisingIdStart(const std::string& network, std::shared_ptr<void> waiting, Start start) {
+    auto admob = sdk::installed<sdk::AdMobSdk>();
+    if (!admob) throw std::runtime_error("the AdMob SDK, which gives " + network + " its user id, is not on this device");
     std::weak_ptr<bool> alive = alive_;
-    admob_->addEventListener(sdk::AdMobSdk::ADVERTISING_ID,
-                             EventListener([this, alive, network, start = std::move(start)](Event& e) {
-                                 if (alive.expired() || initialized_) return;
-                                 initialized_ = true;
-                                 start(userId(e.data, network));
-                             }));
-    admob_->requestAdvertisingId();
+    // Let go once started: the manager it registers with holds it then.
+    auto held = std::make_shared<std::shared_ptr<void>>(std::move(waiting));
+    admob->addEventListener(sdk::AdMobSdk::ADVERTISING_ID,
+                            EventListener([this, alive, held, network, start = std::move(start)](Event& e) {
+                                if (alive.expired() || initialized_) return;
+                                initialized_ = true;
+                                const auto keep = std::move(*held);
+                                start(userId(e.data, network));
+                            }));
+    admob->requestAdvertisingId();
 }
 
 AdvertisingIdStart::~AdvertisingIdStart() { *alive_ = false; }

@@ -25,7 +25,8 @@ void HyprMX::setUp() {
     distributorId = ALSettings::getSubSetting("hyp", "distributorId").value_or("");
     propertyId = ALSettings::getSubSetting("hyp", "propertyId").value_or("");
     networkName = NAME;
-    advertisingId_ = std::make_unique<AdvertisingIdStart>(NAME, guard([this](const std::string& id) { start(id); }));
+    advertisingId_ =
+        std::make_unique<AdvertisingIdStart>(NAME, shared_from_this(), guard([this](const std::string& id) { start(id); }));
 }
 
 void HyprMX::start(const std::string& userId) {

@@ -11,7 +11,8 @@ void SupersonicAd::setUp() {
     sdk_ = requireSdk<SupersonicSdk>("Supersonic");
     sdk_->initialize();
     applicationKey = ALSettings::getSubSetting("ssa", "applicationKey").value_or("");
-    advertisingId_ = std::make_unique<AdvertisingIdStart>(NAME, guard([this](const std::string& id) { start(id); }));
+    advertisingId_ =
+        std::make_unique<AdvertisingIdStart>(NAME, shared_from_this(), guard([this](const std::string& id) { start(id); }));
 }
 
 void SupersonicAd::start(const std::string& userId) {
