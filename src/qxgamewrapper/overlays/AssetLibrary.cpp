@@ -29,6 +29,9 @@ struct Asset {
 struct State {
     std::deque<AssetQue> queue;
     std::optional<AssetQue> current;
+    // Lives as long as the current load's task on its loop: a loop that ends
+    // drops its tasks, and a load it took along must not keep the queue busy.
+    std::weak_ptr<const char> posted;
     bool busy = false;
     std::map<std::string, std::shared_ptr<const Asset>> table;
     std::vector<std::string> names;
@@ -105,8 +108,20 @@ bool registerAssets(const std::string& module, const std::vector<uint8_t>& bytes
 void AssetLibrary::loadAssetModule(const std::string& path, std::function<void()> success,
                                    std::function<void()> fail) {
     state().queue.push_back(AssetQue{path, std::move(success), std::move(fail)});
-    if (state().busy) return;
+    if (state().busy) {
+        dropLostLoad();
+        return;
+    }
     state().busy = true;
+    startNext();
+}
+
+void AssetLibrary::dropLostLoad() {
+    auto& s = state();
+    if (!s.current || !s.posted.expired()) return;
+    // Its callbacks went with the loop's other tasks; the rest go on here.
+    Trace::write("Asset module " + s.current->filePath + " not loaded: its main loop ended");
+    s.current.reset();
     startNext();
 }
 
@@ -125,8 +140,10 @@ void AssetLibrary::startNext() {
         finish(false);
         return;
     }
+    auto posted = std::make_shared<const char>('\0');
+    s.posted = posted;
     // Loads complete on a later turn, as the callers expect.
-    loop->post([generation] {
+    loop->post([generation, posted] {
         auto& st = state();
         if (generation != st.generation || !st.current) return;
         const std::string module = st.current->filePath;
@@ -144,7 +161,13 @@ void AssetLibrary::finish(bool loaded) {
     s.current.reset();
     const uint64_t generation = s.generation;
     const auto& callback = loaded ? done.successFunction : done.failFunction;
-    if (callback) callback();
+    try {
+        if (callback) callback();
+    } catch (...) {
+        // A caller's failure is its own: the loads behind it still run.
+        if (generation == s.generation) startNext();
+        throw;
+    }
     if (generation == s.generation) startNext();
 }
 
@@ -162,13 +185,17 @@ std::optional<std::string> AssetLibrary::getText(const std::string& name) {
 
 const std::vector<std::string>& AssetLibrary::getAssetList() { return state().names; }
 
-bool AssetLibrary::busy() { return state().busy; }
+bool AssetLibrary::busy() {
+    dropLostLoad();
+    return state().busy;
+}
 
 void AssetLibrary::reset() {
     auto& s = state();
     ++s.generation;
     s.queue.clear();
     s.current.reset();
+    s.posted.reset();
     s.busy = false;
     s.table.clear();
     s.names.clear();

@@ -32,7 +32,9 @@ public:
     static constexpr size_t kMaxModuleBytes = AssetModuleFile::kMaxModuleBytes;
 
     // The path goes through FileStorage::getFilePath, so an updated copy
-    // wins. Completes on a later turn of the main loop.
+    // wins. Completes on a later turn of the main loop; a load whose loop
+    // ends first is dropped with that loop's tasks, and the next request
+    // goes on with the queue on the loop then current.
     static void loadAssetModule(const std::string& path, std::function<void()> success,
                                 std::function<void()> fail = nullptr);
 
@@ -49,6 +51,8 @@ public:
 
 private:
     static void startNext();
+    // Forgets the current load when the loop it waits on has ended.
+    static void dropLostLoad();
     static void finish(bool loaded);
 };
 

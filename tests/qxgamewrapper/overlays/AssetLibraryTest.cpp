@@ -1,6 +1,8 @@
 #include "qxgamewrapper/overlays/AssetLibrary.h"
 
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,54 @@ INSTANTIATE_TEST_SUITE_P(
                       BadModuleCase{"DamagedData", "{\"assets\": [{\"name\": \"x.png\", \"data\": \"*\"}]}", true,
                                     "Asset x.png of bad.assets skipped"}),
     [](const ::testing::TestParamInfo<BadModuleCase>& info) { return std::string(info.param.name); });
+
+// A host's loop that ends drops the load it was running; the next host's
+// requests must still load instead of waiting behind it for good.
+TEST_F(AssetLibraryTest, LoadWhoseLoopEndedIsDroppedAndTheNextLoopCarriesTheQueueOn) {
+    writeModule("a.assets", {{"a.xml", "a"}});
+    writeModule("b.assets", {{"b.xml", "b"}});
+    writeModule("c.assets", {{"c.xml", "c"}});
+    Trace::Capture trace;
+    auto ended = std::make_unique<platform::runtime::MainLoop>(clock_);
+    platform::runtime::MainLoop::setCurrent(ended.get());
+    request("a.assets");
+    request("b.assets");
+    ended.reset();
+    platform::runtime::MainLoop::setCurrent(&loop_);
+    request("c.assets");
+    runLoop();
+    EXPECT_EQ(calls, (Calls{"ok b.assets 1", "ok c.assets 2"}));
+    EXPECT_EQ(trace.count("Asset module a.assets not loaded: its main loop ended"), 1u);
+    EXPECT_FALSE(AssetLibrary::busy());
+}
+
+TEST_F(AssetLibraryTest, QueueIsNotBusyOnceTheLoopOfItsLoadEnded) {
+    writeModule("a.assets", {{"a.xml", "a"}});
+    auto ended = std::make_unique<platform::runtime::MainLoop>(clock_);
+    platform::runtime::MainLoop::setCurrent(ended.get());
+    request("a.assets");
+    EXPECT_TRUE(AssetLibrary::busy());
+    ended.reset();
+    platform::runtime::MainLoop::setCurrent(&loop_);
+    EXPECT_FALSE(AssetLibrary::busy());
+    request("a.assets");
+    runLoop();
+    EXPECT_EQ(calls, (Calls{"ok a.assets 1"}));
+}
+
+TEST_F(AssetLibraryTest, CallbackThatThrowsLeavesTheLoadsBehindItRunning) {
+    writeModule("a.assets", {{"a.xml", "a"}});
+    writeModule("b.assets", {{"b.xml", "b"}});
+    std::vector<std::string> errors;
+    loop_.setErrorHandler([&errors](const std::string& error) { errors.push_back(error); });
+    AssetLibrary::loadAssetModule("a.assets", [] { throw std::runtime_error("overlay gone"); });
+    request("b.assets");
+    runLoop();
+    EXPECT_EQ(calls, (Calls{"ok b.assets 2"}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("overlay gone"), std::string::npos) << errors[0];
+    EXPECT_FALSE(AssetLibrary::busy());
+}
 
 TEST_F(AssetLibraryTest, PathLeavingTheApplicationFolderIsRefused) {
     request("../outside.assets");
