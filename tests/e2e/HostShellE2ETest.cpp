@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ChildProcess.h"
+#include "support/FileText.h"
 
 namespace fs = std::filesystem;
 
@@ -28,13 +29,6 @@ std::vector<std::string> linesWith(const std::string& text, const std::string& p
 
 // Where `part` first occurs in `text`; npos when it does not.
 size_t at(const std::string& text, const std::string& part) { return text.find(part); }
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class HostShell : public ::testing::Test {
 protected:
@@ -102,7 +96,7 @@ TEST_F(HostShell, StartsThroughSplashAndHandshakePausesResumesAndQuitsWithStatus
 
 // The width and height of a PNG file, from its header.
 std::pair<int, int> pngSize(const fs::path& p) {
-    const std::string bytes = readAll(p);
+    const std::string bytes = testsupport::readFileText(p);
     if (bytes.size() < 24) return {0, 0};
     auto be = [&](size_t at) {
         return int((unsigned char)bytes[at]) << 24 | int((unsigned char)bytes[at + 1]) << 16 |

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ChildProcess.h"
+#include "support/FileText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,13 +45,6 @@ struct Title {
     const char* storeFile;  // under <storage>/stores
     const char* nextLevel;  // the level summary's button
 };
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The script's text split at its play markers: one section more than levels.
 std::vector<std::string> sectionsOf(const std::string& script) {
@@ -112,7 +106,7 @@ protected:
     Value storeOnDisk(const fs::path& storage) {
         const fs::path file = storage / "stores" / GetParam().storeFile;
         EXPECT_TRUE(fs::exists(file)) << file;
-        return Value::parseJson(readAll(file));
+        return Value::parseJson(testsupport::readFileText(file));
     }
 
     // What the new player's run leaves in the store: one profile, slot 1,
@@ -151,7 +145,7 @@ protected:
 
 TEST_P(NewPlayerE2E, CreatesAProfileAndPlaysTheFirstThreeArcadeLevels) {
     const fs::path scriptFile = fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / GetParam().script;
-    const std::vector<std::string> sections = sectionsOf(readAll(scriptFile));
+    const std::vector<std::string> sections = sectionsOf(testsupport::readFileText(scriptFile));
     ASSERT_EQ(sections.size(), size_t(kLevels + 1)) << scriptFile << ": one play marker a level";
     EXPECT_FALSE(fs::exists(fs::path(driver_->storageDir()) / "stores" / GetParam().storeFile)) << "nothing saved yet";
 

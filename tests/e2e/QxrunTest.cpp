@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ChildProcess.h"
+#include "support/FileText.h"
 
 #include "platform/runtime/Value.h"
 
@@ -25,13 +25,6 @@ struct RunResult {
     int status = -1;
     std::string out, err;
 };
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Qxrun : ::testing::Test {
     fs::path dir;
@@ -93,7 +86,7 @@ TEST_F(Qxrun, AScriptWritesAScreenshotAndADumpThenStops) {
     EXPECT_EQ(img->w, 300);
     EXPECT_EQ(img->h, 512);
     SDL_FreeSurface(img);
-    const Value d = Value::parseJson(readAll(dir / "state dump.json"));
+    const Value d = Value::parseJson(testsupport::readFileText(dir / "state dump.json"));
     EXPECT_EQ(d.get("frame").toInt(), 5 + 2 + 6);
     EXPECT_EQ(d.get("window").at(0).toInt(), 300);
     EXPECT_EQ(d.get("window").at(1).toInt(), 512);

@@ -20,6 +20,7 @@
 #include "TitleE2E.h"
 #include "platform/runtime/Value.h"
 #include "support/DumpTree.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -101,13 +102,6 @@ SavedPlayer savedMatch3(const std::string& store, bool won) {
         .set("targetMaxChanceMatch3", Value(int64_t(0)))
         .set("targetMinTargetMatch3", Value(int64_t(1)))
         .set("totalMoveLeftMatch3", Value(int64_t(1)));
-}
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string describe(const std::string& name, const Box& b) {
@@ -238,7 +232,7 @@ TEST_P(WindowWalk, EveryWindowShowsItsTextsWholeAndKeepsItsControlsApartAndOnThe
     const fs::path out = fs::path(QX_BINARY_DIR) / "walk" / walk.name;
     fs::remove_all(out);
     fs::create_directories(out);
-    std::string text = readAll(script);
+    std::string text = testsupport::readFileText(script);
     ASSERT_FALSE(text.empty()) << script;
     for (size_t at; (at = text.find("@OUT@")) != std::string::npos;) text.replace(at, 5, out.string());
     for (size_t at; (at = text.find("@RESULT@")) != std::string::npos;) text.replace(at, 8, walk.result);
@@ -262,7 +256,7 @@ TEST_P(WindowWalk, EveryWindowShowsItsTextsWholeAndKeepsItsControlsApartAndOnThe
         step.clear();
         ++dumps;
         const std::string file = line.substr(5);
-        const Value tree = Value::parseJson(readAll(file));
+        const Value tree = Value::parseJson(testsupport::readFileText(file));
         ASSERT_TRUE(tree.isObject()) << file;
         if (check(fs::path(file).filename().string(), tree)) ++windows;
     }

@@ -12,6 +12,7 @@
 
 #include "AppFolder.h"
 #include "AppFrames.h"
+#include "FileText.h"
 #include "HostSession.h"
 #include "PixelColour.h"
 #include "TestDriver.h"
@@ -39,12 +40,9 @@ protected:
         dir_ = AppFolder::freshCase("contentupdater", "run");
         // The packaged application in the multi mode, with the updater on.
         const fs::path app = dir_ / "app";
-        AppFolder::linkPackaged(app, "app.xml");
-        std::string descriptor = AppFolder::read(fs::path(QX_APP_DIR) / "app.xml");
-        const size_t end = descriptor.find("</description>");
-        ASSERT_NE(end, std::string::npos) << "the shipped descriptor has its host settings";
-        descriptor.insert(end, "<text lang=\"mod\">multi</text><text lang=\"dup\">1</text>");
-        std::ofstream(app / "app.xml") << descriptor;
+        std::string error;
+        ASSERT_TRUE(AppFolder::linkWithSettings(app, "<text lang=\"mod\">multi</text><text lang=\"dup\">1</text>", &error))
+            << error;
         // What the last run left in storage: levels.xml as the index has it
         // now, news.xml of an older version.
         storage_ = dir_ / "storage";
@@ -69,7 +67,6 @@ protected:
     }
     void TearDown() override {
         session_.reset();
-        qxgamewrapper::PublisherSites::reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -77,7 +74,7 @@ protected:
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream(storage_ / name, std::ios::binary) << bytes;
     }
-    std::string stored(const std::string& name) const { return AppFolder::read(storage_ / name); }
+    std::string stored(const std::string& name) const { return testsupport::readFileText(storage_ / name); }
     TestDriver& driver() { return session_->driver(); }
     bool panelShows() {
         auto panel = driver().findStageObject("dailyLevelUpdater");

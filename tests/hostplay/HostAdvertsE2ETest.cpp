@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AppFolder.h"
+#include "FileText.h"
 #include "FindRowPlayer.h"
 #include "HostSession.h"
 #include "TestDriver.h"
@@ -73,7 +74,7 @@ protected:
         // context replaced and one ad network added.
         const fs::path app = dir_ / "app";
         AppFolder::linkPackaged(app, "app.xml");
-        std::string descriptor = AppFolder::read(fs::path(QX_APP_DIR) / "app.xml");
+        std::string descriptor = testsupport::readFileText(fs::path(QX_APP_DIR) / "app.xml");
         const std::string ctx = "<text lang=\"ctx\">desktop</text>";
         const size_t at = descriptor.find(ctx);
         ASSERT_NE(at, std::string::npos) << "the shipped descriptor names its store context";
@@ -94,12 +95,9 @@ protected:
     }
     void TearDown() override {
         session_.reset();
-        qxgamewrapper::ServiceInstance<qxgamewrapper::overlays::OverlayManager>::set(nullptr);
         scripted::uninstallAll();
         qxgamewrapper::ServiceInstance<ovk::airconnector::Lumora>::set(nullptr);
         partner_.reset();
-        qxgamewrapper::PublisherSites::reset();
-        qxgamewrapper::GameConfig::reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -114,7 +112,7 @@ protected:
 
 TEST_P(HostAdvertsE2E, TheTitlesAdvertsReachTheNetworkOrTheDesktopsMessage) {
     const Platform& p = GetParam();
-    const std::string script = AppFolder::read(fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / "new_player_selvane.txt");
+    const std::string script = testsupport::readFileText(fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / "new_player_selvane.txt");
     // The script's parts around its two first play markers.
     const std::string marker = "\n" + std::string(kPlayMarker) + "\n";
     const size_t first = script.find(marker);

@@ -6,23 +6,21 @@
 // process, where the test finds the scene items to tap and writes the taps
 // into its copy of the script, then as the qxgamewrapper process with that
 // script on fresh storage; a second process run finds the profile again.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "AppFolder.h"
 #include "ChildProcess.h"
+#include "FileText.h"
 #include "FindRowPlayer.h"
+#include "HostSession.h"
 #include "TestDriver.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/LocalStore.h"
-#include "platform/runtime/Stage.h"
 #include "platform/runtime/Value.h"
 #include "qxgamewrapper/AppController.h"
 #include "qxgamewrapper/PublisherSites.h"
@@ -35,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::runtime::Value;
 using qxgamewrapper::QXGameWrapper;
+using testsupport::readFileText;
 
 constexpr const char* kPlayMarker = "# find every listed item";
 
@@ -52,13 +51,6 @@ struct Title {
 
 void PrintTo(const Title& t, std::ostream* os) { *os << t.module; }
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // qxgamewrapper with `args`, run in its own folder `dir` (made here).
@@ -70,26 +62,18 @@ testsupport::ChildResult runHost(const std::vector<std::string>& args, const fs:
 class HostPlayE2E : public testing::TestWithParam<Title> {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("hostplay-" + std::to_string(::getpid()) + "-" + GetParam().module);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = AppFolder::freshCase("hostplay", GetParam().module);
         // The host's stats need no reply: they go to a refused local port.
         qxgamewrapper::PublisherSites::setWebRoot(testsupport::LoopbackServer::refusedUrl(""));
         TestDriver::Options o;
         o.appDir = QX_APP_DIR;
-        driver_ = std::make_unique<TestDriver>(o);
-        host_ = std::make_shared<QXGameWrapper>();
-        driver_->stage().addChild(host_);
-        ASSERT_TRUE(host_->settingsError().empty()) << host_->settingsError();
+        session_ = std::make_unique<HostSession>(o);
+        driver_ = &session_->driver();
+        ASSERT_TRUE(session_->host().settingsError().empty()) << session_->host().settingsError();
     }
     void TearDown() override {
-        // The module goes before the runtime it runs on, as the host's exit does.
-        QXGameWrapper::appController.reset();
-        if (host_ && host_->parent()) driver_->stage().removeChild(host_);
-        host_.reset();
-        driver_.reset();
-        platform::runtime::LocalStore::closeAll();
-        qxgamewrapper::PublisherSites::reset();
+        driver_ = nullptr;
+        session_.reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -107,7 +91,7 @@ protected:
     Value storeOnDisk(const fs::path& storage) {
         const fs::path file = storage / "stores" / GetParam().storeFile;
         EXPECT_TRUE(fs::exists(file)) << file;
-        return Value::parseJson(readAll(file));
+        return Value::parseJson(readFileText(file));
     }
 
     // One profile, the last player, level 1 behind it.
@@ -131,14 +115,14 @@ protected:
     }
 
     fs::path dir_;
-    std::unique_ptr<TestDriver> driver_;
-    std::shared_ptr<QXGameWrapper> host_;
+    std::unique_ptr<HostSession> session_;
+    TestDriver* driver_ = nullptr;
     std::string full_;
 };
 
 TEST_P(HostPlayE2E, ANewPlayerWinsTheFirstLevelAndFindsItAgainNextRun) {
     const Title& t = GetParam();
-    const std::string newPlayer = readAll(fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / t.newPlayer);
+    const std::string newPlayer = readFileText(fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / t.newPlayer);
     // Up to the first line that is the play marker (the header names it too).
     const size_t marker = newPlayer.find("\n" + std::string(kPlayMarker) + "\n");
     ASSERT_NE(marker, std::string::npos) << t.newPlayer;

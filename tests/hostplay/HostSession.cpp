@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/runtime/DesktopOpener.h"
 #include "platform/runtime/LocalStore.h"
 #include "platform/runtime/Stage.h"
 #include "qxgamewrapper/AppController.h"
+#include "qxgamewrapper/GameConfig.h"
 #include "qxgamewrapper/HostDebug.h"
+#include "qxgamewrapper/PublisherSites.h"
 #include "qxgamewrapper/ServiceInstance.h"
 #include "qxgamewrapper/overlays/AssetLibrary.h"
 #include "qxgamewrapper/overlays/OverlayManager.h"
@@ -16,7 +19,7 @@ using qxgamewrapper::QXGameWrapper;
 namespace {
 // The overlays and their asset modules are the process's, made for one host
 // per run: an earlier host of this process may have left overlays that
-// list its locations, or a module load that its main loop never finished.
+// list its locations, and the assets of its modules.
 void freshOverlays() {
     qxgamewrapper::ServiceInstance<qxgamewrapper::overlays::OverlayManager>::set(nullptr);
     qxgamewrapper::overlays::AssetLibrary::reset();
@@ -54,6 +57,10 @@ HostSession::~HostSession() {
     driver_.reset();
     HostDebug::setWriter(nullptr);
     platform::runtime::LocalStore::closeAll();
+    freshOverlays();
+    qxgamewrapper::GameConfig::reset();
+    qxgamewrapper::PublisherSites::reset();
+    platform::runtime::DesktopOpener::setOpener(nullptr);
 }
 
 size_t HostSession::debugCount(const std::string& line) const {

@@ -11,7 +11,10 @@
 
 // The desktop host on a test driver's stage, as the application starts it,
 // with every host debug line kept. The destructor takes it down the way the
-// host's exit does: the module before the runtime it runs on.
+// host's exit does: the module before the runtime it runs on. The process
+// settings a test made for its host (publisher sites, desktop opener) end
+// with it, with all else the host left in the process, so each test starts
+// from the same state whatever ran before it.
 class HostSession {
 public:
     explicit HostSession(TestDriver::Options options);

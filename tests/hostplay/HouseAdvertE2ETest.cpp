@@ -16,6 +16,7 @@
 
 #include "AppFolder.h"
 #include "AppFrames.h"
+#include "FileText.h"
 #include "FindRowPlayer.h"
 #include "HostSession.h"
 #include "ModuleSettingsCopy.h"
@@ -68,7 +69,7 @@ protected:
                                            server_.url("/pics/house.png") + "\" link=\"" + kStoreLink +
                                            "\"/>\n</adverts>\n"));
         LoopbackServer::Reply picture;
-        picture.body = AppFolder::read(fs::path(QX_APP_DIR) / "ads" / "house_caldrin.png");
+        picture.body = testsupport::readFileText(fs::path(QX_APP_DIR) / "ads" / "house_caldrin.png");
         ASSERT_FALSE(picture.body.empty()) << "the packaged house picture";
         picture.contentType = "image/png";
         server_.route("GET", "/pics/house.png", picture);
@@ -91,8 +92,6 @@ protected:
     }
     void TearDown() override {
         session_.reset();
-        platform::runtime::DesktopOpener::setOpener(nullptr);
-        qxgamewrapper::PublisherSites::reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }

@@ -2,20 +2,17 @@
 // publisher's page (a loopback server of the test) over the title, a link
 // in it goes to the desktop's opener, the page's close link closes it and
 // the title screen is back.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "AppFolder.h"
+#include "FileText.h"
+#include "HostSession.h"
 #include "PixelColour.h"
 #include "TestDriver.h"
 #include "platform/runtime/DesktopOpener.h"
-#include "platform/runtime/LocalStore.h"
-#include "platform/runtime/Stage.h"
 #include "platform/web/WebView.h"
 #include "qxgamewrapper/AppController.h"
 #include "qxgamewrapper/PublisherSites.h"
@@ -32,8 +29,8 @@ using qxgamewrapper::QXGameWrapper;
 class MoreGamesE2E : public testing::Test {
 protected:
     testsupport::LoopbackServer server;
-    std::unique_ptr<TestDriver> driver;
-    std::shared_ptr<QXGameWrapper> host;
+    std::unique_ptr<HostSession> session;
+    TestDriver* driver = nullptr;
     std::vector<std::string> opened;
 
     void SetUp() override {
@@ -45,19 +42,13 @@ protected:
         });
         TestDriver::Options o;
         o.appDir = QX_APP_DIR;
-        driver = std::make_unique<TestDriver>(o);
-        host = std::make_shared<QXGameWrapper>();
-        driver->stage().addChild(host);
-        ASSERT_TRUE(host->settingsError().empty()) << host->settingsError();
+        session = std::make_unique<HostSession>(o);
+        driver = &session->driver();
+        ASSERT_TRUE(session->host().settingsError().empty()) << session->host().settingsError();
     }
     void TearDown() override {
-        QXGameWrapper::appController.reset();
-        if (host && host->parent()) driver->stage().removeChild(host);
-        host.reset();
-        driver.reset();
-        platform::runtime::LocalStore::closeAll();
-        platform::runtime::DesktopOpener::setOpener(nullptr);
-        qxgamewrapper::PublisherSites::reset();
+        driver = nullptr;
+        session.reset();
     }
     std::shared_ptr<qxgamewrapper::adservices::MoreGamesShim> page() const {
         auto* c = QXGameWrapper::appController.get();
@@ -73,7 +64,7 @@ TEST_F(MoreGamesE2E, ATitlesMoreGamesOpensThePublishersPageWhoseLinksLeaveItAndW
                      "Orrick</a><a href='http://wrapper.close/' style='display:block;height:80px'>Back</a>"
                      "<img src='/mg/orrick.png' width='300' height='250' style='display:block'></body></html>"));
     testsupport::LoopbackServer::Reply picture;
-    picture.body = AppFolder::read(std::string(QX_APP_DIR) + "/ads/house_orrick.png");
+    picture.body = testsupport::readFileText(std::string(QX_APP_DIR) + "/ads/house_orrick.png");
     ASSERT_FALSE(picture.body.empty()) << "the packaged house picture";
     picture.contentType = "image/png";
     server.route("GET", "/mg/orrick.png", picture);

@@ -1,8 +1,6 @@
 // The multi mode played as a person would, through the qxgamewrapper
 // process: the picker starts, its buttons start the titles, the back key and
 // a title's own quit bring the picker back, and its quit button ends the run.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "AppFolder.h"
 #include "ChildProcess.h"
+#include "FileText.h"
 #include "PickerButtons.h"
 #include "platform/runtime/Value.h"
 
@@ -41,8 +40,7 @@ const Value* findNamed(const Value& node, const std::string& name) {
 class PickerPlayE2E : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("pickerplay-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
+        dir_ = AppFolder::freshCase("pickerplay", "run");
         // The packaged application, with "mod" "multi" in a descriptor of its own.
         app_ = dir_ / "app";
         std::string error;
@@ -66,7 +64,7 @@ protected:
     }
 
     // A dump the script wrote, under `dir_`.
-    Value dump(const std::string& name) const { return Value::parseJson(AppFolder::read(dir_ / name)); }
+    Value dump(const std::string& name) const { return Value::parseJson(testsupport::readFileText(dir_ / name)); }
     std::string dumpLine(const std::string& name) const { return "dump " + (dir_ / name).string() + "\n"; }
 
     // The picker on show and no title running.

@@ -23,6 +23,7 @@
 
 #include "AppFrames.h"
 #include "AppFolder.h"
+#include "FileText.h"
 #include "FindRowPlayer.h"
 #include "HostSession.h"
 #include "TestDriver.h"
@@ -38,7 +39,6 @@
 #include "platform/runtime/URLLoader.h"
 #include "platform/runtime/Value.h"
 #include "qxgamewrapper/AppController.h"
-#include "qxgamewrapper/GameConfig.h"
 #include "qxgamewrapper/HostServices.h"
 #include "qxgamewrapper/PublisherSites.h"
 #include "qxgamewrapper/QXGameWrapper.h"
@@ -109,7 +109,7 @@ protected:
         PublisherServer::Options o;
         o.applicationId = kAppId;
         o.platforms = {"googleplay", "desktop"};
-        o.picture = AppFolder::read(fs::path(QX_APP_DIR) / "ads" / "house_orrick.png");
+        o.picture = testsupport::readFileText(fs::path(QX_APP_DIR) / "ads" / "house_orrick.png");
         server_ = new PublisherServer(o);
     }
     static void TearDownTestSuite() {
@@ -171,9 +171,6 @@ protected:
         ovk::extensions::ReferralExtension::setPartnerRoot("");
         referral_.reset();
         oudi_.reset();
-        platform::runtime::DesktopOpener::setOpener(nullptr);
-        qxgamewrapper::PublisherSites::reset();
-        qxgamewrapper::GameConfig::reset();
         platform::runtime::LocalStore::closeAll();
         server_->setFault(Fault::None);
         std::error_code ec;
@@ -187,7 +184,7 @@ protected:
     void writeApplicationFolder() {
         const fs::path app = dir_ / "app";
         AppFolder::linkPackaged(app, "app.xml");
-        std::string xml = AppFolder::read(fs::path(QX_APP_DIR) / "app.xml");
+        std::string xml = testsupport::readFileText(fs::path(QX_APP_DIR) / "app.xml");
         auto replace = [&xml](const std::string& from, const std::string& to) {
             const size_t at = xml.find(from);
             ASSERT_NE(at, std::string::npos) << "the shipped descriptor holds " << from;
@@ -250,7 +247,7 @@ protected:
     Value storeFile(const std::string& name) const {
         const fs::path file = dir_ / "storage" / "stores" / name;
         EXPECT_TRUE(fs::exists(file)) << file;
-        return Value::parseJson(AppFolder::read(file));
+        return Value::parseJson(testsupport::readFileText(file));
     }
 
     // --- the journey ---
@@ -258,7 +255,7 @@ protected:
     void playThrough() {
         const Journey& r = GetParam();
         const std::string script =
-            AppFolder::read(fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / "new_player_selvane.txt");
+            testsupport::readFileText(fs::path(QX_SOURCE_DIR) / "tests" / "e2e" / "scripts" / "new_player_selvane.txt");
         const size_t marker = script.find("\n" + std::string(kPlayMarker) + "\n");
         ASSERT_NE(marker, std::string::npos);
 
@@ -394,7 +391,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(dir_ / "storage" / "stores")) {
             EXPECT_EQ(entry.path().extension(), ".json") << entry.path();
             Value parsed;
-            EXPECT_NO_THROW(parsed = Value::parseJson(AppFolder::read(entry.path()))) << entry.path();
+            EXPECT_NO_THROW(parsed = Value::parseJson(testsupport::readFileText(entry.path()))) << entry.path();
             EXPECT_TRUE(parsed.isObject()) << entry.path();
         }
         // The title's save: one profile with the first level behind it.
@@ -426,15 +423,15 @@ protected:
         // publisher's only by its "true", the partner's by any reply.
         const fs::path sent =
             dir_ / "storage" / "stores" / (platform::runtime::LocalStore::fileNameFor(".ovktrans") + ".json");
-        const Value confirmed = fs::exists(sent) ? Value::parseJson(AppFolder::read(sent)) : Value::object();
+        const Value confirmed = fs::exists(sent) ? Value::parseJson(testsupport::readFileText(sent)) : Value::object();
         EXPECT_EQ(confirmed.get("ovk").toBool(), repliesArrived());
         EXPECT_EQ(confirmed.get("appebee").toBool(), repliesArrived() || GetParam().fault == Fault::Garbage);
 
         // The content update: the file and then its tag, or nothing at all.
         const fs::path content = dir_ / "storage" / PublisherServer::kContentFile;
         if (GetParam().multi && answering()) {
-            EXPECT_EQ(AppFolder::read(content), PublisherServer::kContentText);
-            EXPECT_EQ(AppFolder::read(content.string() + ".md5"), PublisherServer::kContentTag);
+            EXPECT_EQ(testsupport::readFileText(content), PublisherServer::kContentText);
+            EXPECT_EQ(testsupport::readFileText(content.string() + ".md5"), PublisherServer::kContentTag);
         } else {
             EXPECT_FALSE(fs::exists(content));
             EXPECT_FALSE(fs::exists(content.string() + ".md5"));

@@ -1,9 +1,10 @@
 #include "AppFolder.h"
 
 #include <fstream>
-#include <sstream>
 
 #include <unistd.h>
+
+#include "FileText.h"
 
 namespace fs = std::filesystem;
 
@@ -13,17 +14,21 @@ void AppFolder::linkPackaged(const fs::path& folder, const std::string& ownFile)
         if (entry.path().filename() != ownFile) fs::create_symlink(entry.path(), folder / entry.path().filename());
 }
 
-bool AppFolder::linkMultiMode(const fs::path& folder, std::string* error) {
+bool AppFolder::linkWithSettings(const fs::path& folder, const std::string& texts, std::string* error) {
     linkPackaged(folder, "app.xml");
     std::string xml = read(fs::path(QX_APP_DIR) / "app.xml");
     const size_t at = xml.find("</description>");
     if (at == std::string::npos) {
-        if (error) *error = std::string(QX_APP_DIR) + "/app.xml: no description to add \"mod\" to";
+        if (error) *error = std::string(QX_APP_DIR) + "/app.xml: no description to add " + texts + " to";
         return false;
     }
-    xml.insert(at, "  <text lang=\"mod\">multi</text>\n  ");
+    xml.insert(at, texts);
     std::ofstream(folder / "app.xml") << xml;
     return true;
+}
+
+bool AppFolder::linkMultiMode(const fs::path& folder, std::string* error) {
+    return linkWithSettings(folder, "  <text lang=\"mod\">multi</text>\n  ", error);
 }
 
 fs::path AppFolder::freshCase(const std::string& suite, const std::string& name) {
@@ -33,9 +38,4 @@ fs::path AppFolder::freshCase(const std::string& suite, const std::string& name)
     return dir;
 }
 
-std::string AppFolder::read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string AppFolder::read(const fs::path& file) { return testsupport::readFileText(file); }

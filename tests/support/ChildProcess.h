@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "FileText.h"
 
 extern char** environ;
 
@@ -63,12 +63,6 @@ inline pid_t startChild(const std::string& exe, std::vector<std::string> args, c
 // Waits for the child `pid` that startChild ran in `dir` and collects what it wrote.
 inline ChildResult finishChild(pid_t pid, const std::string& exe, const std::filesystem::path& dir) {
     ChildResult r;
-    auto readAll = [](const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
     int st = 0;
     struct rusage use {};
     while (wait4(pid, &st, 0, &use) < 0) {
@@ -79,8 +73,8 @@ inline ChildResult finishChild(pid_t pid, const std::string& exe, const std::fil
     }
     r.peakKb = use.ru_maxrss;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = readAll(dir / "stdout.txt");
-    r.err = readAll(dir / "stderr.txt");
+    r.out = readFileText(dir / "stdout.txt");
+    r.err = readFileText(dir / "stderr.txt");
     return r;
 }
 

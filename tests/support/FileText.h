@@ -1,7 +1,6 @@
 #pragma once
 
-// The whole of a file a test's child process wrote, as bytes in a string;
-// empty when it cannot be read.
+// The whole of a file, as bytes in a string; empty when it cannot be read.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
