@@ -15,9 +15,7 @@ namespace {
 class CaldrinWindowsE2E : public testing::Test {
 protected:
     void SetUp() override {
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        driver_ = std::make_unique<TestDriver>(o);
+        driver_ = std::make_unique<TestDriver>(TestDriver::packaged());
         session_ = std::make_unique<TitleSession>(*driver_, std::string(QX_APP_DIR) + "/gamecaldrin.so");
         ASSERT_TRUE(session_->ok());
         ASSERT_TRUE(driver_->waitText("PLAY", 900)) << driver_->lastError();

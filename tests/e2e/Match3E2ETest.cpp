@@ -102,9 +102,7 @@ protected:
     }
 
     void SetUp() override {
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        driver_ = std::make_unique<TestDriver>(o);
+        driver_ = std::make_unique<TestDriver>(TestDriver::packaged());
     }
     void TearDown() override {
         session_.reset();

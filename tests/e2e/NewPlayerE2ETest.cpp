@@ -75,9 +75,7 @@ RunResult runQxrun(std::vector<std::string> args, const fs::path& errFile) {
 class NewPlayerE2E : public testing::TestWithParam<Title> {
 protected:
     void SetUp() override {
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        driver_ = std::make_unique<TestDriver>(o);
+        driver_ = std::make_unique<TestDriver>(TestDriver::packaged());
         session_ = std::make_unique<TitleSession>(*driver_, std::string(QX_APP_DIR) + "/" + GetParam().module + ".so");
         ASSERT_TRUE(session_->ok()) << GetParam().module;
     }

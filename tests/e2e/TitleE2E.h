@@ -17,17 +17,13 @@ class TitleE2E : public Base {
 protected:
     // Seeds the save store from `profile`, then loads the module file `path`.
     void startTitle(const std::string& path, SavedPlayer profile) {
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        driver_ = std::make_unique<TestDriver>(o);
+        driver_ = std::make_unique<TestDriver>(TestDriver::packaged());
         ASSERT_TRUE(profile.flush());
         load(path);
     }
     // Loads the module file `path` with nothing saved, as a new player meets it.
     void startTitle(const std::string& path) {
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        driver_ = std::make_unique<TestDriver>(o);
+        driver_ = std::make_unique<TestDriver>(TestDriver::packaged());
         load(path);
     }
     void load(const std::string& path) {

@@ -18,9 +18,7 @@ using platform::runtime::Value;
 class TitleStartE2E : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        driver_ = std::make_unique<TestDriver>(o);
+        driver_ = std::make_unique<TestDriver>(TestDriver::packaged());
         session_ = std::make_unique<TitleSession>(*driver_, std::string(QX_APP_DIR) + "/" + GetParam() + ".so");
         ASSERT_TRUE(session_->ok()) << GetParam();
     }

@@ -24,9 +24,7 @@ void PrintTo(const EarlyQuit& c, std::ostream* os) { *os << c.name; }
 class TitleUnloadE2E : public testing::TestWithParam<EarlyQuit> {
 protected:
     void SetUp() override {
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        driver_ = std::make_unique<TestDriver>(o);
+        driver_ = std::make_unique<TestDriver>(TestDriver::packaged());
     }
     std::string path() const { return std::string(QX_APP_DIR) + "/" + GetParam().module + ".so"; }
     bool onTitleScreen() { return driver_->findNode("titleBackground").has_value(); }

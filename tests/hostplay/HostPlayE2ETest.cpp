@@ -65,9 +65,7 @@ protected:
         dir_ = AppFolder::freshCase("hostplay", GetParam().module);
         // The host's stats need no reply: they go to a refused local port.
         qxgamewrapper::PublisherSites::setWebRoot(testsupport::LoopbackServer::refusedUrl(""));
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        session_ = std::make_unique<HostSession>(o);
+        session_ = std::make_unique<HostSession>(TestDriver::packaged());
         driver_ = &session_->driver();
         ASSERT_TRUE(session_->host().settingsError().empty()) << session_->host().settingsError();
     }

@@ -40,9 +40,7 @@ protected:
             opened.push_back(url);
             return true;
         });
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        session = std::make_unique<HostSession>(o);
+        session = std::make_unique<HostSession>(TestDriver::packaged());
         driver = &session->driver();
         ASSERT_TRUE(session->host().settingsError().empty()) << session->host().settingsError();
     }

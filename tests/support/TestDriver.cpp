@@ -43,6 +43,12 @@ std::shared_ptr<DisplayObject> findObject(const std::shared_ptr<DisplayObject>& 
 
 }  // namespace
 
+TestDriver::Options TestDriver::packaged() {
+    Options o;
+    o.appDir = QX_APP_DIR;
+    return o;
+}
+
 TestDriver::TestDriver() : TestDriver(Options{}) {}
 
 TestDriver::TestDriver(Options o) {

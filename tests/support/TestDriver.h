@@ -27,6 +27,9 @@ public:
         int64_t frameLimit = -1;
     };
 
+    // The packaged application folder, storage and documents of the driver's own.
+    static Options packaged();
+
     TestDriver();
     explicit TestDriver(Options options);
     ~TestDriver();
