@@ -69,8 +69,10 @@ int main(int argc, char** argv) {
         }
         const int status = cl.run(app, kProgram);
         app.shutdown();
-        // The module goes before the runtime it runs on.
+        // The module and the ad networks go before the runtime they run on.
         QXGameWrapper::appController.reset();
+        QXGameWrapper::interstitialAdManager.reset();
+        QXGameWrapper::rewardAdManager.reset();
         app.stage().removeChild(host);
         host.reset();
         return status;

@@ -86,10 +86,11 @@ protected:
         // Open requests are answered while the loop that pumps them runs.
         settle();
         console.reset();
-        app.reset();
-        qxgamewrapper::QXGameWrapper::ctx.reset();
+        // The adapters listen to the application's events: they go first.
         qxgamewrapper::QXGameWrapper::interstitialAdManager.reset();
         qxgamewrapper::QXGameWrapper::rewardAdManager.reset();
+        app.reset();
+        qxgamewrapper::QXGameWrapper::ctx.reset();
         qxgamewrapper::ServiceInstance<ovk::airconnector::Lumora>::set(nullptr);
         qxgamewrapper::QXGameWrapper::ORIENTATION = "unknown";
         qxgamewrapper::QXGameWrapper::renderMode = "cpu";
