@@ -1,9 +1,11 @@
 // One frame of a hidden-object-sized scene drawn by the engine as the
 // application draws it (its clear, then the engine's layer), against plain
-// SDL copies of the same pictures at the size they show, one clear, in the
-// same run. The software renderer draws a window's frames the same way.
-// "OneToOne" has textures of the window's resolution; "StandardTextures"
-// has them at 0.8 of it, as standard textures in a 1024-high window.
+// SDL copies of the same pictures made at the size they show (background,
+// atlas pictures and labels), one clear, in the same run; the two frames
+// must come out pixel for pixel the same. The software renderer draws a
+// window's frames the same way. "OneToOne" has textures of the window's
+// resolution; "StandardTextures" has them at 0.8 of it, as standard
+// textures in a 1024-high window.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,9 +17,11 @@
 #include "platform/gpu2d/Image.h"
 #include "platform/gpu2d/TextField.h"
 #include "platform/gpu2d/TextureAtlas.h"
+#include "platform/render/PixelScaler.h"
 #include "platform/render/Renderer.h"
 
 using namespace platform::gpu2d;
+using platform::render::PixelScaler;
 using platform::render::Renderer;
 
 namespace {
@@ -50,10 +54,24 @@ std::vector<uint32_t> noise(int w, int h, uint32_t seed, bool holes) {
     return px;
 }
 
+// The same picture made at the size it shows (as pictures exported at the
+// window's resolution would be), for the baseline: a texture of its own,
+// never the one the engine draws from.
+std::shared_ptr<Texture> atShownSize(const Texture& t, int w, int h) {
+    return Texture::fromPixels(w, h, PixelScaler::scale(t.pixels().data(), t.nativeWidth(), t.nativeHeight(), w, h));
+}
+
+// `r` (pixels of a `from`-wide/high picture) on the same picture `to` wide/high.
+SDL_Rect rescaled(const SDL_Rect& r, int fromW, int fromH, int toW, int toH) {
+    const double kx = double(toW) / fromW, ky = double(toH) / fromH;
+    const int x0 = int(std::lround(r.x * kx)), x1 = int(std::lround((r.x + r.w) * kx));
+    const int y0 = int(std::lround(r.y * ky)), y1 = int(std::lround((r.y + r.h) * ky));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Scene build(float scale) {
     Scene s;
-    // Textures of `scale` pixels per canvas unit; the baseline copies
-    // pictures made at the shown size.
+    // Textures of `scale` pixels per canvas unit.
     auto sized = [scale](int shown) { return std::max(1, int(std::lround(float(shown) * scale))); };
     s.renderer = Renderer::createHeadless(600, 1024);
     s.engine = std::make_unique<Engine>(nullptr, nullptr, Rectangle{0, 0, 600, 1024}, s.renderer.get());
@@ -63,20 +81,25 @@ Scene build(float scale) {
     auto bg = std::make_shared<Image>(s.background);
     bg->setBlendMode(BlendMode::none);
     s.engine->stage().addChild(bg);
-    s.plainBackground = Texture::fromPixels(600, 1024, noise(600, 1024, 1, false));
+    s.plainBackground = atShownSize(*s.background, 600, 1024);
     s.copies.push_back({s.plainBackground, {0, 0, 600, 1024}, {0, 0, 600, 1024}});
 
     s.atlas = Texture::fromPixels(sized(1024), sized(1024), noise(sized(1024), sized(1024), 2, true), scale);
-    s.plainAtlas = Texture::fromPixels(1024, 1024, noise(1024, 1024, 2, true));
+    s.plainAtlas = atShownSize(*s.atlas, 1024, 1024);
+    // Pictures of 40 to 150 canvas units, listed in the atlas's own pixels
+    // as an atlas made at that scale lists them.
+    auto at = [scale](int v) { return int(std::lround(float(v) * scale)); };
     std::string xml = "<TextureAtlas>";
     std::vector<SDL_Rect> regions;
     int x = 0, y = 0, rowH = 0;
     for (int i = 0; i < 70; ++i) {
         int w = 40 + int(rng() % 111), h = 40 + int(rng() % 111);
         if (x + w > 1024) x = 0, y += rowH, rowH = 0;
-        regions.push_back({x, y, w, h});
-        xml += "<SubTexture name=\"item" + std::to_string(i) + "\" x=\"" + std::to_string(x) + "\" y=\"" +
-               std::to_string(y) + "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"/>";
+        const SDL_Rect own{at(x), at(y), at(x + w) - at(x), at(y + h) - at(y)};
+        regions.push_back(own);
+        xml += "<SubTexture name=\"item" + std::to_string(i) + "\" x=\"" + std::to_string(own.x) + "\" y=\"" +
+               std::to_string(own.y) + "\" width=\"" + std::to_string(own.w) + "\" height=\"" +
+               std::to_string(own.h) + "\"/>";
         x += w;
         rowH = std::max(rowH, h);
     }
@@ -86,7 +109,8 @@ Scene build(float scale) {
         auto img = std::make_shared<Image>(atlas.getTexture("item" + std::to_string(i)));
         img->setX(px), img->setY(py);
         s.engine->stage().addChild(img);
-        const SDL_Rect& r = regions[size_t(i)];
+        // The picture on the atlas made at the shown size.
+        const SDL_Rect r = rescaled(regions[size_t(i)], s.atlas->nativeWidth(), s.atlas->nativeHeight(), 1024, 1024);
         s.copies.push_back({s.plainAtlas, r, {px, py, float(r.w), float(r.h)}});
     };
     for (int i = 0; i < 60; ++i) place(i, float(rng() % 500), float(rng() % 800));
@@ -95,6 +119,9 @@ Scene build(float scale) {
         auto t = std::make_shared<TextField>(180, 40, "Label " + std::to_string(i), "Verdana", 22, 0xffffff);
         t->setX(float((i % 3) * 200)), t->setY(float(830 + (i / 3) * 45));
         s.engine->stage().addChild(t);
+        int w = 0, h = 0;
+        auto px = t->rasterize(1.f, w, h);
+        s.copies.push_back({Texture::fromPixels(w, h, std::move(px)), {0, 0, w, h}, {t->x(), t->y(), float(w), float(h)}});
     }
     return s;
 }
@@ -120,7 +147,12 @@ void appFrame(Scene& s) {
 void frameVsPlainCopies(benchmark::State& state, float scale) {
     Scene s = build(scale);
     appFrame(s);  // text and uploads happen once, before timing
+    const std::vector<uint32_t> engineFrame = s.renderer->readPixels();
     plainCopies(s);
+    if (s.renderer->readPixels() != engineFrame) {
+        state.SkipWithError("the plain copies do not draw the frame's pictures");
+        return;
+    }
     using Clock = std::chrono::steady_clock;
     double engineSec = 0, plainSec = 0;
     int64_t frames = 0;
