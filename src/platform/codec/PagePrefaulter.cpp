@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <exception>
 #include <thread>
 
 #ifndef MADV_POPULATE_WRITE
@@ -149,7 +150,13 @@ PagePrefaulter::PagePrefaulter(uint8_t* base, size_t size) {
         --gActive;
         return;
     }
-    helperOfThisThread().start(base, size);
+    try {
+        helperOfThisThread().start(base, size);
+    } catch (const std::exception&) {
+        // No thread to spare (a process or memory limit): the writer takes its own faults.
+        --gActive;
+        return;
+    }
     started_ = true;
 }
 

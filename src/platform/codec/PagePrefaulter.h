@@ -12,8 +12,8 @@ namespace platform::codec {
 // it has touched itself, so it maps in at most kStep bytes past the last
 // page written; it never reads or writes the memory. Each thread that
 // prefaults has one helper, kept from job to job while the thread lives.
-// Where the system cannot map pages in ahead, or has one core, it does
-// nothing and the writer takes its own faults.
+// Where the system cannot map pages in ahead, has one core or cannot start
+// the helper, it does nothing and the writer takes its own faults.
 class PagePrefaulter {
 public:
     static constexpr size_t kStep = size_t(64) << 10;

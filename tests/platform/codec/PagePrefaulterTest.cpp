@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -112,6 +118,92 @@ TEST(PagePrefaulter, EachThreadFollowsItsOwnWriter) {
         });
     for (auto& th : threads) th.join();
     for (size_t t = 0; t < wrong.size(); ++t) EXPECT_EQ(wrong[t], 0u) << t;
+}
+
+// The address space in use now, in bytes.
+size_t addressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmSize:") {
+            size_t kb = 0;
+            status >> kb;
+            return kb << 10;
+        }
+    return 0;
+}
+
+TEST(PagePrefaulter, WriterWhoseHelperCannotStartTakesItsOwnFaults) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own reservations make an address-space limit meaningless";
+#else
+    if (!PagePrefaulter::available()) GTEST_SKIP() << "this system does not prefault";
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    // More writers than may prefault at once, on a thread that has no
+    // helper yet, while no helper's stack fits in the address space.
+    const unsigned writers = std::thread::hardware_concurrency() + 1;
+    size_t escaped = 0, wrong = 0;
+    bool refused = false;
+    std::thread([&] {
+        Area area(1u << 20);
+        if (!area.data) return;
+        const size_t inUse = addressSpaceInUse();
+        rlimit tight = old;
+        tight.rlim_cur = inUse + (2u << 20);
+        if (inUse == 0 || setrlimit(RLIMIT_AS, &tight) != 0) return;
+        // Threads that wait take up the stacks the system keeps from
+        // threads gone, until one can no longer start.
+        std::mutex lock;
+        std::condition_variable wake;
+        bool release = false;
+        std::vector<std::thread> waiting;
+        for (int i = 0; i < 16 && !refused; ++i) {
+            try {
+                waiting.emplace_back([&] {
+                    std::unique_lock<std::mutex> hold(lock);
+                    wake.wait(hold, [&] { return release; });
+                });
+            } catch (const std::system_error&) {
+                refused = true;
+            }
+        }
+        for (unsigned i = 0; i < writers && refused; ++i) {
+            try {
+                PagePrefaulter ahead(area.data, area.size);
+                for (size_t b = 0; b < area.size; ++b) area.data[b] = byteAt(b + i);
+                ahead.finish();
+            } catch (...) {
+                ++escaped;
+            }
+            for (size_t b = 0; b < area.size; ++b) wrong += area.data[b] != byteAt(b + i);
+        }
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            release = true;
+        }
+        wake.notify_all();
+        for (auto& t : waiting) t.join();
+        setrlimit(RLIMIT_AS, &old);
+    }).join();
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
+    if (!refused) GTEST_SKIP() << "no thread was refused under the address-space limit";
+    EXPECT_EQ(escaped, 0u) << "a helper that cannot start is no error of the writer's";
+    EXPECT_EQ(wrong, 0u);
+    // Those writers hold no place among the helpers: a later writer is
+    // followed again (one of a few, as a helper may not yet be up when
+    // its writer is done).
+    size_t mapped = 0;
+    std::thread([&] {
+        Area area(4u << 20);
+        for (int round = 0; round < 200 && mapped == 0 && area.data; ++round) {
+            PagePrefaulter ahead(area.data, area.size);
+            std::memset(area.data, round, area.size);
+            mapped = ahead.finish();
+        }
+    }).join();
+    EXPECT_GT(mapped, 0u);
+#endif
 }
 
 }  // namespace
