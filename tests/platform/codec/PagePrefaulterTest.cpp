@@ -16,6 +16,15 @@
 
 using platform::codec::PagePrefaulter;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QX_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef QX_HAS_ADDRESS_SANITIZER
+#define QX_HAS_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
@@ -134,7 +143,7 @@ size_t addressSpaceInUse() {
 }
 
 TEST(PagePrefaulter, WriterWhoseHelperCannotStartTakesItsOwnFaults) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || QX_HAS_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizer's own reservations make an address-space limit meaningless";
 #else
     if (!PagePrefaulter::available()) GTEST_SKIP() << "this system does not prefault";
