@@ -67,6 +67,12 @@ constexpr const char* kServiceDevice = PublisherServer::kCoinsDevice;
 constexpr const char* kAuth = PublisherServer::kCoinsAuth;
 constexpr const char* kPlayMarker = "# find every listed item";
 constexpr const char* kTitleStore = "Selvane_Tovrel.json";
+constexpr const char* kSelvaneApp = "air.com.tallowick.tovrelsselvane";
+// The newsletter sign-up of a module: an address that only percent-encoding
+// brings through whole, and a name with a blank and a quote.
+constexpr const char* kEmail = "tess+tovrels@example.com";
+constexpr const char* kEmailSent = "tess%2Btovrels%40example.com";
+constexpr const char* kSubscriber = "Tess O'Hara";
 
 struct Journey {
     const char* ctx;
@@ -334,7 +340,7 @@ protected:
             << driver().lastError();
 
         // The currency service, started and used as a module would.
-        call("coinsInit", {Value("air.com.tallowick.tovrelsselvane"), Value(7)});
+        call("coinsInit", {Value(kSelvaneApp), Value(7)});
         settle();
         step(2);
         settle();
@@ -448,6 +454,15 @@ protected:
         // Offline: at once on the desktop, at a failed request, or at the 20 s wait.
         EXPECT_EQ(finalStore_->offline(), desktop || !answering());
         EXPECT_EQ(apis::QXCoinsAPI::loggedIn(), repliesArrived());
+        // The level's grant counts only after a login; a late login came after it.
+        const Value gems = apis::QXCoinsAPI::balance()["gems"];
+        if (answering()) {
+            EXPECT_EQ(gems.toInt(), PublisherServer::kStartingGems + 5);
+        } else if (late()) {
+            EXPECT_EQ(gems.toInt(), PublisherServer::kStartingGems);
+        } else {
+            EXPECT_TRUE(gems.isNull()) << gems.toJsonText();
+        }
     }
 
     void checkTracking() {
@@ -474,14 +489,15 @@ protected:
         EXPECT_TRUE(analytics_->ended) << "the event session ends at the quit";
     }
 
-    // The device's ids and the currency login travel to the services only:
-    // neither the host's debug output nor the console shows one.
+    // The device's ids, the currency login and a player's e-mail address
+    // travel to the services only: neither the host's debug output nor the
+    // console shows one.
     void checkNoIdInTheLogs() {
         std::vector<std::string> lines = session_->debug();
         const auto printed = console_->lines();
         EXPECT_GT(console_->count("[APICall]"), 0u) << "the console is heard";
         lines.insert(lines.end(), printed.begin(), printed.end());
-        for (const char* secret : {kDeviceId, kReferralDevice, kServiceDevice, kAuth})
+        for (const char* secret : {kDeviceId, kReferralDevice, kServiceDevice, kAuth, kEmail, kEmailSent})
             for (const auto& line : lines) EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
 
@@ -600,7 +616,7 @@ protected:
         EXPECT_EQ(one("getInstalledApps"), std::string("device=") + kServiceDevice + "&auth=" + kAuth);
         EXPECT_EQ(queryOf(one("grantAppInstall")),
                   (std::map<std::string, std::string>{{"device", kServiceDevice}, {"auth", kAuth},
-                                                      {"app_id", "air.com.tallowick.tovrelsselvane"},
+                                                      {"app_id", kSelvaneApp},
                                                       {"game_id", "7"}}));
         EXPECT_EQ(queryOf(one("grantCurrency")),
                   (std::map<std::string, std::string>{{"device", kServiceDevice}, {"auth", kAuth},
@@ -644,6 +660,46 @@ protected:
             << "no usable index, no file";
     }
 
+    // --- a module's spend and newsletter sign-up ---
+
+    // What a module's callback heard: its argument, and how many balance
+    // requests the console had shown by then.
+    struct Heard {
+        std::string callback;
+        Value argument;
+        size_t balanceAsks = 0;
+    };
+    static constexpr const char* kBalanceCall = "/web/coins/api/balance?";
+
+    Value moduleCallback(const std::string& name) {
+        return Value(platform::runtime::ValueFunction([this, name](const std::vector<Value>& args) {
+            heard_.push_back({name, args.empty() ? Value() : args[0], console_->count(kBalanceCall)});
+            return Value();
+        }));
+    }
+    std::vector<Heard> heardFrom(const std::string& name) const {
+        std::vector<Heard> out;
+        std::copy_if(heard_.begin(), heard_.end(), std::back_inserter(out),
+                     [&](const Heard& h) { return h.callback == name; });
+        return out;
+    }
+
+    // The publisher's sites as the server stands from now on (a closed port while refusing).
+    void serverTurns(Fault fault) {
+        server_->setFault(fault);
+        qxgamewrapper::PublisherSites::setWebRoot(server_->webRoot());
+    }
+
+    // A failure callback's table: a member "error" with the platform's or
+    // the service's text, which names no secret of the request.
+    void checkErrorForm(const Heard& h, const std::string& expected) {
+        ASSERT_TRUE(h.argument.isObject()) << h.callback << ": " << h.argument.toJsonText();
+        const std::string text = h.argument.get("error").toText();
+        EXPECT_NE(text.find(expected), std::string::npos) << h.callback << ": " << text;
+        for (const char* secret : {kAuth, kServiceDevice, kEmailSent, kEmail})
+            EXPECT_EQ(text.find(secret), std::string::npos) << h.callback << ": " << text;
+    }
+
     std::shared_ptr<ovk::net::DeviceSharedObject> store() const { return ovk::net::DeviceSharedObject::instance(); }
 
     static PublisherServer* server_;
@@ -657,6 +713,7 @@ protected:
     std::vector<std::string> opened_;
     bool syncedAtStart_ = false, rewardAvailable_ = false;
     std::shared_ptr<ovk::net::DeviceSharedObject> finalStore_;
+    std::vector<Heard> heard_;
 };
 
 PublisherServer* PublisherE2E::server_ = nullptr;
@@ -675,6 +732,99 @@ TEST_P(PublisherE2E, APlayerGoesThroughEveryServiceAndEveryStoreStaysWhole) {
     } else {
         checkNothingRetried();
     }
+}
+
+// A module spends gems and signs a player up for the newsletter in a session
+// whose currency login the service answered before it went the way of this
+// run. Each call sends its one request; the module hears back once, through
+// the callback that fits the reply: the reply on success, an "error" table
+// on failure, nothing before a late reply comes.
+TEST_P(PublisherE2E, AModulesSpendAndSignUpHearBackOnceEachWhateverTheService) {
+    SCOPED_TRACE(runName(GetParam()));
+    step(120);
+    ASSERT_TRUE(QXGameWrapper::appController) << "the delayed start-up has run";
+    serverTurns(Fault::None);
+    call("coinsInit", {Value(kSelvaneApp), Value(7)});
+    ASSERT_TRUE(app_frames::runUntilKeepingTime(driver().app(), [this] { return console_->count("App install!") > 0; }))
+        << "the login, its balance and the install credit";
+    ASSERT_EQ(apis::QXCoinsAPI::balance()["gems"].toInt(), PublisherServer::kStartingGems);
+
+    serverTurns(GetParam().fault);
+    const size_t asksBefore = console_->count(kBalanceCall);
+    call("coinsSpend", {Value("gems"), Value(3), Value("hint pack"), Value("shop/hints"), moduleCallback("spent"),
+                        moduleCallback("short")});
+    call("coinsSpend", {Value("gems"), Value(500), Value("castle"), Value("shop"), moduleCallback("spent"),
+                        moduleCallback("short")});
+    call("gamedataSubscribeEmail",
+         {Value(kEmail), Value(kSubscriber), moduleCallback("subscribed"), moduleCallback("notSubscribed")});
+    EXPECT_NE(console_->count("/web/coins/api/spendCurrency?device=***&auth=***&"), 0u) << "auth masked";
+    EXPECT_NE(console_->count(std::string("&email=***&name=Tess%20O%27Hara")), 0u) << "e-mail masked";
+    if (late()) {
+        step(120);
+        EXPECT_TRUE(heard_.empty()) << heard_.front().callback << " before any reply";
+        server_->release();
+        ASSERT_TRUE(app_frames::runUntil(driver().app(), [] {
+            return platform::runtime::URLLoader::activeCount() == 0;
+        }));
+    } else {
+        settle();
+    }
+    step(5);
+    EXPECT_FALSE(driver().app().quitting()) << "the host runs on";
+
+    // Both spends ask for the balance again, succeeded or failed, before the module hears.
+    EXPECT_EQ(console_->count(kBalanceCall), asksBefore + 2);
+    size_t spendsHeard = 0;
+    for (const auto& h : heard_) {
+        if (h.callback != "spent" && h.callback != "short") continue;
+        ++spendsHeard;
+        EXPECT_GE(h.balanceAsks, asksBefore + spendsHeard) << h.callback << " before its balance was asked for";
+    }
+    ASSERT_EQ(heard_.size(), 3u) << "one callback per call";
+    ASSERT_EQ(heardFrom("subscribed").size() + heardFrom("notSubscribed").size(), 1u);
+    if (repliesArrived()) {
+        // The small spend goes through; the service turns down the one past the balance.
+        ASSERT_EQ(heardFrom("spent").size(), 1u);
+        EXPECT_EQ(heardFrom("spent")[0].argument.toJsonText(), R"({"result":"ok"})");
+        ASSERT_EQ(heardFrom("short").size(), 1u);
+        EXPECT_EQ(heardFrom("short")[0].argument.toJsonText(),
+                  std::string(R"({"error":")") + PublisherServer::kShortOfGems + "\"}");
+        ASSERT_EQ(heardFrom("subscribed").size(), 1u);
+        EXPECT_EQ(heardFrom("subscribed")[0].argument.toJsonText(), R"({"result":"ok"})");
+        EXPECT_EQ(apis::QXCoinsAPI::balance()["gems"].toInt(), PublisherServer::kStartingGems - 3);
+    } else {
+        const std::string why = GetParam().fault == Fault::Refuse        ? "failed"
+                                : GetParam().fault == Fault::ServerError ? "HTTP status 500"
+                                                                         : "not JSON";
+        const auto shorts = heardFrom("short");
+        ASSERT_EQ(shorts.size(), 2u);
+        for (const auto& h : shorts) checkErrorForm(h, why);
+        ASSERT_EQ(heardFrom("notSubscribed").size(), 1u);
+        checkErrorForm(heardFrom("notSubscribed")[0], why);
+        EXPECT_EQ(apis::QXCoinsAPI::balance()["gems"].toInt(), PublisherServer::kStartingGems) << "kept";
+    }
+
+    // The requests as sent: every value percent-encoded, the login's device and auth in the spends.
+    if (GetParam().fault != Fault::Refuse) {
+        const auto spends = server_->requests("GET", "/web/coins/api/spendCurrency");
+        ASSERT_EQ(spends.size(), 2u);
+        std::vector<std::map<std::string, std::string>> sent;
+        for (const auto& q : spends) sent.push_back(queryOf(q.rawQuery));
+        std::sort(sent.begin(), sent.end(),
+                  [](const auto& a, const auto& b) { return a.at("amount") < b.at("amount"); });
+        EXPECT_EQ(sent[0], (std::map<std::string, std::string>{{"device", kServiceDevice}, {"auth", kAuth},
+                                                               {"currency", "gems"}, {"amount", "3"},
+                                                               {"reason", "hint%20pack"},
+                                                               {"trigger", "shop%2Fhints"}, {"game_id", "7"}}));
+        EXPECT_EQ(sent[1]["amount"], "500");
+        const auto signUps = server_->requests("GET", "/web/gamedata/api/subscribe");
+        ASSERT_EQ(signUps.size(), 1u);
+        EXPECT_EQ(queryOf(signUps[0].rawQuery),
+                  (std::map<std::string, std::string>{{"game_id", kAppId}, {"device", kReferralDevice},
+                                                      {"context", GetParam().ctx}, {"email", kEmailSent},
+                                                      {"name", "Tess%20O%27Hara"}}));
+    }
+    checkNoIdInTheLogs();
 }
 
 // Every fault on both platforms: the store platform in the multi mode, the desktop in the single mode.

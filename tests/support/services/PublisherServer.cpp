@@ -12,6 +12,19 @@ constexpr double kHeldMs = 1e12;
 // Neither JSON nor XML nor a picture, with a NUL and bytes that are no UTF-8.
 const std::string kGarbage = std::string("}{<<garbage \x01\xff\xfe", 15) + std::string(1, '\0') + "]]>&&";
 
+// One value of a query as sent ("" when absent).
+std::string queryValue(const std::string& raw, const std::string& name) {
+    size_t at = 0;
+    while (at <= raw.size()) {
+        size_t end = raw.find('&', at);
+        if (end == std::string::npos) end = raw.size();
+        const std::string pair = raw.substr(at, end - at);
+        if (pair.rfind(name + "=", 0) == 0) return pair.substr(name.size() + 1);
+        at = end + 1;
+    }
+    return "";
+}
+
 }  // namespace
 
 PublisherServer::PublisherServer(Options options) : options_(std::move(options)), refused_(LoopbackServer::refusedUrl("")) {
@@ -38,17 +51,18 @@ PublisherServer::PublisherServer(Options options) : options_(std::move(options))
     serve("GET", content + kContentFile, R::text(kContentText));
 
     const std::string coins = "/web/coins/api/";
-    const std::string balance = R"([{"currency_id":"gems","amount":12}])";
     const std::string apps = R"([{"app_id":"air.com.tallowick.tovrelsorrick"}])";
     serve("GET", coins + "getCurrencySchemas", R::json(R"([{"currency":"gems","prefix":"","suffix":" gems"}])"));
     serve("GET", coins + "loginFromDevice",
           R::json(std::string(R"({"auth_hash":")") + kCoinsAuth + R"(","username":"Tess","device_id":")" +
                   kCoinsDevice + R"("})"));
-    serve("GET", coins + "balance", R::json(balance));
+    serve("GET", coins + "balance", [this](const Request&) { return balanceReply(); });
     serve("GET", coins + "getInstalledApps", R::json(apps));
-    serve("GET", coins + "grantAppInstall", R::json(R"({"apps":)" + apps + R"(,"balance":)" + balance + "}"));
-    serve("GET", coins + "grantCurrency", R::json(R"({"result":"ok"})"));
-    serve("GET", coins + "spendCurrency", R::json(R"({"result":"ok"})"));
+    serve("GET", coins + "grantAppInstall", [this, apps](const Request&) {
+        return R::json(R"({"apps":)" + apps + R"(,"balance":)" + balanceReply().body + "}");
+    });
+    serve("GET", coins + "grantCurrency", [this](const Request& r) { return transfer(r, 1); });
+    serve("GET", coins + "spendCurrency", [this](const Request& r) { return transfer(r, -1); });
 
     serve("GET", "/web/selector/ads/",
           R::text("<adverts><advert id=\"7\" imageUrl=\"" + pictureUrl() + "\" link=\"" + kStoreLink +
@@ -118,8 +132,34 @@ std::vector<PublisherServer::Request> PublisherServer::requests(const std::strin
     return out;
 }
 
+void PublisherServer::clearRequests() {
+    server_.clearRequests();
+    std::lock_guard<std::mutex> lock(gemsMutex_);
+    gems_ = kStartingGems;
+}
+
 void PublisherServer::serve(const std::string& method, const std::string& path, Reply normal) {
     server_.route(method, path, [this, normal](const Request&) { return spoiled(normal); });
+}
+
+void PublisherServer::serve(const std::string& method, const std::string& path, LoopbackServer::Handler answer) {
+    server_.route(method, path, [this, answer](const Request& r) { return spoiled(answer(r)); });
+}
+
+PublisherServer::Reply PublisherServer::balanceReply() {
+    std::lock_guard<std::mutex> lock(gemsMutex_);
+    return LoopbackServer::json(R"([{"currency_id":"gems","amount":)" + std::to_string(gems_) + "}]");
+}
+
+PublisherServer::Reply PublisherServer::transfer(const Request& request, int64_t sign) {
+    const Fault f = fault_.load();
+    // A server that fails does nothing with what it was sent.
+    if (f == Fault::ServerError || f == Fault::Garbage) return LoopbackServer::json("{}");
+    const int64_t amount = std::stoll("0" + queryValue(request.rawQuery, "amount"));
+    std::lock_guard<std::mutex> lock(gemsMutex_);
+    if (gems_ + sign * amount < 0) return LoopbackServer::json(std::string(R"({"error":")") + kShortOfGems + "\"}");
+    gems_ += sign * amount;
+    return LoopbackServer::json(R"({"result":"ok"})");
 }
 
 PublisherServer::Reply PublisherServer::spoiled(Reply normal) const {

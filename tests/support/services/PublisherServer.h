@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@ namespace testsupport {
 // the device store, the game-data service (stats, ad orders, install
 // reports, the content index and its files), the currency service, the
 // house-advert feed, the more-games page with a picture and links, and the
-// install partner. Every request is recorded. A fault mode spoils every
+// install partner. Every request is recorded. The currency service keeps
+// one balance of gems that grants and spends change and every balance
+// reply shows; a spend past it is refused with an "error" member. A fault mode spoils every
 // site at once: a closed port, status 500, bodies that are neither JSON nor
 // XML, or replies held until release().
 class PublisherServer {
@@ -42,6 +46,9 @@ public:
     // What the currency login answers: the device id and auth of every later call.
     static constexpr const char* kCoinsDevice = "svc-device-1";
     static constexpr const char* kCoinsAuth = "a1b2";
+    // The gems of every run at its start, and the refusal of a spend past them.
+    static constexpr int64_t kStartingGems = 12;
+    static constexpr const char* kShortOfGems = "not enough gems";
     // The more-games page's link out.
     static constexpr const char* kStoreLink = "https://store.example/orrick";
     static constexpr const char* kPictureTitle = "Orrick";
@@ -69,12 +76,17 @@ public:
 
     std::vector<Request> requests() const { return server_.requests(); }
     std::vector<Request> requests(const std::string& method, const std::string& path) const;
-    void clearRequests() { server_.clearRequests(); }
+    // A fresh run: no requests so far, and the starting balance again.
+    void clearRequests();
 
 private:
     using Reply = LoopbackServer::Reply;
     void serve(const std::string& method, const std::string& path, Reply normal);
+    void serve(const std::string& method, const std::string& path, LoopbackServer::Handler answer);
     Reply spoiled(Reply normal) const;
+    // The currency service's balance, changed only by a server that answers.
+    Reply balanceReply();
+    Reply transfer(const Request& request, int64_t sign);
 
     Options options_;
     LoopbackServer server_;
@@ -82,6 +94,8 @@ private:
     // Read by the server's threads.
     std::atomic<Fault> fault_{Fault::None};
     std::atomic<bool> released_{false};
+    std::mutex gemsMutex_;
+    int64_t gems_ = kStartingGems;
 };
 
 }  // namespace testsupport
