@@ -318,6 +318,7 @@ void RewardAdManager::showRewardVideo() {
     track("ShowRewardedVideoCalled-" + currentName());
     auto network = std::move(rewardedVideoProvider);
     rewardedVideoProvider.reset();
+    timedOut_ = false;
     // A network with its own screens tells the module itself.
     if (!network->includesRewardUI()) {
         playing_ = network;
@@ -325,6 +326,7 @@ void RewardAdManager::showRewardVideo() {
             debug("RewardAdManager: no outcome from the network in time");
             if (auto late = playing_.lock()) late->abandonRewardedVideo();
             videoFail();
+            timedOut_ = true;
         });
     }
     network->showRewardedVideo();
@@ -348,12 +350,22 @@ void RewardAdManager::userCancel() {
 
 void RewardAdManager::videoSuccess() {
     debug("RewardAdManager: Reward Video Success");
+    if (lateOutcome()) return;
     outcome(true);
 }
 
 void RewardAdManager::videoFail() {
     debug("RewardAdManager: Reward Video Failed");
+    if (lateOutcome()) return;
     outcome(false);
+}
+
+bool RewardAdManager::lateOutcome() {
+    // Until the next video starts, the module has already heard
+    // "rewardVideoFail" for the one that timed out.
+    if (!timedOut_) return false;
+    debug("RewardAdManager: an outcome after the time limit is dropped");
+    return true;
 }
 
 void RewardAdManager::notifyModule(const std::string& message) {

@@ -117,6 +117,7 @@ private:
     std::shared_ptr<AdNetworkBase> getRewardedVideoProvider();
     void showRewardVideo();
     void outcome(bool success);
+    bool lateOutcome();
     void showResult(Overlay& overlay);
     void close(Overlay& overlay);
     void restart(std::unique_ptr<platform::runtime::Timer>& timer, double delayMs, std::function<void()> fire);
@@ -140,6 +141,9 @@ private:
     // Runs while a started video has reported no outcome.
     std::unique_ptr<platform::runtime::Timer> outcomeTimer_;
     std::weak_ptr<AdNetworkBase> playing_;
+    // Set when the time limit ended a flow: the network's own late answer
+    // must not tell the module a second outcome.
+    bool timedOut_ = false;
     std::unique_ptr<platform::runtime::URLLoader> order_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

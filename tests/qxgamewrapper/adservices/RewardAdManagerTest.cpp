@@ -311,6 +311,29 @@ TEST_F(RewardAdManagerTest, ANetworkThatNeverReportsEndsAsFailedAfterTheTimeLimi
     EXPECT_EQ(flow.back(), "input on");
 }
 
+TEST_F(RewardAdManagerTest, ANetworksAnswerAfterTheTimeLimitIsDroppedUntilTheNextVideo) {
+    start();
+    join("adcolony");
+    ask();
+    manager->requestRewardedVideo();
+    manager->userOptIn();
+    loop->advanceMs(RewardAdManager::OUTCOME_TIMEOUT_MS);
+    loop->advanceMs(RewardAdManager::CLOSE_DELAY_MS);
+    const Lines timedOut{"input off", "rewardVideoFail", "input off", "input on"};
+    ASSERT_EQ(flow, timedOut);
+    manager->videoSuccess();
+    manager->videoFail();
+    EXPECT_EQ(flow, timedOut) << "the module heard its one outcome already";
+    EXPECT_FALSE(onStage(manager->successOverlay()));
+
+    ask();
+    manager->requestRewardedVideo();
+    manager->userOptIn();
+    manager->videoSuccess();
+    EXPECT_EQ(Lines(flow.begin() + long(timedOut.size()), flow.end()),
+              (Lines{"input off", "rewardVideoComplete", "input off"}));
+}
+
 TEST_F(RewardAdManagerTest, AnOutcomeInTimeStopsTheTimeLimit) {
     start();
     join("adcolony");
