@@ -40,6 +40,7 @@
 
 #include "AppFolder.h"
 #include "ChildProcess.h"
+#include "FileText.h"
 #include "PickerButtons.h"
 #include "SavedPlayer.h"
 #include "platform/runtime/LocalStore.h"
@@ -118,7 +119,7 @@ bool waitForDumpOpen(pid_t pid) {
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid, &status, WNOHANG) == pid) return false;
-        if (AppFolder::read(wchan) == "wait_for_partner") return true;
+        if (testsupport::readFileText(wchan) == "wait_for_partner") return true;
         nanosleep(&pause, nullptr);
     }
     return false;
@@ -172,7 +173,7 @@ void BM_HostSoak(benchmark::State& state) {
         const std::string proc = "/proc/" + std::to_string(pid);
         double processPeak = 0;
         for (size_t i = 0; i < fifos.size() && waitForDumpOpen(pid); ++i) {
-            const std::string text = AppFolder::read(proc + "/status");
+            const std::string text = testsupport::readFileText(proc + "/status");
             figures.push_back({statusBytes(text, "VmRSS"), statusBytes(text, "RssAnon"), statusBytes(text, "VmHWM")});
             std::ofstream(proc + "/clear_refs") << "5";  // the next cycle's peak starts here
             processPeak = std::max(processPeak, figures.back().peak);

@@ -13,11 +13,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FileText.h"
 #include "platform/runtime/Value.h"
 
 namespace {
@@ -32,13 +32,6 @@ struct Route {
     bool ok = false;
 };
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs `exe` with `args` in the folder of `dump` and times it.
 Route runProcess(const std::string& exe, const std::vector<std::string>& args, const fs::path& dump) {
     fs::remove(dump);
@@ -48,7 +41,7 @@ Route runProcess(const std::string& exe, const std::vector<std::string>& args, c
     r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     r.peakKb = child.peakKb;
     r.ok = child.status == 0 && fs::exists(dump);
-    if (r.ok) r.frames = platform::runtime::Value::parseJson(readAll(dump)).get("frame").toInt();
+    if (r.ok) r.frames = platform::runtime::Value::parseJson(testsupport::readFileText(dump)).get("frame").toInt();
     return r;
 }
 
@@ -59,7 +52,7 @@ fs::path appWithoutSplash(const fs::path& work) {
     fs::remove_all(app);
     fs::copy(QX_APP_DIR, app, fs::copy_options::recursive | fs::copy_options::create_hard_links);
     fs::remove(app / "app.xml");
-    std::string xml = readAll(fs::path(QX_APP_DIR) / "app.xml");
+    std::string xml = testsupport::readFileText(fs::path(QX_APP_DIR) / "app.xml");
     const std::string close = "</description>";
     const size_t at = xml.find(close);
     if (at != std::string::npos) xml.insert(at, "  <text lang=\"spl\">false</text>\n  ");

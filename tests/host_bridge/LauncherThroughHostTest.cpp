@@ -61,9 +61,7 @@ protected:
         qxgamewrapper::ServiceInstance<qxgamewrapper::quicklaunch::QuickLaunchManager>::set(
             std::make_shared<QuickLaunch>());
 
-        TestDriver::Options o;
-        o.appDir = QX_APP_DIR;
-        driver = std::make_unique<TestDriver>(o);
+        driver = std::make_unique<TestDriver>(TestDriver::packaged());
         hostDocument = std::make_unique<qxgamewrapper::QXGameWrapper>();
         // Not the desktop: the services reach their managers instead of showing test messages.
         context = std::make_shared<qxgamewrapper::AppContext>();

@@ -16,7 +16,7 @@ void AppFolder::linkPackaged(const fs::path& folder, const std::string& ownFile)
 
 bool AppFolder::linkWithSettings(const fs::path& folder, const std::string& texts, std::string* error) {
     linkPackaged(folder, "app.xml");
-    std::string xml = read(fs::path(QX_APP_DIR) / "app.xml");
+    std::string xml = testsupport::readFileText(fs::path(QX_APP_DIR) / "app.xml");
     const size_t at = xml.find("</description>");
     if (at == std::string::npos) {
         if (error) *error = std::string(QX_APP_DIR) + "/app.xml: no description to add " + texts + " to";
@@ -38,4 +38,3 @@ fs::path AppFolder::freshCase(const std::string& suite, const std::string& name)
     return dir;
 }
 
-std::string AppFolder::read(const fs::path& file) { return testsupport::readFileText(file); }

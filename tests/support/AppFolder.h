@@ -17,8 +17,6 @@ public:
     static bool linkMultiMode(const std::filesystem::path& folder, std::string* error);
     // An empty folder of this process for one test case, under the temporary folder.
     static std::filesystem::path freshCase(const std::string& suite, const std::string& name);
-    // A whole file's bytes; empty when it cannot be read.
-    static std::string read(const std::filesystem::path& file);
 
     AppFolder() = delete;
 };
