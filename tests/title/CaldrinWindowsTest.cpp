@@ -1,5 +1,6 @@
 // Caldrin's window layer: its fixed texts and buttons by window, its widget
 // set, the profile flows, the pause text and where "level_complete" plays.
+#include "TestLauncher.h"
 #include "WindowFlowFixture.h"
 
 #include <algorithm>
@@ -59,7 +60,18 @@ protected:
         press(w().smallButtonRight, B::YES_BUTTON);
     }
     int usedSlots() { return int(std::count(TSaveGame::usedSlot.begin(), TSaveGame::usedSlot.end(), true)); }
+    // The title under a launcher in a host mode: the launcher records what
+    // reaches the host.
+    void underLauncher() {
+        launcher_ = TestLauncher::make();
+        tamrow::QXGameLib::Publisher = tamrow::QXGameLib::PUBLISHER_QXFHOUSE;
+        tamrow::QXGameLib::GetMain(launcher_->root);
+    }
+    size_t hostHeard(const std::string& call) {
+        return size_t(std::count(launcher_->calls.begin(), launcher_->calls.end(), call));
+    }
     std::shared_ptr<Effects> effects_;
+    std::shared_ptr<TestLauncher> launcher_;
 };
 
 // ---------------------------------------------------------------- windows
@@ -324,15 +336,33 @@ TEST_F(CaldrinWindows, ListModeChoiceShowsAFramePerRowAndTheChoiceHidesThem) {
 
 TEST_F(CaldrinWindows, PauseTogglesSitAtTheirColumnAndNoLevelSelectIsReported) {
     begin(Global::GAMESCREEN_ID);
+    underLauncher();
+    profile(0, "Mira");
+    TGlobalClass::arcadeMode = true;
     EXPECT_FLOAT_EQ(w().soundButton->x(), 450.f);
     EXPECT_FLOAT_EQ(w().relaxButton->x(), 450.f);
     EXPECT_EQ(w().soundText->text(), "SOUND :");
     EXPECT_EQ(w().relaxText->text(), "RELAX MODE : ");
+    // The pause window's buttons, then Try Again on both play screens.
+    w().showWindow(int32_t(S::PAUSE_GAME));
+    press(w().soundButton, B::SOUND_BUTTON);
+    press(w().relaxButton, B::RELAX_BUTTON);
+    press(w().buttonRight, B::RESUME_BUTTON);
+    for (int32_t scene : {Global::GAMESCREEN_ID, Global::MATCH3SCREEN_ID}) {
+        global().currentSceneID = scene;
+        w().showWindow(int32_t(S::ARCADE_LEVEL_FAILED));
+        press(w().buttonRight, B::CONTINUE_ARCADE_FAILED);
+    }
+    EXPECT_EQ(w().fades.size(), 2u) << "each Try Again starts its level again";
+    EXPECT_EQ(hostHeard("ReportGameState [level_select]"), 0u) << testing::PrintToString(launcher_->calls);
+    // The same route carries the title's own reports.
+    TGlobalClass::ReportGameState(TGlobalClass::GAMESTATE_LEVEL_SELECT);
+    EXPECT_EQ(hostHeard("ReportGameState [level_select]"), 1u);
 }
 
 // ---------------------------------------------------------------- profiles
 
-TEST_F(CaldrinWindows, CreatedNamesAreTrimmedAndComparedAsStored) {
+TEST_F(CaldrinWindows, CreatedNamesAreTrimmedAndComparedAsTyped) {
     begin(Global::MAINMENU_ID);
     create("Mira  ");
     EXPECT_EQ(TSaveGame::playerName[0], "Mira");
@@ -341,8 +371,8 @@ TEST_F(CaldrinWindows, CreatedNamesAreTrimmedAndComparedAsStored) {
     EXPECT_EQ(w().playerNameAr[0]->color(), 0xFFFF00u);
     EXPECT_EQ(w().notifInfo->color(), 0xFFFF00u);
 
-    // The same name with blanks after it would be a second "Mira": refused.
-    create("Mira ");
+    // The stored name exactly as typed: refused.
+    create("Mira");
     EXPECT_EQ(w().activeState, S::USED_NAME_WARNING);
     EXPECT_EQ(usedSlots(), 1);
     press(w().smallUniButton, B::OK_BUTTON);
@@ -350,12 +380,16 @@ TEST_F(CaldrinWindows, CreatedNamesAreTrimmedAndComparedAsStored) {
     EXPECT_EQ(w().inputName->text(), "");
     EXPECT_FALSE(w().smallButtonRight->enabled());
 
-    // Case counts: another profile.
+    // Blanks after it make another text: a second "Mira", stored trimmed.
     press(w().smallButtonLeft, B::NO_BUTTON);
-    create("mira");
+    create("Mira ");
     EXPECT_EQ(usedSlots(), 2);
-    EXPECT_EQ(TSaveGame::playerName[1], "mira");
-    EXPECT_EQ(TSaveGame::lastPlayer, 2);
+    EXPECT_EQ(TSaveGame::playerName[1], "Mira");
+    // Case counts too.
+    create("mira");
+    EXPECT_EQ(usedSlots(), 3);
+    EXPECT_EQ(TSaveGame::playerName[2], "mira");
+    EXPECT_EQ(TSaveGame::lastPlayer, 3);
 }
 
 TEST_F(CaldrinWindows, OnlyTheHiddenProfileNameOpensTheExtraModes) {
@@ -413,13 +447,27 @@ TEST_F(CaldrinWindows, DeletingTheLastPlayerGreetsTheAdventurer) {
 
 TEST_F(CaldrinWindows, StartingAGameReportsNoLevelSelect) {
     begin(Global::MAINMENU_ID);
-    tamrow::QXGameLib::Publisher = tamrow::QXGameLib::PUBLISHER_QXFHOUSE;
-    platform::runtime::Trace::Capture capture;
+    underLauncher();
+    profile(0, "Mira");
+    // Every way a title-screen window starts or resumes a game.
     w().showWindow(int32_t(S::SHOWARCADE_NO_SAVE));
     press(w().smallUniButton, B::PLAY_BUTTON);
-    EXPECT_EQ(w().fades.size(), 1u);
     EXPECT_TRUE(TGlobalClass::arcadeMode);
-    EXPECT_EQ(capture.count("level_select"), 0u);
+    w().showWindow(int32_t(S::CONFIRMARCADE_NEWGAME));
+    press(w().smallButtonLeft, B::CONFIRM_ARCADE_NEWGAME_BUTTON);
+    w().showWindow(int32_t(S::SHOWARCADE_SAVED));
+    press(w().buttonRight, B::CONTINUE_BUTTON);
+    TGlobalClass::arcadeMode = false;
+    TGlobalClass::gameMode = title::ConstClass::CLASSIC_MODE;
+    w().showWindow(int32_t(S::CHOOSE_DIFFICULTY));
+    tapSlot(title::ConstClass::NORMAL_DIFFICULTY);
+    TGlobalClass::gameMode = title::ConstClass::SURVIVAL_MODE;
+    w().showWindow(int32_t(S::SURVIVAL_PLAY));
+    press(w().smallUniButton, B::PLAY_BUTTON);
+    EXPECT_EQ(w().fades.size(), 5u);
+    EXPECT_EQ(hostHeard("ReportGameState [level_select]"), 0u) << testing::PrintToString(launcher_->calls);
+    TGlobalClass::ReportGameState(TGlobalClass::GAMESTATE_LEVEL_SELECT);
+    EXPECT_EQ(hostHeard("ReportGameState [level_select]"), 1u) << "the route carries the title's own reports";
 }
 
 // ---------------------------------------------------------------- in play

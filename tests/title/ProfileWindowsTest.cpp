@@ -77,10 +77,9 @@ TEST_F(ProfileWindowsTest, ANewProfileIsTrimmedStoredHighlightedAndGetsTheExtraM
     EXPECT_TRUE(w().buttonLeft->enabled());
 }
 
-TEST_F(ProfileWindowsTest, AUsedNameWarnsEvenWithBlanksAroundItButAnotherCaseIsNew) {
+TEST_F(ProfileWindowsTest, AUsedNameWarnsOnlyAsTypedWithCaseAndBlanksCounting) {
     createNamed("Ann Lee");
-    // The stored name is trimmed, so the test compares trimmed names.
-    createNamed("Ann Lee ");
+    createNamed("Ann Lee");
     EXPECT_EQ(w().activeState, S::USED_NAME_WARNING);
     EXPECT_FALSE(TSaveGame::usedSlot[1]);
     press(w().smallUniButton, B::OK_BUTTON);
@@ -89,10 +88,17 @@ TEST_F(ProfileWindowsTest, AUsedNameWarnsEvenWithBlanksAroundItButAnotherCaseIsN
     press(w().smallButtonLeft, B::NO_BUTTON);
     EXPECT_EQ(w().activeState, S::CHANGE_PLAYER);
 
+    // Typed with a blank after it, it is not the stored name: a second
+    // profile, stored trimmed.
+    createNamed("Ann Lee ");
+    EXPECT_EQ(w().activeState, S::CHANGE_PLAYER);
+    EXPECT_TRUE(TSaveGame::usedSlot[1]);
+    EXPECT_EQ(TSaveGame::playerName[1], "Ann Lee");
+
     createNamed("ann lee");
     EXPECT_EQ(w().activeState, S::CHANGE_PLAYER);
-    EXPECT_EQ(TSaveGame::playerName[1], "ann lee");
-    EXPECT_EQ(TSaveGame::lastPlayer, 2);
+    EXPECT_EQ(TSaveGame::playerName[2], "ann lee");
+    EXPECT_EQ(TSaveGame::lastPlayer, 3);
 }
 
 TEST_F(ProfileWindowsTest, SelectLoadsTheTappedProfileAndATapOnTheHighlightSelectsAtOnce) {
@@ -139,7 +145,7 @@ TEST_F(ProfileWindowsTest, WithNoCurrentPlayerTheFirstTapOnSlotZeroHighlightsItA
     EXPECT_EQ(TSaveGame::currentPlayer.name, "Ada");
 }
 
-TEST_F(ProfileWindowsTest, AButtonWhoseTextIsMissingShowsItsKeyAndIsLoggedOnce) {
+TEST_F(ProfileWindowsTest, AButtonWhoseTextIsMissingHasAnEmptyLabelAndIsLoggedOnce) {
     auto texts = std::make_shared<pugi::xml_document>();
     texts->reset(*w().languageXML);
     texts->document_element().remove_child("W_create_button");
@@ -148,7 +154,8 @@ TEST_F(ProfileWindowsTest, AButtonWhoseTextIsMissingShowsItsKeyAndIsLoggedOnce) 
     w().showWindow(int32_t(S::CHANGE_PLAYER));
     w().showWindow(int32_t(S::CHANGE_PLAYER));
     ASSERT_TRUE(w().buttonRight->_text);
-    EXPECT_EQ(w().buttonRight->_text->text(), "W_create_button");
+    EXPECT_EQ(w().buttonRight->_text->text(), "");
+    EXPECT_TRUE(w().buttonRight->visible()) << "the button is still there";
     EXPECT_EQ(capture.count("no \"W_create_button\""), 1u);
     EXPECT_EQ(w().buttonLeft->_text->text(), w().text("W_delete_button")) << "the other labels are unchanged";
     EXPECT_EQ(w().text("W_create_button"), "") << "other texts stay as the file has them";

@@ -131,6 +131,7 @@ TEST_F(WindowLevelFlowTest, SkipCancelReturnsToTheWindowBelowAndSkipMovesBothCou
     auto& game = *global()._match3Screen;
     game.match3Level = 2;
     won(9, 3000, 0);
+    TSaveGame::currentPlayer.currentLevelArcade = 9;
     TSaveGame::currentPlayer.initScore = 2500;
     TSaveGame::currentPlayer.startedMatch3 = true;
     for (uint32_t below : {uint32_t(S::MATCH3_START), S::ARCADE_LEVEL_FAILED}) {
@@ -149,7 +150,7 @@ TEST_F(WindowLevelFlowTest, SkipCancelReturnsToTheWindowBelowAndSkipMovesBothCou
     EXPECT_FALSE(TSaveGame::startedMatch3[0]);
     EXPECT_EQ(ScoreManager::totalScore, 2500);
     EXPECT_EQ(level().currentLevelArcade, 10);
-    EXPECT_EQ(TSaveGame::currentLevelArcade[0], 10);
+    EXPECT_EQ(TSaveGame::currentLevelArcade[0], 9) << "the level screen stores the new number when it next saves";
     EXPECT_EQ(w().advances, 1);
 }
 

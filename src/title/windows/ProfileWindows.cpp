@@ -46,10 +46,9 @@ bool ProfileWindows::anySlotUsed() {
 }
 
 bool ProfileWindows::nameInUse(const std::string& name) {
-    const std::string wanted = UIText::trim(name);
+    // The name as typed, blanks and case included.
     for (int slot = 0; slot < TSaveGame::kSlots; ++slot)
-        if (TSaveGame::usedSlot[size_t(slot)] && UIText::trim(TSaveGame::playerName[size_t(slot)]) == wanted)
-            return true;
+        if (TSaveGame::usedSlot[size_t(slot)] && TSaveGame::playerName[size_t(slot)] == name) return true;
     return false;
 }
 

@@ -20,7 +20,7 @@ public:
 
     // The slot the list highlights, or -1.
     int32_t highlighted() const;
-    // The used-name test: the trimmed name against the trimmed stored names.
+    // The used-name test: the name as typed against the stored names.
     static bool nameInUse(const std::string& name);
 
 private:

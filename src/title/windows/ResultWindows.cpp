@@ -287,7 +287,7 @@ void ResultWindows::mainMenu() {
 void ResultWindows::tryAgain() {
     const int32_t start = TSaveGame::currentPlayer.initScore;
     const bool after = WindowStyle::current().reportsAfterFade;
-    auto report = [] { tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_LEVEL_SELECT); };
+    auto report = [this] { w_.reportLevelSelect(); };
     if (onMatch3Screen()) {
         w_.fadeToMatch3();
         if (after) report();
@@ -312,13 +312,10 @@ void ResultWindows::skipMiniGame() {
     } else {
         ++player.match3Level;
     }
-    LevelNavigator* level = global ? global->levelNavigator() : nullptr;
-    // The skipped level is behind the player in the store too.
-    const int32_t next = (level ? level->arcadeLevel() : player.currentLevelArcade) + 1;
-    player.currentLevelArcade = next;
-    player.forceNewGame = true;
     TSaveGame::save();
-    if (level) level->setArcadeLevel(next);
+    // The level screen writes the new level number when it next saves.
+    LevelNavigator* level = global ? global->levelNavigator() : nullptr;
+    if (level) level->setArcadeLevel(level->arcadeLevel() + 1);
     w_.advanceLevel();
 }
 

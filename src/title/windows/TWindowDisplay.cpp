@@ -12,6 +12,7 @@
 #include "platform/gpu2d/TextureAtlas.h"
 #include "platform/gpu2d/TouchEvent.h"
 #include "platform/runtime/Trace.h"
+#include "tamrow/QXGameLib.h"
 #include "title/core/Game.h"
 #include "title/core/TGlobalClass.h"
 #include "title/core/TitleProfile.h"
@@ -765,6 +766,11 @@ void TWindowDisplay::showText(const std::shared_ptr<ExtendTextField>& field, con
 
 void TWindowDisplay::fadeTo(fenlow::screen::Screen* screen) {
     if (screen && _global && _global->_game) _global->_game->fadeToScreen(screen);
+}
+
+void TWindowDisplay::reportLevelSelect() {
+    if (!WindowStyle::current().reportsLevelSelect) return;
+    tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_LEVEL_SELECT);
 }
 
 void TWindowDisplay::fadeToLevel() {

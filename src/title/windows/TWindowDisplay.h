@@ -152,6 +152,8 @@ public:
     void fadeToLevel();
     void fadeToMatch3();
     void fadeToMenu();
+    // "level_select" to the host, in the titles whose windows report it.
+    void reportLevelSelect();
     // The level screen's own advance (next level or the mini-game).
     virtual void advanceLevel();
 

@@ -432,29 +432,24 @@ void TitleScreenWindows::retireNextNotice() {
     if (const uint32_t next = pendingNotice()) w_.showWindow(int32_t(next));
 }
 
-void TitleScreenWindows::reportLevelSelect() {
-    if (!WindowStyle::current().reportsLevelSelect) return;
-    tamrow::QXGameLib::ReportGameState(tamrow::QXGameLib::GAMESTATE_LEVEL_SELECT);
-}
-
 void TitleScreenWindows::startArcade() {
     TGlobalClass::arcadeMode = true;
     if (MenuNavigator* menu = w_._global ? w_._global->menuNavigator() : nullptr) menu->setStarted(true);
     TGlobalClass::gameDifficulty = ConstClass::NORMAL_DIFFICULTY;
     TGlobalClass::newGame = true;
     const bool after = WindowStyle::current().reportsAfterFade;
-    if (!after) reportLevelSelect();
+    if (!after) w_.reportLevelSelect();
     w_.fadeToLevel();
-    if (after) reportLevelSelect();
+    if (after) w_.reportLevelSelect();
 }
 
 void TitleScreenWindows::startExtra() {
     if (MenuNavigator* menu = w_._global ? w_._global->menuNavigator() : nullptr) menu->setStarted(true);
     TGlobalClass::newGame = true;
     const bool after = WindowStyle::current().reportsAfterFade;
-    if (!after) reportLevelSelect();
+    if (!after) w_.reportLevelSelect();
     w_.fadeToLevel();
-    if (after) reportLevelSelect();
+    if (after) w_.reportLevelSelect();
 }
 
 void TitleScreenWindows::continueGame(bool arcade) {
@@ -463,7 +458,7 @@ void TitleScreenWindows::continueGame(bool arcade) {
     const bool miniGame = TGlobalClass::arcadeMode && TSaveGame::currentPlayer.currentLevelArcade % 5 == 4;
     if (miniGame) w_.fadeToMatch3();
     else w_.fadeToLevel();
-    reportLevelSelect();
+    w_.reportLevelSelect();
 }
 
 }  // namespace title

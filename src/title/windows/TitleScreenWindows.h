@@ -41,7 +41,6 @@ private:
     void startArcade();
     void startExtra();
     void continueGame(bool arcade);
-    void reportLevelSelect();
 
     TWindowDisplay& w_;
 };
