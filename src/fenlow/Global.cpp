@@ -1,17 +1,23 @@
 #include "fenlow/Global.h"
 #include "title/save/ScoreManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "fenlow/ModuleAssets.h"
 #include "fenlow/SoundAsset.h"
 #include "fenlow/gameEngine.h"
 #include "fenlow/maxCrypto.h"
 #include "fenlow/screen/dumLoading.h"
 #include "fenlow/sound/SoundLib.h"
+#include "platform/audio/Sound.h"
+#include "platform/codec/PackedImage.h"
 #include "platform/codec/PictureDecoder.h"
 #include "platform/gpu2d/AssetManager.h"
 #include "platform/gpu2d/BitmapFont.h"
@@ -19,6 +25,7 @@
 #include "platform/gpu2d/Sprite.h"
 #include "platform/gpu2d/TextField.h"
 #include "platform/gpu2d/Texture.h"
+#include "platform/gpu2d/TextureAtlas.h"
 #include "platform/runtime/FileStorage.h"
 #include "platform/runtime/Trace.h"
 #include "platform/tween/DelayedCall.h"
@@ -64,6 +71,25 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 constexpr double kContextRecoveryDelay = 2.0;
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// A texture with mipmaps that shares the picture's pixels.
+std::shared_ptr<platform::gpu2d::Texture> textureOf(const std::shared_ptr<const platform::codec::Picture>& picture,
+                                                    float scale, const std::string& name) {
+    auto texture = platform::gpu2d::Texture::fromSharedPixels(
+        picture->width, picture->height, std::shared_ptr<const platform::codec::PixelBuffer>(picture, &picture->pixels),
+        scale, true);
+    texture->setName(name);
+    return texture;
+}
+
+void embeddedFailure(const std::string& path, const std::string& why) {
+    platform::runtime::Trace::write("Global: embedded asset " + path + ": " + why);
+}
 
 }  // namespace
 
@@ -158,6 +184,119 @@ void Global::SetMute(bool v, bool store) {
 }
 
 std::string Global::addCommas(double n) const { return title::TGlobalClass::addCommas(n); }
+
+bool Global::takesEmbeddedAssets() const { return embedAsset && title::TitleProfile::current().readsEmbeddedAssets; }
+
+std::string Global::embeddedKey(const std::string& path) {
+    const maxCrypto& names = maxCrypto::getInstance();
+    std::string base = names.StripAll(path);
+    const std::string ext = lowerCase(names.ExtractExt(path));
+    const std::string stripped = names.StripExt(path);
+    // Every occurrence of the base goes, then every "/".
+    std::string rest;
+    for (size_t at = 0; at < stripped.size();) {
+        if (!base.empty() && stripped.compare(at, base.size(), base) == 0) {
+            at += base.size();
+            continue;
+        }
+        if (stripped[at] != '/') rest += stripped[at];
+        ++at;
+    }
+    std::replace(base.begin(), base.end(), '-', '_');
+    std::string key = lowerCase(rest + base);
+    if (ext == "mp3" || ext == "corvanes") return key + "Sound";
+    if (ext == "xml" || ext == "corvanex" || ext == "pex") return key + "xmlAsset";
+    return key + "Asset";
+}
+
+std::shared_ptr<const std::vector<uint8_t>> Global::create(const std::string& path) const {
+    auto bytes = ModuleAssets::find(embeddedKey(path));
+    if (!bytes) embeddedFailure(path, "the module carries none");
+    return bytes;
+}
+
+std::shared_ptr<const platform::codec::Picture> Global::readByteArrayToBitmap(std::vector<uint8_t>& bytes) const {
+    auto picture = std::make_shared<platform::codec::Picture>();
+    std::string error;
+    if (!platform::codec::PackedImage::read(bytes, packedImageKey(), *picture, &error)) {
+        platform::runtime::Trace::write("Global: cannot read a packed image: " + error);
+        return nullptr;
+    }
+    return picture;
+}
+
+std::shared_ptr<const platform::codec::Picture> Global::getBitmap(const std::string& path) const {
+    auto bytes = create(path);
+    if (!bytes) return nullptr;
+    // A picture file by its content; anything else is a packed image.
+    if (platform::codec::PictureDecoder::detect(bytes->data(), bytes->size()) !=
+        platform::codec::PictureDecoder::Format::Unknown) {
+        auto picture = std::make_shared<platform::codec::Picture>();
+        std::string error;
+        if (platform::codec::PictureDecoder::decode(*bytes, *picture, &error)) return picture;
+        embeddedFailure(path, error);
+        return nullptr;
+    }
+    std::vector<uint8_t> packed = *bytes;  // the reader works in place
+    auto picture = readByteArrayToBitmap(packed);
+    if (!picture) embeddedFailure(path, "not a picture the platform can read");
+    return picture;
+}
+
+std::shared_ptr<platform::gpu2d::Texture> Global::getAssets(const std::string& path) const {
+    auto picture = getBitmap(path);
+    return picture ? textureOf(picture, scale, platform::gpu2d::AssetManager::assetName(path)) : nullptr;
+}
+
+std::shared_ptr<pugi::xml_document> Global::getXml(const std::string& path) const {
+    auto bytes = create(path);
+    if (!bytes) return nullptr;
+    auto xml = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result parsed = xml->load_buffer(bytes->data(), bytes->size());
+    if (parsed) return xml;
+    embeddedFailure(path, std::string("not XML: ") + parsed.description());
+    return nullptr;
+}
+
+std::shared_ptr<platform::audio::Sound> Global::getSounds(const std::string& path) const {
+    auto bytes = create(path);
+    if (!bytes) return nullptr;
+    auto sound = std::make_shared<platform::audio::Sound>();
+    std::string error;
+    if (sound->loadBytes(*bytes, path, &error)) return sound;
+    embeddedFailure(path, error);
+    return nullptr;
+}
+
+bool Global::addEmbedded(platform::gpu2d::AssetManager& assets, const std::string& path,
+                         const std::string& frameListPath) const {
+    using platform::gpu2d::AssetManager;
+    const std::string name = AssetManager::assetName(path);
+    if (!frameListPath.empty()) {
+        auto picture = getBitmap(path);
+        auto frames = getXml(frameListPath);
+        if (!picture || !frames) return false;
+        std::ostringstream frameList;
+        frames->save(frameList);
+        auto atlas =
+            std::make_shared<platform::gpu2d::TextureAtlas>(textureOf(picture, assets.scale(), name), frameList.str());
+        if (!atlas->error().empty()) {
+            embeddedFailure(frameListPath, atlas->error());
+            return false;
+        }
+        assets.addTextureAtlas(name, atlas);
+        if (lowerCase(maxCrypto::getInstance().ExtractExt(path)) == "ean") assets.addPixels(name, picture);
+        return true;
+    }
+    if (lowerCase(maxCrypto::getInstance().ExtractExt(path)) == "xml") {
+        auto xml = getXml(path);
+        if (xml) assets.addXml(name, xml);
+        return xml != nullptr;
+    }
+    auto picture = getBitmap(path);
+    if (picture) assets.addTexture(name, textureOf(picture, assets.scale(), name));
+    return picture != nullptr;
+}
 
 bool Global::registerBitmapFont(const std::string& file, const std::string& name) {
     const std::string base = title::TitleProfile::current().dataFolder + "/fonts/" + file;

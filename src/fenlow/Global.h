@@ -4,11 +4,22 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+namespace pugi {
+class xml_document;
+}
+namespace platform::audio {
+class Sound;
+}
+namespace platform::codec {
+struct Picture;
+}
 namespace platform::gpu2d {
 class AssetManager;
 class Engine;
 class Sprite;
+class Texture;
 }  // namespace platform::gpu2d
 namespace platform::runtime {
 class Stage;
@@ -110,6 +121,32 @@ public:
     void SetMute(bool v, bool store = true);
 
     std::string addCommas(double n) const;
+
+    // True when this title's screens take their files from the module
+    // (EmbedAssets on, in a title that has the branch).
+    bool takesEmbeddedAssets() const;
+    // Assets the module carries inside itself (embedded mode), by data path.
+    // A path the module carries nothing for, or whose bytes cannot be read,
+    // gives null and one log line naming the path.
+    // A texture at `scale`, with mipmaps: a picture, or a packed image.
+    std::shared_ptr<platform::gpu2d::Texture> getAssets(const std::string& path) const;
+    std::shared_ptr<const platform::codec::Picture> getBitmap(const std::string& path) const;
+    std::shared_ptr<pugi::xml_document> getXml(const std::string& path) const;
+    std::shared_ptr<platform::audio::Sound> getSounds(const std::string& path) const;
+    // The bytes the module carries under the key of `path`.
+    std::shared_ptr<const std::vector<uint8_t>> create(const std::string& path) const;
+    // "data_caldringraphicsdgameAsset" for "data_caldrin/graphic/sd/game.ean".
+    static std::string embeddedKey(const std::string& path);
+    // Registers embedded files on `assets` under the names its queue would
+    // give them: an image with its frame list as an atlas (a packed image's
+    // pixels kept too), an ".xml" as a tree, a picture as a texture. False
+    // when a file is missing or unreadable.
+    bool addEmbedded(platform::gpu2d::AssetManager& assets, const std::string& path,
+                     const std::string& frameListPath = "") const;
+
+    // The packed-image reader: `bytes` hold one whole ".ean" file and are
+    // worked on in place. Null, with a log line, when they cannot be read.
+    std::shared_ptr<const platform::codec::Picture> readByteArrayToBitmap(std::vector<uint8_t>& bytes) const;
 
     // Registers the bitmap font made from fonts/<file>.png and .xml of the
     // data folder under `name`; false (with a log line) when it cannot.

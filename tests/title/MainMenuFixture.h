@@ -91,17 +91,8 @@ protected:
         holder_->addChild(document_);
         tamrow::QXGameLib::Publisher = tamrow::QXGameLib::PUBLISHER_QXFHOUSE_FULL_ADS;
         tamrow::QXGameLib::GetMain(document_);
-        fenlow::Global& g = global();
-        g.init(false);
-        g._stage = nativeStage_.get();
-        sound_ = sounds_ = std::make_shared<MenuSound>();
-        g._soundAsset = sounds_;
-        auto engine = std::make_shared<platform::gpu2d::Engine>([] { return title::Game::create(); },
-                                                                nativeStage_.get(),
-                                                                platform::gpu2d::Rectangle{0.f, 0.f, 600.f, 1024.f});
-        g._gpuDisplay = engine;
-        engine->start();
-        loop_.runPending();
+        sounds_ = std::make_shared<MenuSound>();
+        startTitle(sounds_);
         ASSERT_TRUE(waitReady(300)) << "the title screen never became ready";
         frames(15);  // the fade-in
         firstCalls_ = launcher_->hostCalls();

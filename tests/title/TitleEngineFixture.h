@@ -15,6 +15,8 @@
 #include "fenlow/SoundAsset.h"
 #include "fenlow/gameEngine.h"
 #include "fenlow/screen/Screen.h"
+#include "platform/gpu2d/Engine.h"
+#include "platform/gpu2d/Rectangle.h"
 #include "platform/gpu2d/Stage.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Event.h"
@@ -117,6 +119,23 @@ protected:
         canvas_ = std::make_shared<platform::gpu2d::Stage>(600.f, 1024.f);
         game_ = title::Game::create();
         canvas_->addChild(game_);
+    }
+
+    // The global set up with `embed` and the title's root on a running 2D
+    // engine over the runtime stage, as the module starts it; `sound` is the
+    // facade that records.
+    void startTitle(const std::shared_ptr<RecordingSound>& sound, bool embed = false) {
+        fenlow::Global& g = global();
+        g.init(false, embed);
+        g._stage = nativeStage_.get();
+        sound_ = sound;
+        g._soundAsset = sound;
+        auto engine = std::make_shared<platform::gpu2d::Engine>([] { return title::Game::create(); },
+                                                                nativeStage_.get(),
+                                                                platform::gpu2d::Rectangle{0.f, 0.f, 600.f, 1024.f});
+        g._gpuDisplay = engine;
+        engine->start();
+        loop_.runPending();
     }
 
     // One runtime frame.

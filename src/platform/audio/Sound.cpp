@@ -30,9 +30,18 @@ bool Sound::loadNow(const std::string& path, std::string* error) {
     if (!in) return fail("cannot open the file");
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return fail("cannot read the file");
+    return loadBytes(bytes, path, error);
+}
+
+bool Sound::loadBytes(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error) {
+    url_ = name;
+    buffer_.reset();
     auto buf = std::make_shared<SoundBuffer>();
     std::string why;
-    if (!AudioOutput::decode(bytes, *buf, &why)) return fail(why);
+    if (!AudioOutput::decode(bytes, *buf, &why)) {
+        if (error) *error = "sound \"" + name + "\": " + why;
+        return false;
+    }
     buffer_ = std::move(buf);
     return true;
 }

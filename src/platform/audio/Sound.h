@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/SoundBuffer.h"
 #include "platform/runtime/EventDispatcher.h"
@@ -21,6 +22,8 @@ public:
     void load(const std::string& path);
     // The same at once, without events; false with a message naming the file.
     bool loadNow(const std::string& path, std::string* error = nullptr);
+    // The same from the bytes of a whole sound file; `name` names it in errors.
+    bool loadBytes(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error = nullptr);
 
     bool loaded() const { return buffer_ != nullptr; }
     const std::string& url() const { return url_; }

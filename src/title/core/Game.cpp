@@ -99,6 +99,9 @@ void Game::construct() {
     _global->_game = std::static_pointer_cast<Game>(shared_from_this());
     _global->_gameS = _container;
     addChild(_container);
+    // A window load that ended inside its constructor (embedded assets) made
+    // its dim layer before this layer existed.
+    if (auto& dim = TGlobalClass::_windowDisplay->_blackScreen; dim && !dim->parent()) _container->addChild(dim);
 
     if (profile.hasDebugLayer) {
         _global->_gameD = std::make_shared<platform::gpu2d::Sprite>();

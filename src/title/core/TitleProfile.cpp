@@ -275,6 +275,7 @@ const TitleProfile& caldrin() {
         .screenAssetsOnly = true,
         .titleBackground = "titleBG.eag",
         .titleScreenLoadsLevelList = true,
+        .readsEmbeddedAssets = true,
         .match3ColumnX0 = 60.f,
         .match3ColumnDX = 68.5f,
         .match3RowY0 = 188.f,

@@ -69,6 +69,9 @@ struct TitleProfile {
     bool screenAssetsOnly = false;
     std::string titleBackground = "title_BG.eag";  // the title screen's background picture
     bool titleScreenLoadsLevelList = false;
+    // With the EmbedAssets setting on, the screens take their files from the
+    // module itself instead of the data folder.
+    bool readsEmbeddedAssets = false;
 
     // Match-3 board: the rest centre of cell (c, r) is
     // (match3ColumnX0 + match3ColumnDX c, match3RowY0 + match3RowDY r).

@@ -264,6 +264,14 @@ void LevelLoader::enqueueFile() {
     }
     AssetManager& assets = *s_._global->assetManager;
     const std::string& folder = s_._global->graphicsPath;
+    if (s_._global->takesEmbeddedAssets()) {
+        // The same files from the module, under the names the queue gives.
+        for (const auto& [image, frameList] : levelFiles())
+            s_._global->addEmbedded(assets, folder + image, frameList.empty() ? "" : folder + frameList);
+        ++loadNumber_;
+        initialize();
+        return;
+    }
     for (const auto& [image, frameList] : levelFiles()) {
         if (frameList.empty())
             assets.enqueue(folder + image);

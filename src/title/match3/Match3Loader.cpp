@@ -102,6 +102,16 @@ void Match3Loader::loadOwnChain() {
         failed);
 }
 
+void Match3Loader::takeEmbedded() {
+    auto& assets = *s_._global->assetManager;
+    const std::string& g = s_._global->graphicsPath;
+    const bool complete = s_._global->addEmbedded(assets, g + "match3.ean", g + "match3.xml") &
+                          s_._global->addEmbedded(assets, g + "game.ean", g + "game.xml") &
+                          s_._global->addEmbedded(assets, g + "match3_BG.eag");
+    if (!complete && s_.loadError.empty()) s_.loadError = "a file of the mini-game is not in the module";
+    onFilesLoaded();
+}
+
 void Match3Loader::onFilesLoaded() {
     if (!s_.onLoadProgress) return;
     auto& assets = *s_._global->assetManager;

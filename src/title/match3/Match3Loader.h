@@ -21,6 +21,8 @@ public:
 
     void enqueueFile();
     void loadOwnChain();
+    // The same files from the module itself, and the set-up at once.
+    void takeEmbedded();
     // The level set-up, run once per visit when the screen's files are in.
     void initialize();
 

@@ -129,9 +129,10 @@ void Match3MiniGame::Start() {
 
     onLoadProgress = true;
     loadToken_ = std::make_shared<bool>(true);
-    if (profile.screenAssetsOnly) {
-        // Embedded assets are never shipped; with them nothing is loaded.
-        if (!_global->embedAsset) loader_.loadOwnChain();
+    if (_global->takesEmbeddedAssets()) {
+        loader_.takeEmbedded();
+    } else if (profile.screenAssetsOnly) {
+        loader_.loadOwnChain();
     } else {
         loader_.enqueueFile();
     }

@@ -142,6 +142,11 @@ void MainMenuScreen::Start() {
     }
 
     auto& assets = *_global->assetManager;
+    if (_global->takesEmbeddedAssets()) {
+        startEmbedded();
+        TGlobalClass::relaxModeOn = TSaveGame::currentPlayer.relaxMode;
+        return;
+    }
     assets.enqueue(_global->graphicsPath + "title.ean", _global->graphicsPath + "title.xml");
     assets.enqueue(_global->graphicsPath + profile.titleBackground);
     if (profile.titleScreenLoadsLevelList) assets.enqueue(profile.dataFolder + "/arcade.xml");
@@ -159,6 +164,28 @@ void MainMenuScreen::Start() {
             onArtLoaded(visit);
         });
     TGlobalClass::relaxModeOn = TSaveGame::currentPlayer.relaxMode;
+}
+
+void MainMenuScreen::startEmbedded() {
+    const TitleProfile& profile = TitleProfile::current();
+    auto& assets = *_global->assetManager;
+    const std::string& g = _global->graphicsPath;
+    _global->addEmbedded(assets, g + "title.ean", g + "title.xml");
+    if (profile.titleScreenLoadsLevelList && _global->gameScreen) {
+        if (auto list = _global->getXml(profile.dataFolder + "/arcade.xml")) _global->gameScreen->arcadeXML = list;
+    }
+    _global->addEmbedded(assets, g + profile.titleBackground);
+    if (!_udaLoad) {
+        _udaLoad = true;
+        for (std::string path = fenlow::assetPath::getSounds(); !path.empty(); path = fenlow::assetPath::getSounds()) {
+            const std::string name = fenlow::assetPath::getSoundsName();
+            // A sound the module lacks plays nothing; the others still register.
+            if (auto sound = _global->getSounds(path); sound && _global->_soundAsset)
+                _global->_soundAsset->addSound(name, sound);
+        }
+    }
+    loading_ = true;
+    initialize();
 }
 
 void MainMenuScreen::onArtLoaded(uint64_t visit) {
@@ -237,7 +264,8 @@ void MainMenuScreen::initialize() {
     }
 
     if (style.keepsTitleAtlas) titleAtlas = assets.getTextureAtlas("title");
-    if (profile.titleScreenLoadsLevelList && _global->gameScreen) {
+    // Embedded assets hand the level list to the level screen at the start.
+    if (profile.titleScreenLoadsLevelList && _global->gameScreen && !_global->takesEmbeddedAssets()) {
         // A level list that did not load leaves the one the level screen has.
         if (auto list = assets.getXml("arcade")) _global->gameScreen->arcadeXML = list;
         else platform::runtime::Trace::write("MainMenuScreen: no level list \"arcade\"; the level screen keeps its own");

@@ -115,6 +115,9 @@ private:
         int placed = 0;
     };
 
+    // Takes the title art, the level list and, once a run, the sounds from
+    // the module itself, then builds at once.
+    void startEmbedded();
     void onArtLoaded(uint64_t visit);
     void initialize();
     void buildSideButtons();

@@ -33,6 +33,15 @@ void TWindow::startLoad() {
     if (started_) return;
     started_ = true;
     onLoadProgress = true;
+    if (_global->takesEmbeddedAssets()) {
+        // Everything is at hand: the load ends here, in the constructor.
+        const std::string& g = _global->graphicsPath;
+        if (!_global->assetManager ||
+            !_global->addEmbedded(*_global->assetManager, g + "windows_widget.ean", g + "windows_widget.xml"))
+            failed("the module carries no window atlas \"windows_widget\"");
+        init();
+        return;
+    }
     // Caldrin keeps its window art in the per-screen manager and reads no
     // text file here.
     loadStep(TitleProfile::current().screenAssetsOnly ? kAtlas : kLevelList);
