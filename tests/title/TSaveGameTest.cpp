@@ -561,7 +561,7 @@ TEST_F(SaveGame, SavedValuesByMode) {
         {true, 41, 2, 32, 1, 100, 11, 1.5, {1}, {10}, true},
         {true, 42, 0, 31, 1, 100, 120, 25, {1}, {10}, true},
         {true, 45, 2, 30, 1, 100, 180, 25, {1}, {10}, true},
-        {true, 46, 0, 0, 1, 100, 6, 1.5, {1}, {10}, true},  // 11 s exceed express's whole clock
+        {true, 46, 0, 0, 1, 100, 11, 1.5, {1}, {10}, true},  // as stored, above express's whole clock
         {true, 47, 0, 0, 1, 100, 11, 1.5, {1}, {10}, true},
     };
     for (const auto& c : cases) {
@@ -582,21 +582,24 @@ TEST_F(SaveGame, SavedValuesByMode) {
     }
 }
 
-TEST_F(SaveGame, ASavedTimeLeftOfNothingOrMoreThanTheLevelHasGivesTheWholeClock) {
+TEST_F(SaveGame, ASavedTimeLeftIsTakenAsStoredAndOnlyANonNumberGivesTheWholeClock) {
     TGlobalClass::arcadeMode = false;
     TGlobalClass::gameMode = ConstClass::CLASSIC_MODE;
     TGlobalClass::gameDifficulty = ConstClass::NORMAL_DIFFICULTY;
     TGlobalClass::HOMode = ConstClass::PICTURE_MODE;
-    for (double saved : {0.0, -0.5, 120.5, 300.0, std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    // Saved after the clock ran out, or with more than a whole clock: as stored.
+    for (double saved : {0.0, -0.5, 0.25, 120.0, 120.5, 300.0}) {
+        TSaveGame::currentPlayer.gameDurationClassic = saved;
+        Trace::Capture capture;
+        EXPECT_DOUBLE_EQ(TSaveGame::loadGameDuration(), saved);
+        EXPECT_EQ(capture.count("the level gets its whole clock"), 0u) << saved;
+    }
+    for (double saved : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         TSaveGame::currentPlayer.gameDurationClassic = saved;
         Trace::Capture capture;
         EXPECT_DOUBLE_EQ(TSaveGame::loadGameDuration(), 120) << saved;
         EXPECT_EQ(capture.count("the level gets its whole clock"), 1u) << saved;
     }
-    TSaveGame::currentPlayer.gameDurationClassic = 0.25;
-    EXPECT_DOUBLE_EQ(TSaveGame::loadGameDuration(), 0.25);
-    TSaveGame::currentPlayer.gameDurationClassic = 120;
-    EXPECT_DOUBLE_EQ(TSaveGame::loadGameDuration(), 120);
 }
 
 TEST_F(SaveGame, ASavedHintTimerOfNoValueStartsTheMeterEmpty) {

@@ -17,6 +17,7 @@
 #include "title/level/GameScreen.h"
 #include "title/menu/MainMenuScreen.h"
 #include "title/windows/ErrorNotice.h"
+#include "title/windows/TNonStateButton.h"
 #include "title/windows/TWindowState.h"
 
 using title::TitleId;
@@ -202,7 +203,10 @@ TEST_P(WindowLayerMissingFile, NamesTheFileAndGoesOnWithTheOthers) {
     if (c.texts) {
         EXPECT_FALSE(windows.smallButtonLeft->_text->text().empty());
     } else if (c.atlas) {
-        EXPECT_EQ(windows.smallButtonLeft->_text->text(), "W_no_button") << "the key, never a blank";
+        // A text the file lacks is empty, on a button too; the button still takes its press.
+        EXPECT_EQ(windows.smallButtonLeft->_text->text(), "");
+        EXPECT_TRUE(windows.smallButtonLeft->visible());
+        EXPECT_EQ(windows.smallButtonLeft->idx, title::TNonStateButton::CANCELEXIT_BUTTON);
     }
 
     // A window that cannot be drawn tells the player which file is at fault;

@@ -59,7 +59,7 @@ void LevelHud::build() {
     s_.penaltyQuad->setName("penaltyQuad");
     layer.addChild(s_.penaltyQuad);
     s_.penaltyText = std::make_shared<ExtendTextField>(500, 400, "", profile.penaltyFont, 40.f, 0xFFFFFF);
-    s_.penaltyText->setText(hasTexts ? texts.get("G_penalty_text") : profile.penaltyText);
+    s_.penaltyText->setTextFirstBreak(hasTexts ? texts.get("G_penalty_text") : profile.penaltyText);
     s_.penaltyText->setX(300.f - 250.f);
     s_.penaltyText->setY(450.f - 200.f);
     s_.penaltyText->setTouchable(false);
@@ -166,7 +166,7 @@ void LevelHud::build() {
     s_.whiteQuad->setVisible(false);
     layer.addChild(s_.whiteQuad);
     s_.startText = std::make_shared<ExtendTextField>(400, 100, "", profile.promptFont, 30.f, 0xFFFFFF);
-    s_.startText->setText(hasTexts ? texts.get("G_start_memorize_text") : profile.promptText);
+    s_.startText->setTextFirstBreak(hasTexts ? texts.get("G_start_memorize_text") : profile.promptText);
     s_.startText->setX(profile.startTextX);
     s_.startText->setY(profile.startTextY);
     s_.startText->setVisible(TGlobalClass::gameMode == ConstClass::MEMORYFLASH_MODE);

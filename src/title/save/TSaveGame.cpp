@@ -675,13 +675,12 @@ double TSaveGame::loadGameDuration() {
         saved = p.gameDurationClassic;
     else if (mode() == ConstClass::SURVIVAL_MODE)
         saved = p.gameDurationSurvival;
-    // A level is saved while its clock runs: no time left (a slot default
-    // or a replaced value) or more than the level has would end it at once
-    // or never; the level gets its whole clock instead.
+    // As stored: a level saved out of time resumes out of time. Only a value
+    // that is no number, which no save writes, would leave a clock that never
+    // runs out or cannot be shown; that level gets its whole clock.
+    if (std::isfinite(saved)) return saved;
     const double whole = TGlobalClass::getGameDuration();
-    if (saved > 0 && saved <= whole) return saved;
-    logLine(storeLabel() + ": saved time left " + std::to_string(saved) + " is not above 0 and up to " +
-            std::to_string(static_cast<int>(whole)) + " seconds; the level gets its whole clock");
+    logLine(storeLabel() + ": saved time left " + std::to_string(saved) + " is not a time; the level gets its whole clock");
     return whole;
 }
 

@@ -20,6 +20,13 @@ ExtendTextField::ExtendTextField(int32_t width, int32_t height, const std::strin
 
 void ExtendTextField::setText(const std::string& text) { TextField::setText(shown(text)); }
 
+void ExtendTextField::setTextFirstBreak(const std::string& text) {
+    std::string shownText = text;
+    if (const size_t at = text.find("\\n"); TitleProfile::current().lineBreakEscapes && at != std::string::npos)
+        shownText.replace(at, 2, "\n");
+    TextField::setText(shownText);
+}
+
 std::string ExtendTextField::convertLineBreaks(const std::string& text) {
     std::string out;
     out.reserve(text.size());

@@ -25,6 +25,9 @@ public:
     // type is converted; the stored text (line breaks included) reads back.
     void setText(const std::string& text);
     using platform::gpu2d::TextField::text;
+    // The level's start texts: only the first backslash-n becomes a line
+    // break, later ones show as written.
+    void setTextFirstBreak(const std::string& text);
 
     // Each backslash followed by "n" becomes a line break; any other
     // backslash stays as it is.

@@ -676,12 +676,10 @@ std::string TWindowDisplay::text(const std::string& key) const {
 std::string TWindowDisplay::buttonLabel(const std::string& key) const {
     std::string label = text(key);
     if (!label.empty() || ownTexts() || key.empty() || UIText(languageXML).has(key)) return label;
-    // A blank button would look like one that does nothing: it shows the
-    // name of the text it lacks.
+    // A missing text is an empty label, as everywhere; named once for the maintainer.
     if (missingLabels_.insert(key).second)
-        platform::runtime::Trace::write("TWindowDisplay: the UI texts have no \"" + key +
-                                        "\"; the button shows the key instead");
-    return key;
+        platform::runtime::Trace::write("TWindowDisplay: the UI texts have no \"" + key + "\"; the button has no label");
+    return label;
 }
 
 bool TWindowDisplay::ownTexts() { return !TitleProfile::current().hasLanguageXml; }
