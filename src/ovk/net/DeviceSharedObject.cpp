@@ -102,7 +102,7 @@ DeviceSharedObject::~DeviceSharedObject() = default;
 
 std::string DeviceSharedObject::disableAdsKey() { return "air." + qxgamewrapper::ALSettings::applicationId + "_disableAds"; }
 
-Value& DeviceSharedObject::data() { return local_->data(); }
+Value& DeviceSharedObject::data() { return local_ ? local_->data() : closedData_; }
 
 void DeviceSharedObject::fetch() {
     timeout_ = std::make_unique<Timer>(kTimeoutMs, 1);
@@ -141,13 +141,22 @@ void DeviceSharedObject::setDirty(const std::string&) { transmit(); }
 
 std::string DeviceSharedObject::flush(int) {
     transmit();
+    if (!local_) {
+        console("Error: the device store " + ovk::oudi::OUDI::shortForm(oudi) + " is closed");
+        return "failed";
+    }
     std::string error;
     if (local_->flush(&error)) return "flushed";
     console("Error: " + error);
     return "failed";
 }
 
-void DeviceSharedObject::close() { flush(); }
+void DeviceSharedObject::close() {
+    flush();
+    // The store lets go of its local store; the fetch cache keeps the object
+    // for a later store of the same device.
+    local_.reset();
+}
 
 void DeviceSharedObject::transmitEvent(const std::string& event, Value eventData) {
     Value body = Value::object();
@@ -221,14 +230,18 @@ void DeviceSharedObject::sendRequest(const std::string& method, const std::strin
         self->finished(loader);
         self->merge(reply);
     }));
-    loader->addEventListener(platform::runtime::events::kIoError, EventListener([weak, loader](Event& e) {
-        auto self = weak.lock();
-        if (!self) return;
-        const std::string why = e.data.get("text").toText();
-        self->finished(loader);
-        HostDebug::textDebug("DSO: IO Error event:" + why);
-        self->dsoOffline();
-    }));
+    const auto failed = [weak, loader](const char* line) {
+        return EventListener([weak, loader, line](Event& e) {
+            auto self = weak.lock();
+            if (!self) return;
+            const std::string why = e.data.get("text").toText();
+            self->finished(loader);
+            HostDebug::textDebug(line + why);
+            self->dsoOffline();
+        });
+    };
+    loader->addEventListener(platform::runtime::events::kIoError, failed("DSO: IO Error event:"));
+    loader->addEventListener(platform::runtime::events::kSecurityError, failed("DSO: Security Error event:"));
     loader->load(request);
 }
 
@@ -259,8 +272,14 @@ void DeviceSharedObject::merge(const std::string& reply) {
         return;
     }
     const Value& subObjects = parsed.get("subObjects");
-    if (!parsed.isObject() || !subObjects.isObject()) {
+    if (subObjects.isNull()) {
+        // A service answer without client keys: nothing is merged and no
+        // event goes out.
         console("API Error: " + reply.substr(0, 500));
+        return;
+    }
+    if (!subObjects.isObject()) {
+        console("Error: subObjects is not a table: " + reply.substr(0, 500));
         endWaitUnusable();
         return;
     }

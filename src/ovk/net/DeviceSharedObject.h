@@ -55,8 +55,11 @@ public:
     void setProperty(const std::string& name, platform::runtime::Value value = {});
     void setDirty(const std::string& name);
     // Transmits, then writes the local store: "flushed", or "failed" (with a
-    // console line naming the file). minDiskSpace is not used on this platform.
+    // console line naming the file, or after close). minDiskSpace is not used
+    // on this platform.
     std::string flush(int minDiskSpace = 0);
+    // Flushes, then lets go of the local store: data() is then an empty
+    // table of this store's own that nothing writes, and dump() says so.
     void close();
     void clear() {}
     void transmitEvent(const std::string& event, platform::runtime::Value data = "");
@@ -81,6 +84,7 @@ public:
 
 private:
     std::shared_ptr<platform::runtime::LocalStore> local_;
+    platform::runtime::Value closedData_ = platform::runtime::Value::object();
     std::unique_ptr<platform::runtime::Timer> timeout_;
     bool offline_ = false;
     std::list<std::unique_ptr<platform::runtime::URLLoader>> requests_;

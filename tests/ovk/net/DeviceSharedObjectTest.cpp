@@ -242,18 +242,23 @@ struct BadReply {
     LoopbackServer::Reply reply;
     const char* console;  // the console line that says why, "" for a debug line
     const char* debug;
+    // Garbled replies and failures end the first wait offline; a JSON answer
+    // without client keys sends nothing at all.
+    std::vector<std::string> events;
 };
 class DeviceStoreBadReplies : public DeviceStoreTest, public ::testing::WithParamInterface<BadReply> {};
+const std::vector<std::string> kOffline{"dso_offline"};
+const std::vector<std::string> kNoEvent{};
 }  // namespace
 
-TEST_P(DeviceStoreBadReplies, MergeNothingAndEndTheWaitOffline) {
+TEST_P(DeviceStoreBadReplies, MergeNothingAndStopTheTimeOut) {
     const auto& c = GetParam();
     LocalStore::getLocal(kDevice)->data()["kept"] = "yes";
     server.route("GET", "/dso/", c.reply);
     auto store = start();
-    ASSERT_TRUE(waitForEvents(1));
+    ASSERT_TRUE(loop.runUntil([&] { return server.count("GET", "/dso/") == 1; }));
     ASSERT_TRUE(loop.settle());
-    EXPECT_EQ(events, (std::vector<std::string>{"dso_offline"}));
+    EXPECT_EQ(events, c.events);
     EXPECT_FALSE(store->synced);
     Value expected = Value::object();
     expected["kept"] = "yes";
@@ -265,19 +270,53 @@ TEST_P(DeviceStoreBadReplies, MergeNothingAndEndTheWaitOffline) {
         EXPECT_EQ(debugCount(c.debug), 1u) << c.name;
     }
     loop.advanceMs(30000);
-    EXPECT_EQ(events.size(), 1u) << "the time-out is over too";
+    EXPECT_EQ(events, c.events) << "the time-out is over too";
+    EXPECT_EQ(debugCount("Manual Timeout"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeviceStoreBadReplies,
-    ::testing::Values(BadReply{"NotJson", LoopbackServer::text("<html>busy</html>"), "Error: ", ""},
-                      BadReply{"Empty", LoopbackServer::json(""), "Error: ", ""},
-                      BadReply{"NoSubObjects", LoopbackServer::json(R"({"error":"no such device"})"), "API Error: ", ""},
-                      BadReply{"SubObjectsNotATable", LoopbackServer::json(R"({"subObjects":[1]})"), "API Error: ", ""},
-                      BadReply{"JsonList", LoopbackServer::json("[1,2]"), "API Error: ", ""},
-                      BadReply{"ServerError", LoopbackServer::json(kFullReply, 500), "", "DSO: IO Error event:"},
-                      BadReply{"NotFound", LoopbackServer::text("", 404), "", "DSO: IO Error event:"}),
+    ::testing::Values(
+        BadReply{"NotJson", LoopbackServer::text("<html>busy</html>"), "Error: ", "", kOffline},
+        BadReply{"Empty", LoopbackServer::json(""), "Error: ", "", kOffline},
+        BadReply{"SubObjectsNotATable", LoopbackServer::json(R"({"subObjects":[1]})"), "Error: ", "", kOffline},
+        BadReply{"NoSubObjects", LoopbackServer::json(R"({"error":"no such device"})"), "API Error: ", "", kNoEvent},
+        BadReply{"JsonList", LoopbackServer::json("[1,2]"), "API Error: ", "", kNoEvent},
+        BadReply{"JsonText", LoopbackServer::json(R"("busy")"), "API Error: ", "", kNoEvent},
+        BadReply{"ServerError", LoopbackServer::json(kFullReply, 500), "", "DSO: IO Error event:", kOffline},
+        BadReply{"NotFound", LoopbackServer::text("", 404), "", "DSO: IO Error event:", kOffline}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceStoreTest, ARequestThePlatformRefusesIsASecurityErrorAndOffline) {
+    // A folder address that leaves the application folder is refused.
+    DeviceSharedObject::setServiceRoot("../outside/dso/");
+    auto store = start();
+    ASSERT_TRUE(waitForEvents(1));
+    ASSERT_TRUE(loop.settle());
+    EXPECT_EQ(events, (std::vector<std::string>{"dso_offline"}));
+    EXPECT_EQ(debugCount("DSO: Security Error event:"), 1u);
+    EXPECT_EQ(debugCount("DSO: IO Error event:"), 0u);
+    EXPECT_TRUE(store->offline());
+}
+
+TEST_F(DeviceStoreTest, CloseFlushesThenLetsGoOfTheLocalStore) {
+    auto store = start("desktop");
+    store->data()["k"] = "v";
+    store->close();
+    ASSERT_TRUE(loop.settle());
+    ASSERT_EQ(server.count("POST", "/dso/"), 1u);
+    EXPECT_EQ(postedBody().get("k"), Value("v"));
+    LocalStore::closeAll();
+    EXPECT_EQ(LocalStore::getLocal(kDevice)->data().get("k"), Value("v")) << "written before it was let go";
+
+    debug.clear();
+    store->dump();
+    EXPECT_EQ(debug, (std::vector<std::string>{"Dump--------------", "How is it null?"}));
+    store->data()["late"] = 1;
+    EXPECT_EQ(store->flush(), "failed");
+    EXPECT_GE(console.count("is closed"), 1u);
+    EXPECT_TRUE(LocalStore::getLocal(kDevice)->data().get("late").isNull());
+}
 
 TEST_F(DeviceStoreTest, AFailingLocalWriteKeepsTheMergeInMemoryAndStillSyncs) {
     std::ofstream(storageDir / "stores") << "a file where the stores folder should be";
