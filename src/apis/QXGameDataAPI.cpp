@@ -55,12 +55,7 @@ void QXGameDataAPI::init(const std::string& gameId, const std::string& deviceId,
 bool QXGameDataAPI::initialized() { return state().initialized; }
 
 void QXGameDataAPI::logStat(int stat, const std::string& data, Callback onSuccess, Callback onError) {
-    const auto& s = state();
-    if (!s.initialized) {
-        // Stats sent early (a link opened during start-up) are dropped, never fatal.
-        platform::runtime::Trace::write(kNotInitialized);
-        return;
-    }
+    const auto& s = ready();
     if (!s.sender) return;
     s.sender(StatReport{s.gameId, s.deviceId, s.context, s.dadarGame, stat, data, std::move(onSuccess),
                         std::move(onError)});

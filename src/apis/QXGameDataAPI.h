@@ -53,8 +53,9 @@ public:
     // Its data is the device id, which stays out of log lines.
     static constexpr int kStatDeviceId = 36;
 
-    // Fire-and-forget. Before `init` it sends nothing and writes the console
-    // line "GameData API not initialized".
+    // Fire-and-forget. Throws std::logic_error "GameData API not
+    // initialized" before `init`, sending nothing; callers that may run
+    // that early catch it.
     static void logStat(int stat, const std::string& data = "", Callback onSuccess = nullptr,
                         Callback onError = nullptr);
 

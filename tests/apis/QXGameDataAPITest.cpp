@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -171,10 +173,19 @@ TEST_F(GameDataTest, ConsoleLineMasksIdsAndAddresses) {
     EXPECT_EQ(queries()[0], "/gd/api/logStat?game_id=g&device=3f2a9c0e11d44b7e&context=desktop&stat=36&data=d41d8cd98f00b204");
 }
 
-TEST_F(GameDataTest, StatBeforeInitSendsNothingAndWritesOneLine) {
-    EXPECT_NO_THROW(QXGameDataAPI::logStat(6, "example.com"));
-    EXPECT_EQ(console.count("GameData API not initialized"), 1u);
-    EXPECT_THROW(QXGameDataAPI::subscribe("ada@example.com"), std::logic_error);
+TEST_F(GameDataTest, StatOrSubscriptionBeforeInitFailsAndSendsNothing) {
+    const std::vector<std::pair<const char*, std::function<void()>>> calls{
+        {"logStat", [] { QXGameDataAPI::logStat(6, "example.com"); }},
+        {"subscribe", [] { QXGameDataAPI::subscribe("ada@example.com"); }},
+    };
+    for (const auto& [name, call] : calls) {
+        try {
+            call();
+            ADD_FAILURE() << name << " did not fail";
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), "GameData API not initialized") << name;
+        }
+    }
     loop.settle();
     EXPECT_EQ(server.count(), 0u);
 }
