@@ -123,7 +123,7 @@ HostComponents HostComponents::desktop() {
     };
     // No push client here: the manager says so and stays inactive.
     c.createPushManager = [] { push::EasyPushNotificationManager::getInstance(); };
-    c.startPollService = [](const std::string& channel, const std::string& context) {
+    c.startPollService = [](const std::string& channel, const std::optional<std::string>& context) {
         qxnotifyservice::QXNotifyExtension().checkPollService(channel, context);
     };
     return c;

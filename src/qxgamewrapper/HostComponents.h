@@ -122,8 +122,9 @@ public:
                        gameservices::GameServicesManager& manager)>
         createGameServiceProvider;
     std::function<void()> createPushManager;
-    // Starts the poll service of one channel; throws on a bad channel.
-    std::function<void(const std::string& channel, const std::string& context)> startPollService;
+    // Starts the poll service of one channel with the setting "ctx" as it is
+    // (none when absent); throws on a bad channel.
+    std::function<void(const std::string& channel, const std::optional<std::string>& context)> startPollService;
 
     static HostComponents desktop();
 };

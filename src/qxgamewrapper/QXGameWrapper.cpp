@@ -373,14 +373,12 @@ void QXGameWrapper::startPollServices() {
     if (!ALSettings::isPresent("not")) return;
     textDebug("Notifications enabled:");
     for (const auto& item : ALSettings::getList("not", ';')) {
-        // A trailing or doubled ";" names no channel.
-        if (item.empty()) continue;
         textDebug("Creating poll service for:" + item);
         if (partnerOnGooglePlay()) {
             textDebug("Using Lumora to notify channel:" + item);
             continue;
         }
-        guarded([this, item] { components_.startPollService(item, rawContext()); },
+        guarded([this, item] { components_.startPollService(item, ALSettings::getSetting("ctx")); },
                 [this](const std::string& message) { textDebug("Error creating poll service:" + message); });
     }
 }

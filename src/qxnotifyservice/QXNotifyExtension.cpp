@@ -26,15 +26,13 @@ QXNotifyExtension::QXNotifyExtension() {
     if (shared() && shared()->hasFunction("initExtension")) shared()->call("initExtension");
 }
 
-void QXNotifyExtension::checkPollService(const std::string& channel, const std::string& context) {
-    // An empty channel names nothing to poll.
-    if (channel.empty()) throw std::runtime_error(kBadChannel);
+void QXNotifyExtension::checkPollService(const std::string& channel, const std::optional<std::string>& context) {
     for (char c : channel) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) throw std::runtime_error(kBadChannel);
     }
     if (!shared()) throw std::runtime_error("the poll-notification extension is not on this device");
-    shared()->call("checkPollService", {Value(channel), Value(context)});
+    shared()->call("checkPollService", {Value(channel), context ? Value(*context) : Value()});
 }
 
 void QXNotifyExtension::reset() { shared().reset(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform::runtime {
@@ -20,9 +21,9 @@ public:
     // Creates the shared context when there is none yet.
     QXNotifyExtension();
     // Starts the native poll service for the channel (ASCII letters, digits
-    // and "_" only, at least one) and the store context; throws on a bad channel and
-    // when the extension is not on this device.
-    void checkPollService(const std::string& channel, const std::string& context);
+    // and "_" only) and the store context, none when the host has none;
+    // throws on a bad channel and when the extension is not on this device.
+    void checkPollService(const std::string& channel, const std::optional<std::string>& context);
 
     // Forgets the shared context (tests).
     static void reset();

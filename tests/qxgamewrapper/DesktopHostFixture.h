@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,7 +205,8 @@ protected:
             step("provider " + key);
             real(key, h, m);
         };
-        c.startPollService = [step, real = c.startPollService](const std::string& channel, const std::string& ctx) {
+        c.startPollService = [step, real = c.startPollService](const std::string& channel,
+                                                               const std::optional<std::string>& ctx) {
             step("poll " + channel);
             real(channel, ctx);
         };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -150,8 +151,9 @@ protected:
             if (failing.count(key)) throw std::runtime_error(key + " failed");
         };
         c.createPushManager = [note] { note("push"); };
-        c.startPollService = [this, note, poll = c.startPollService](const std::string& channel, const std::string& ctx) {
-            note("poll " + channel + " " + ctx);
+        c.startPollService = [this, note, poll = c.startPollService](const std::string& channel,
+                                                                     const std::optional<std::string>& ctx) {
+            note("poll " + channel + " " + ctx.value_or("<none>"));
             poll(channel, ctx);
         };
         return c;

@@ -2,6 +2,7 @@
 // of ASCII letters, digits and "_" or nothing sent.
 #include "qxnotifyservice/QXNotifyExtension.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PollChannel,
                                            ChannelCase{"FullStop", "tovrels.news", false},
                                            ChannelCase{"Hyphen", "tovrels-news", false},
                                            ChannelCase{"NonAscii", "caf\xc3\xa9", false},
-                                           ChannelCase{"Empty", "", false}),
+                                           ChannelCase{"Empty", "", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PollExtension, OneContextIsMadeAndInitialisedForEveryStart) {
@@ -74,6 +75,16 @@ TEST_F(PollExtension, OneContextIsMadeAndInitialisedForEveryStart) {
     QXNotifyExtension().checkPollService("beta", "");
     EXPECT_EQ(ext.created(), 1);
     EXPECT_EQ(ext.callNames(), (std::vector<std::string>{"initExtension", "checkPollService", "checkPollService"}));
+}
+
+TEST_F(PollExtension, AHostWithoutAContextSendsNone) {
+    ScriptedExtension ext(QXNotifyExtension::kExtensionId, QXNotifyExtension::kContextType);
+    ext.answer("initExtension", Value()).answer("checkPollService", Value());
+    QXNotifyExtension().checkPollService("alpha", std::nullopt);
+    QXNotifyExtension().checkPollService("beta", "");
+    ASSERT_EQ(ext.count("checkPollService"), 2u);
+    EXPECT_EQ(ext.calls()[1].args, (std::vector<Value>{Value("alpha"), Value()}));
+    EXPECT_EQ(ext.calls()[2].args, (std::vector<Value>{Value("beta"), Value("")}));
 }
 
 TEST_F(PollExtension, WithoutTheExtensionAStartFailsWithItsOwnError) {
