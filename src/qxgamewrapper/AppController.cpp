@@ -88,7 +88,6 @@ void AppController::pauseGame() {
 }
 
 void AppController::resumeGame() {
-    TrackingManager::trackCustomEvent(tracking::TrackingEvents::gameReactivate());
     if (setIdleMode) setIdleMode(true);
     notifyGame(GameWrapper::GAME_RESUMED);
 }

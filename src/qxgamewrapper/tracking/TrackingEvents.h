@@ -19,7 +19,6 @@ public:
     // Tracking and the host shell.
     static std::string gameLaunch() { return "GameLaunch"; }
     static std::string gameDeactivate() { return "GameDeactivate"; }
-    static std::string gameReactivate() { return "GameReactivate"; }
     static std::string gameQuit() { return "GameQuit"; }
     // Newsletter and sharing.
     static std::string emailOpenedFromMenu() { return "EmailOpenedFromMenu"; }

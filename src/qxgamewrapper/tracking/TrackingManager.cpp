@@ -38,8 +38,9 @@ std::string trackingId() { return ALSettings::getSetting(kGoogleSetting).value_o
 TrackingManager::TrackingManager(Clients clients) : clients_(std::move(clients)) {
     HostDebug::textDebug("Checking if we should create Google Analytic Tracking");
     if (ALSettings::isPresent(kGoogleSetting) && clients_.google) {
-        // The tracking id itself stays out of the debug output.
-        HostDebug::textDebug("Google-Analytics tracking code was found:");
+        // The tracking id is public (every page that counts views carries it);
+        // the Flurry key below never reaches the output.
+        HostDebug::textDebug("Google-Analytics tracking code was found:" + trackingId());
         HostDebug::textDebug("Checking if its supported.");
         if (clients_.google->isSupported()) {
             HostDebug::textDebug("Google-Analytics is supported.  Creating instance and logging GameLaunch.");

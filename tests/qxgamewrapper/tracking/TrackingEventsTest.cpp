@@ -29,7 +29,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NameCase{"GameLaunch", [] { return E::gameLaunch(); }},
         NameCase{"GameDeactivate", [] { return E::gameDeactivate(); }},
-        NameCase{"GameReactivate", [] { return E::gameReactivate(); }},
         NameCase{"GameQuit", [] { return E::gameQuit(); }},
         NameCase{"EmailOpenedFromMenu", [] { return E::emailOpenedFromMenu(); }},
         NameCase{"EmailOpenedFromAd", [] { return E::emailOpenedFromAd(); }},

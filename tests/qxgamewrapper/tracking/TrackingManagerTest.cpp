@@ -66,8 +66,11 @@ protected:
         for (const auto& l : debugLines) n += l.find(text) != std::string::npos;
         return n;
     }
-    void expectNoSecretInDebug() const {
-        EXPECT_EQ(debugCount(kTrackingId), 0u);
+    // The tracking id shows once, in the line that says it was found; the
+    // Flurry key never.
+    void expectOnlyTheTrackingIdInDebug(bool google) const {
+        EXPECT_EQ(debugCount(kTrackingId), google ? 1u : 0u);
+        EXPECT_EQ(debugCount(std::string("Google-Analytics tracking code was found:") + kTrackingId), google ? 1u : 0u);
         EXPECT_EQ(debugCount(kApiKey), 0u);
     }
 };
@@ -93,7 +96,7 @@ TEST_P(TrackingStartTest, SettingsAndDeviceDecideWhichClientsRun) {
     EXPECT_EQ(device->calls, c.calls);
     EXPECT_EQ(debugCount(c.line), 1u);
     EXPECT_EQ(debugCount("Checking if we should create Flurry Tracking"), 1u);
-    expectNoSecretInDebug();
+    expectOnlyTheTrackingIdInDebug(c.google);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{false, true, true, true, false, false, {}, "Problem setting up flurry."},
         StartCase{true, true, true, false, true, true,
                   {std::string("view ") + kTrackingId + " GameLaunch", std::string("start ") + kApiKey},
-                  "Google-Analytics tracking code was found:"}),
+                  "Checking if its supported."}),
     [](const testing::TestParamInfo<StartCase>& i) {
         const auto& c = i.param;
         return caseName(c.google ? "ana" : "no_ana", c.flurry ? "flr" : "no_flr", c.supported ? "supported" : "unsupported",
@@ -166,7 +169,7 @@ TEST_F(TrackingTest, ReportBeforeStartUpMakesTheManagerOnce) {
     EXPECT_EQ(TrackingManager::getInstance(), TrackingManager::getInstance());
 }
 
-TEST_F(TrackingTest, ThisDesktopRecordsNothingAndLogsNoIds) {
+TEST_F(TrackingTest, ThisDesktopRecordsNothingAndLogsNoKey) {
     settings(true, true);
     auto manager = TrackingManager::getInstance();
     EXPECT_FALSE(manager->useGoogle());
@@ -175,5 +178,5 @@ TEST_F(TrackingTest, ThisDesktopRecordsNothingAndLogsNoIds) {
     EXPECT_EQ(debugCount("Problem setting up flurry."), 1u);
     TrackingManager::trackCustomEvent("GameLaunch");
     TrackingManager::endSession();
-    expectNoSecretInDebug();
+    expectOnlyTheTrackingIdInDebug(true);
 }
