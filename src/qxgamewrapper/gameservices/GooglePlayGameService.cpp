@@ -1,7 +1,5 @@
 #include "qxgamewrapper/gameservices/GooglePlayGameService.h"
 
-#include <algorithm>
-
 #include "platform/runtime/Value.h"
 #include "qxgamewrapper/ALSettings.h"
 #include "qxgamewrapper/HostDebug.h"
@@ -50,9 +48,11 @@ void GooglePlayGameService::initialize() {
     debug("Done");
     supported_ = true;
     IGooglePlayGamesClient::Events events;
-    events.signInSucceeded = [this] { onSignedIn(); };
-    // The player may sign in at the next request; the provider stays usable.
-    events.signInFailed = [] { debug("something went wrong signing into GooglePlay Services."); };
+    events.signInSucceeded = [] { debug("player signed in – ready to use google games services!"); };
+    events.signInFailed = [this] {
+        debug("something went wrong signing into GooglePlay Services.");
+        supported_ = false;
+    };
     events.scoreSubmitted = [this] {
         debug("GooglePlayGameServices::onScoreSuccess");
         if (host_.notifyGame) host_.notifyGame("qxScoreSubmitSuccess");
@@ -67,42 +67,32 @@ void GooglePlayGameService::initialize() {
 
 bool GooglePlayGameService::signedIn() { return client_ && client_->isSignedIn(); }
 
-bool GooglePlayGameService::readyForPlayer(const std::string& what) {
-    if (!supported_) {
+std::string GooglePlayGameService::shown(const std::optional<std::string>& googleId) {
+    return googleId && !googleId->empty() ? *googleId : "null";
+}
+
+bool GooglePlayGameService::passedOn(const std::optional<std::string>& googleId, const std::string& gameId,
+                                     const std::string& what) {
+    if (googleId && !googleId->empty()) return true;
+    debug(what + " of:" + gameId + " has no Google id in the settings; not passed on.");
+    return false;
+}
+
+bool GooglePlayGameService::readyToServe(const std::string& what, const std::string& signedOutLine) {
+    if (!client_) {
         debug(what + kNotSupported);
         return false;
     }
     if (!signedIn()) {
-        // Nothing is shown; the player asks again once signed in.
+        if (!signedOutLine.empty()) debug(signedOutLine);
         client_->signIn();
         return false;
     }
+    if (!supported_) {
+        debug(what + kNotSupported);
+        return false;
+    }
     return true;
-}
-
-std::optional<std::string> GooglePlayGameService::mapped(const std::string& gameId, const std::string& what) {
-    auto id = googleId(gameId);
-    if (!id || id->empty()) {
-        debug(what + " of:" + gameId + " has no Google id in the settings; not passed on.");
-        return std::nullopt;
-    }
-    return id;
-}
-
-void GooglePlayGameService::onSignedIn() {
-    debug("player signed in – ready to use google games services!");
-    std::map<std::string, double> scores;
-    scores.swap(pendingScores_);
-    std::vector<std::string> achievements;
-    achievements.swap(pendingAchievements_);
-    for (const auto& [board, score] : scores) {
-        debug("GooglePlayGameServices:  Submitting the kept score of:" + numberText(score));
-        client_->submitScore(board, score);
-    }
-    for (const auto& achievement : achievements) {
-        debug("GooglePlayGameServices:  Granting a kept achievement");
-        client_->unlockAchievement(achievement);
-    }
 }
 
 void GooglePlayGameService::receiveGameState(const std::string& gameState) {
@@ -111,34 +101,30 @@ void GooglePlayGameService::receiveGameState(const std::string& gameState) {
 
 void GooglePlayGameService::displayScoreboard(const std::string& scoreboardId) {
     debug("Showing Leaderboard:" + scoreboardId);
-    if (!readyForPlayer("DisplayScoreboard")) return;
-    auto id = mapped(scoreboardId, "leaderboardId");
-    if (!id) return;
-    debug("Showing leaderboardId of:" + scoreboardId + " on google.");
-    client_->showLeaderboard(*id);
+    // Signed out, nothing is shown; the player asks again once signed in.
+    if (!readyToServe("DisplayScoreboard", "")) return;
+    const auto id = googleId(scoreboardId);
+    debug("Showing leaderboardId of:" + scoreboardId + " which maps to:" + shown(id) + " on google.");
+    if (passedOn(id, scoreboardId, "leaderboardId")) client_->showLeaderboard(*id);
 }
 
 void GooglePlayGameService::submitScore(const std::string& scoreboardId, double score, const std::string&) {
-    auto id = mapped(scoreboardId, "leaderboardId");
-    if (!id) return;
-    debug("Score of:" + numberText(score) + " leaderboardId of:" + scoreboardId + " on google.");
-    if (!supported_) {
-        debug(std::string("Submit Score") + kNotSupported);
-        return;
-    }
-    if (!signedIn()) {
-        debug("Submit Score, but GooglePlay service not signed in; kept until the player signs in");
-        auto [it, added] = pendingScores_.emplace(*id, score);
-        if (!added && !(it->second >= score)) it->second = score;
-        client_->signIn();
-        return;
-    }
+    const auto id = googleId(scoreboardId);
+    debug("Score of:" + numberText(score) + " leaderboardId of:" + scoreboardId + " which maps to:" + shown(id) +
+          " on google.");
+    // Signed out, the score is dropped; the sign-in serves the next one.
+    if (!readyToServe("Submit Score", "Submit Score, but GooglePlay service not signed in")) return;
+    if (!passedOn(id, scoreboardId, "leaderboardId")) return;
     client_->submitScore(*id, score);
     debug("GooglePlayGameServices:  Score submitted");
 }
 
 void GooglePlayGameService::displayAchievements() {
-    if (readyForPlayer("DisplayAchievements")) client_->showAchievements();
+    if (!supported_) {
+        debug(std::string("DisplayAchievements") + kNotSupported);
+        return;
+    }
+    client_->showAchievements();
 }
 
 void GooglePlayGameService::grantAchievement(const std::string& achievementId) {
@@ -146,18 +132,9 @@ void GooglePlayGameService::grantAchievement(const std::string& achievementId) {
         debug(std::string("Grant Achievement") + kNotSupported);
         return;
     }
-    auto id = mapped(achievementId, "AchievementId");
-    if (!id) return;
-    debug("AchievementId of:" + achievementId + " on google.");
-    if (!signedIn()) {
-        // A grant is no request of the player's: it waits for a sign-in
-        // without asking for one.
-        debug("Grant Achievement, but GooglePlay service not signed in; kept until the player signs in");
-        if (std::find(pendingAchievements_.begin(), pendingAchievements_.end(), *id) == pendingAchievements_.end())
-            pendingAchievements_.push_back(*id);
-        return;
-    }
-    client_->unlockAchievement(*id);
+    const auto id = googleId(achievementId);
+    debug("AchievementId of:" + achievementId + " which maps to:" + shown(id) + " on google.");
+    if (passedOn(id, achievementId, "AchievementId")) client_->unlockAchievement(*id);
 }
 
 }  // namespace qxgamewrapper::gameservices

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "qxgamewrapper/gameservices/GameServiceHost.h"
 #include "qxgamewrapper/gameservices/IGameServicesAPI.h"
@@ -19,10 +17,9 @@ class GameServicesManager;
 // leaderboard and achievement ids map to Google's through the setting;
 // the module hears whether a submitted score arrived.
 //
-// A failed sign-in leaves the provider usable: the next leaderboard,
-// score or achievements request signs in again. What is submitted or
-// granted while the player is signed out is kept (the best score per
-// leaderboard, each achievement once) and sent after the next sign-in.
+// A failed sign-in makes the provider unsupported for the run. While the
+// player is signed out a leaderboard request or a score starts a sign-in
+// and is dropped.
 class GooglePlayGameService : public IGameServicesAPI {
 public:
     struct Device {
@@ -53,22 +50,23 @@ public:
     static std::optional<std::string> googleId(const std::string& gameId);
 
 private:
-    void onSignedIn();
-    // Google's id, or none with one debug line naming what was asked.
-    std::optional<std::string> mapped(const std::string& gameId, const std::string& what);
+    // Google's id as the debug lines show it: "null" without a pair.
+    static std::string shown(const std::optional<std::string>& googleId);
+    // False, with one debug line naming what was asked, for a game id
+    // without a Google id: the client is not asked with an empty one.
+    static bool passedOn(const std::optional<std::string>& googleId, const std::string& gameId,
+                         const std::string& what);
     bool signedIn();
-    // True when a request of the player's can be served now; otherwise
-    // the not-supported line is written, or a sign-in starts.
-    bool readyForPlayer(const std::string& what);
+    // A leaderboard request can go to the client now: otherwise its
+    // not-supported line is written, or (signed out) the line, if any, and
+    // a sign-in.
+    bool readyToServe(const std::string& what, const std::string& signedOutLine);
 
     GameServiceHost host_;
     Device device_;
     std::shared_ptr<IGooglePlayGamesClient> client_;
     bool initialized_ = false;
     bool supported_ = false;
-    // Kept while signed out: by Google's leaderboard id, the best score.
-    std::map<std::string, double> pendingScores_;
-    std::vector<std::string> pendingAchievements_;
 };
 
 }  // namespace qxgamewrapper::gameservices

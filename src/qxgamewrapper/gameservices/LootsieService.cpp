@@ -71,8 +71,6 @@ void LootsieService::toggleTimer(bool val) {
         awardTimer_->reset();
         return;
     }
-    // Without its native side the provider has nothing to award: no timer.
-    if (!extension_.available()) return;
     awardTimer_->start();
 }
 

@@ -112,10 +112,9 @@ void SessionMService::receiveGameState(const std::string& gameState) {
         return;
     }
     debug("SessionM: No unclaimed achievements. Showing an ad instead.");
-    // An ordinary request: the interstitial manager's skip count, the game
-    // services' veto and its other checks all apply.
+    // Forced: SessionM's own veto does not hold back the advert it asks for.
     auto ads = host_.interstitialAdManager ? host_.interstitialAdManager() : nullptr;
-    if (ads) ads->showAd("main_menu", false);
+    if (ads) ads->showAd("main_menu", true);
 }
 
 void SessionMService::grantAchievement(const std::string& achievementId) {

@@ -111,58 +111,67 @@ INSTANTIATE_TEST_SUITE_P(
                      {}}),
     [](const testing::TestParamInfo<SignedInCase>& info) { return info.param.name; });
 
-TEST_F(GooglePlayTest, AnUnmappedIdWritesOneLineAndNeverGoogleIds) {
+TEST_F(GooglePlayTest, TheLinesNameTheMappedIdAndAnUnmappedIdIsNotPassedOn) {
     startSignedIn();
-    google->submitScore("ExtrasHighscore", 9);
-    EXPECT_TRUE(logged("leaderboardId of:ExtrasHighscore has no Google id in the settings; not passed on."));
     google->submitScore("ArcadeHighscore", 9);
     google->displayScoreboard("ArcadeHighscore");
     google->grantAchievement("level_end");
-    for (const char* id : {"CgkIarcade01", "CgkIach05"}) EXPECT_TRUE(neverLogged(id)) << id;
+    for (const char* line : {"Score of:9 leaderboardId of:ArcadeHighscore which maps to:CgkIarcade01 on google.",
+                             "Showing leaderboardId of:ArcadeHighscore which maps to:CgkIarcade01 on google.",
+                             "AchievementId of:level_end which maps to:CgkIach05 on google."})
+        EXPECT_TRUE(logged(line)) << line;
+    take();
+    google->submitScore("ExtrasHighscore", 9);
+    EXPECT_TRUE(logged("Score of:9 leaderboardId of:ExtrasHighscore which maps to:null on google."));
+    EXPECT_TRUE(logged("leaderboardId of:ExtrasHighscore has no Google id in the settings; not passed on."));
+    EXPECT_TRUE(journal.empty());
 }
 
-TEST_F(GooglePlayTest, ScoresWhileSignedOutAreKeptBestPerBoardAndSentAfterSignIn) {
+TEST_F(GooglePlayTest, AScoreWhileSignedOutIsDroppedAndStartsASignIn) {
     start();
     take();
     google->submitScore("ArcadeHighscore", 300);
-    google->submitScore("ArcadeHighscore", 900);
+    EXPECT_TRUE(logged("Submit Score, but GooglePlay service not signed in"));
+    EXPECT_EQ(take(), (Journal{"google.signIn()"}));
+    client->signInSucceeds();
+    EXPECT_TRUE(journal.empty()) << "nothing was kept for the sign-in";
     google->submitScore("ArcadeHighscore", 450);
-    google->submitScore("ArcadeHighscore_Orrick", 20);
-    EXPECT_EQ(take(), (Journal{"google.signIn()", "google.signIn()", "google.signIn()", "google.signIn()"}));
-    client->signInSucceeds();
-    EXPECT_EQ(take(), (Journal{"google.submitScore(CgkIarcade01,900)", "google.submitScore(CgkIorrick02,20)"}));
-    // Sent once: a later sign-in has nothing left to send.
-    client->signInSucceeds();
-    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(take(), (Journal{"google.submitScore(CgkIarcade01,450)"}));
 }
 
-TEST_F(GooglePlayTest, GrantsWhileSignedOutWaitWithoutAskingForASignIn) {
+TEST_F(GooglePlayTest, AGrantOrTheAchievementsScreenWhileSignedOutGoesToTheClientAtOnce) {
     start();
     take();
     google->grantAchievement("level_end");
-    google->grantAchievement("level_end");
-    EXPECT_TRUE(journal.empty());
+    google->displayAchievements();
+    EXPECT_EQ(take(), (Journal{"google.unlock(CgkIach05)", "google.showAchievements()"}));
     client->signInSucceeds();
-    EXPECT_EQ(take(), (Journal{"google.unlock(CgkIach05)"}));
+    EXPECT_TRUE(journal.empty()) << "nothing was kept for the sign-in";
 }
 
-TEST_F(GooglePlayTest, AFailedSignInLeavesTheProviderUsableAtTheNextRequest) {
+TEST_F(GooglePlayTest, AFailedSignInMakesTheProviderUnsupportedForTheRun) {
     start();
     client->signInFails();
     take();
     EXPECT_TRUE(logged("something went wrong signing into GooglePlay Services."));
-    EXPECT_TRUE(google->supported());
-    // Each request of the player's asks for a sign-in; nothing is shown yet.
-    google->displayAchievements();
-    google->displayScoreboard("ArcadeHighscore");
-    EXPECT_EQ(take(), (Journal{"google.signIn()", "google.signIn()"}));
-    google->submitScore("ArcadeHighscore", 70);
-    take();
-    client->signInSucceeds();
-    EXPECT_EQ(take(), (Journal{"google.submitScore(CgkIarcade01,70)"}));
+    EXPECT_FALSE(google->supported());
+    // Leaderboards and scores still ask for a sign-in; achievements are refused at once.
     google->displayAchievements();
     google->grantAchievement("level_end");
-    EXPECT_EQ(take(), (Journal{"google.showAchievements()", "google.unlock(CgkIach05)"}));
+    google->displayScoreboard("ArcadeHighscore");
+    google->submitScore("ArcadeHighscore", 70);
+    EXPECT_EQ(take(), (Journal{"google.signIn()", "google.signIn()"}));
+    EXPECT_TRUE(logged("DisplayAchievements, but GooglePlay service is not supported"));
+    EXPECT_TRUE(logged("Grant Achievement, but GooglePlay service is not supported"));
+    // A later sign-in does not make it usable again.
+    client->signInSucceeds();
+    EXPECT_FALSE(google->supported());
+    google->displayScoreboard("ArcadeHighscore");
+    google->submitScore("ArcadeHighscore", 70);
+    google->displayAchievements();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(logged("DisplayScoreboard, but GooglePlay service is not supported"));
+    EXPECT_TRUE(logged("Submit Score, but GooglePlay service is not supported"));
 }
 
 TEST_F(GooglePlayTest, TheModuleHearsWhetherASubmittedScoreArrived) {

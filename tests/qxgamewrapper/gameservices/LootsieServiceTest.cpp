@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ protected:
         return out;
     }
     using Awards = std::vector<std::string>;
+    size_t timerLines() const {
+        return std::count(debugLines.begin(), debugLines.end(), "Lootsie:: onTimer - award achievement");
+    }
 };
 
 }  // namespace
@@ -87,12 +91,17 @@ TEST_F(LootsieServiceTest, APauseHoldsTheTimerAndTheResumeWaitsAFullPeriod) {
     EXPECT_EQ(awards(), (Awards{"timer/"}));
 }
 
-TEST_F(LootsieServiceTest, WithoutItsNativeSideNoTimerRunsButTheButtonWorks) {
+TEST_F(LootsieServiceTest, WithoutItsNativeSideTheTimerAndTheButtonStillWork) {
     native.reset();
-    start("id,k");
-    EXPECT_FALSE(lootsie->timerRunning());
+    start("id,k;timer,60000");
+    EXPECT_TRUE(lootsie->timerRunning());
+    loop.advanceMs(60000);
+    EXPECT_EQ(timerLines(), 1u);
+    lootsie->toggleTimer(false);
+    loop.advanceMs(60000);
+    EXPECT_EQ(timerLines(), 1u);
     lootsie->toggleTimer(true);
-    EXPECT_FALSE(lootsie->timerRunning());
+    EXPECT_TRUE(lootsie->timerRunning());
     lootsie->receiveGameState("main_menu");
     ASSERT_TRUE(lootsie->storeButton().shown(stage.get()));
     click(lootsie->storeButton());

@@ -119,11 +119,13 @@ TEST_F(SessionMServiceTest, AThirdUnclaimedCloseStopsVetoAndScreensUntilTheStore
     EXPECT_EQ(take(), (fakes::Journal{"sessionM.logAction(level_end)", "sessionM.presentActivity(ACHIEVEMENT)"}));
 }
 
-TEST_F(SessionMServiceTest, MainMenuWithoutAWaitingAchievementAsksForAnOrdinaryAdvert) {
+TEST_F(SessionMServiceTest, MainMenuWithoutAWaitingAchievementAsksForAForcedAdvertDespiteItsVeto) {
     start();
+    client->badgeDue = true;
+    ASSERT_TRUE(manager.disableAds());
+    take();
     manager.receiveGameState("main_menu");
-    // The interstitial manager's own checks, the veto among them, decide.
-    EXPECT_EQ(take(), (fakes::Journal{"interstitials.showAd(main_menu,not forced)"}));
+    EXPECT_EQ(take(), (fakes::Journal{"interstitials.showAd(main_menu,forced)"}));
     EXPECT_TRUE(logged("SessionM: No unclaimed achievements. Showing an ad instead."));
     ASSERT_TRUE(sessionM->storeButton()->shown(stage.get()));
     EXPECT_EQ(sessionM->storeButton()->count(), "3");
