@@ -107,6 +107,7 @@ protected:
 };
 
 TEST_F(HyprMXTest, TheFirstAdvertisingIdStartsItOnceWithThatUserId) {
+    EXPECT_TRUE(debugInOrder({"Created Ad Provider:hyprmx"}));
     EXPECT_EQ(admob->log(), Lines{"requestAdvertisingId()"});
     EXPECT_EQ(journalCount("rewards.includeAdProvider()"), 0u) << "not before the identifier";
     advertisingId(Value("ad-id-1"));
@@ -141,7 +142,7 @@ TEST_F(HyprMXTest, ReadyOffersAreCheckedAgainAfterTheLongTimerAndErrorsAfterTheS
     EXPECT_EQ(tracked("recheckFromTimer-hyprmx"), 2u);
 }
 
-TEST_F(HyprMXTest, TheFirstTimerToFireStopsBothAndNoOffersStopsAfterABoundedNumberOfRechecks) {
+TEST_F(HyprMXTest, TheFirstTimerToFireStopsBothAndNoOffersAlwaysRecheckAfterTheShortTimer) {
     startReady();
     hyprmx->resume();  // the short timer runs beside the long one
     EXPECT_TRUE(hyprmx->retrying() && hyprmx->longRetrying());
@@ -149,12 +150,25 @@ TEST_F(HyprMXTest, TheFirstTimerToFireStopsBothAndNoOffersStopsAfterABoundedNumb
     EXPECT_FALSE(hyprmx->retrying() || hyprmx->longRetrying());
 
     extension->clearCalls();
-    for (int i = 0; i < HyprMX::MAX_RECHECKS + 5; ++i) {
-        status("noOffersAvailable");
-        loop.advanceMs(HyprMX::RETRY_MS);
+    constexpr size_t kNoOffers = 15;
+    for (size_t i = 0; i < kNoOffers; ++i) {
+        status(i % 2 ? "noOffersAvailable" : "error");
+        loop.advanceMs(HyprMX::RETRY_MS - 1);
+        EXPECT_EQ(calls().size(), i) << "not before the full period";
+        loop.advanceMs(1);
     }
-    EXPECT_EQ(calls().size(), static_cast<size_t>(HyprMX::MAX_RECHECKS));
-    EXPECT_FALSE(hyprmx->retrying());
+    EXPECT_EQ(calls().size(), kNoOffers);
+    EXPECT_EQ(calls().back(), "prepareFunctionKey()");
+}
+
+TEST_F(HyprMXTest, AResumeStartsTheShortTimerWhateverTheReadiness) {
+    startReady();
+    hyprmx->pause();
+    hyprmx->resume();
+    EXPECT_TRUE(hyprmx->retrying());
+    extension->clearCalls();
+    loop.advanceMs(HyprMX::RETRY_MS);
+    EXPECT_EQ(calls(), Lines{"prepareFunctionKey()"});
 }
 
 TEST_F(HyprMXTest, PauseStopsTheShortTimer) {
@@ -170,39 +184,47 @@ struct OutcomeCase {
     const char* invocation;
     const char* outcome;
     const char* event;
+    bool countsUnshown;  // also when no offer is on show
 };
 
 class HyprMXOutcomeTest : public HyprMXTest, public testing::WithParamInterface<OutcomeCase> {};
 
-TEST_P(HyprMXOutcomeTest, AnOutcomeOfTheShownOfferCountsOnceAndChecksAgain) {
+TEST_P(HyprMXOutcomeTest, AnOutcomeOfTheShownOfferCountsAndChecksAgain) {
     startReady();
     hyprmx->showRewardedVideo();
     EXPECT_EQ(calls().back(), "showFunctionKey()");
     invoke({Value(GetParam().invocation), Value("extra")});
-    invoke({Value(GetParam().invocation)});  // nothing is on show any more
     EXPECT_EQ(outcomes(), Lines{GetParam().outcome});
     EXPECT_EQ(tracked(GetParam().event), 1u);
     EXPECT_EQ(calls().back(), "prepareFunctionKey()");
     EXPECT_FALSE(ready());
+    // Nothing is on show any more: a refusal counts again, a completion does not.
+    invoke({Value(GetParam().invocation)});
+    EXPECT_EQ(outcomes().size(), GetParam().countsUnshown ? 2u : 1u);
+    EXPECT_EQ(tracked(GetParam().event), GetParam().countsUnshown ? 2u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, HyprMXOutcomeTest,
     testing::Values(
-        OutcomeCase{"Completed", "onOfferCompleted", "rewards.videoSuccess()", "rewardComplete-hyprmx"},
-        OutcomeCase{"Cancelled", "onOfferCancelled", "rewards.videoFail()", "rewardFail-hyprmx-onOfferCancelled"},
-        OutcomeCase{"OptedOut", "onUserOptedOut", "rewards.videoFail()", "rewardFail-hyprmx-onUserOptedOut"},
+        OutcomeCase{"Completed", "onOfferCompleted", "rewards.videoSuccess()", "rewardComplete-hyprmx", false},
+        OutcomeCase{"Cancelled", "onOfferCancelled", "rewards.videoFail()", "rewardFail-hyprmx-onOfferCancelled",
+                    true},
+        OutcomeCase{"OptedOut", "onUserOptedOut", "rewards.videoFail()", "rewardFail-hyprmx-onUserOptedOut", true},
         OutcomeCase{"NoContent", "onNoContentAvailable", "rewards.videoFail()",
-                    "rewardFail-hyprmx-onNoContentAvailable"}),
+                    "rewardFail-hyprmx-onNoContentAvailable", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HyprMXTest, InvocationsWithoutAShowOrWithoutArgumentsAreDropped) {
+TEST_F(HyprMXTest, WithoutAShowACompletionIsDroppedAndARefusalCounts) {
     startReady();
     invoke({Value("onOfferCompleted")});
-    invoke({Value("onOfferCancelled")});
     invoke({});
     EXPECT_TRUE(outcomes().empty());
     EXPECT_TRUE(ready());
+    invoke({Value("onOfferCancelled")});
+    EXPECT_EQ(outcomes(), Lines{"rewards.videoFail()"});
+    EXPECT_EQ(tracked("rewardFail-hyprmx-onOfferCancelled"), 1u);
+    EXPECT_FALSE(ready()) << "and readiness is asked again";
 }
 
 TEST_F(HyprMXTest, AShowWithoutAnOfferOnlyTracks) {
@@ -236,6 +258,7 @@ protected:
 };
 
 TEST_F(SupersonicTest, ItStartsRewardedVideoWithTheKeyAndTheDeviceUserId) {
+    EXPECT_TRUE(debugInOrder({"Created Ad Provider:supersonic"}));
     EXPECT_EQ(sdk->log(), (Lines{"initialize()", "initRewardedVideo(key-7,air.tests.rewards::dev-1)"}));
     EXPECT_EQ(journalCount("rewards.includeAdProvider()"), 1u);
     EXPECT_TRUE(nothingLogged({"key-7"}));

@@ -154,27 +154,47 @@ TEST_F(MediaBrixAdTest, AClosedViewWithoutConfirmationFailsAndAShowOfAnUnreadyZo
     EXPECT_EQ(sdk->log().at(sdk->log().size() - 1), "load(Android_Rescue,)");
 }
 
-TEST_F(MediaBrixAdTest, AnUnavailableRewardsZoneIsRetriedABoundedNumberOfTimes) {
+TEST_F(MediaBrixAdTest, AnUnavailableRewardsZoneIsRetriedEveryPeriodWithoutLimit) {
     start("mb-app");
-    for (int i = 0; i < MediaBrixAd::MAX_RETRIES + 2; ++i) {
+    constexpr int kUnavailable = 12;
+    for (int i = 0; i < kUnavailable; ++i) {
         notice(MB::AD_UNAVAILABLE, kRewards);
-        loop.advanceMs(MediaBrixAd::RETRY_MS);
+        loop.advanceMs(MediaBrixAd::RETRY_MS - 1);
+        EXPECT_EQ(loads().size(), 1u + i) << "not before the full period";
+        loop.advanceMs(1);
     }
-    EXPECT_EQ(loads().size(), 1u + MediaBrixAd::MAX_RETRIES);
-    EXPECT_FALSE(ad->retrying());
+    EXPECT_EQ(loads().size(), 1u + kUnavailable);
     const Lines events = trackedEvents();
-    EXPECT_EQ(std::count(events.begin(), events.end(), "Android_Rewards-Unavailable-mediabrix"),
-              MediaBrixAd::MAX_RETRIES + 2);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Android_Rewards-Unavailable-mediabrix"), kUnavailable);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "mediaBrixRecheckFromTimer"), kUnavailable);
 }
 
-TEST_F(MediaBrixAdTest, AReadyZoneEndsTheRetriesAndTheTimerThenLoadsNothing) {
+TEST_F(MediaBrixAdTest, AReadyNoticeLeavesTheTimerRunningAndItsFiringLoadsNothing) {
     start("mb-app");
     notice(MB::AD_UNAVAILABLE, kRewards);
     loop.advanceMs(MediaBrixAd::RETRY_MS - 1);
     notice(MB::AD_READY, kRewards);
-    loop.advanceMs(MediaBrixAd::RETRY_MS);
-    EXPECT_EQ(loads().size(), 1u);
+    EXPECT_TRUE(ad->retrying());
+    loop.advanceMs(1);
     EXPECT_FALSE(ad->retrying());
+    const Lines events = trackedEvents();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "mediaBrixRecheckFromTimer"), 1);
+    EXPECT_EQ(loads().size(), 1u) << "the zone is ready: nothing is loaded";
+}
+
+TEST_F(MediaBrixAdTest, EachActivationWhileTheZoneIsNotReadyStartsTheTimer) {
+    start("mb-app");
+    notice(MB::AD_UNAVAILABLE, kRewards);
+    for (int i = 0; i < 8; ++i) {
+        platform::runtime::Event deactivate(platform::runtime::events::kDeactivate);
+        platform::runtime::EventDispatcher::broadcast(deactivate);
+        EXPECT_FALSE(ad->retrying());
+        platform::runtime::Event activate(platform::runtime::events::kActivate);
+        platform::runtime::EventDispatcher::broadcast(activate);
+        EXPECT_TRUE(ad->retrying());
+        loop.advanceMs(MediaBrixAd::RETRY_MS);
+    }
+    EXPECT_EQ(loads().size(), 9u);
 }
 
 TEST_F(MediaBrixAdTest, TheLifeCyclePausesResumesAndRetriesOnActivation) {

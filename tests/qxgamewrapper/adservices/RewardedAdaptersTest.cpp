@@ -2,6 +2,7 @@
 // availability, the shows of both roles, and the outcomes its events report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include "ScriptedRewardNetworks.h"
 #include "qxgamewrapper/adservices/rewarded/AdColonyAd.h"
 #include "qxgamewrapper/adservices/rewarded/ApplovinAd.h"
+#include "qxgamewrapper/adservices/rewarded/MediaBrixAd.h"
+#include "qxgamewrapper/adservices/rewarded/TestRewardVideoAd.h"
 #include "qxgamewrapper/adservices/rewarded/VungleAd.h"
 
 namespace {
@@ -100,6 +103,40 @@ TEST_F(RewardedAdapterTest, EachAdapterStartsItsSdkAndRegistersWithItsManagers) 
     EXPECT_TRUE(nothingLogged(kSecrets));
 }
 
+struct CreatedCase {
+    const char* name;
+    std::function<void()> make;  // installs the network's SDK and creates its adapter
+    const char* line;
+};
+void PrintTo(const CreatedCase& c, std::ostream* os) { *os << c.name; }
+class RewardedAdapterCreated : public RewardedAdapterTest, public testing::WithParamInterface<CreatedCase> {};
+
+template <class Scripted, class Adapter>
+std::function<void()> made() {
+    return [] {
+        Scripted::template install<Scripted>();
+        AdNetworkBase::create<Adapter>();
+    };
+}
+
+TEST_P(RewardedAdapterCreated, WritesTheBaseLineWithItsNetworkNameOnce) {
+    settings(text("vun", "app-vun-1") + text("adc", "appID,app-adc-2;rewardZone,zone-adc-3") + text("lov") +
+             text("lsk", "lovin-key-4") + text("mbr", "mb-app") + text("trv"));
+    GetParam().make();
+    EXPECT_EQ(std::count(debugLines.begin(), debugLines.end(), std::string(GetParam().line)), 1);
+    EXPECT_EQ(std::count(debugLines.begin(), debugLines.end(), std::string("Created Ad Provider:")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, RewardedAdapterCreated,
+    testing::Values(CreatedCase{"Applovin", made<scripted::Applovin, ApplovinAd>(), "Created Ad Provider:applovin"},
+                    CreatedCase{"Vungle", made<scripted::Vungle, VungleAd>(), "Created Ad Provider:vungle"},
+                    CreatedCase{"AdColony", made<scripted::AdColony, AdColonyAd>(), "Created Ad Provider:adcolony"},
+                    CreatedCase{"MediaBrix", made<scripted::MediaBrix, MediaBrixAd>(), "Created Ad Provider:mediabrix"},
+                    CreatedCase{"TestNetwork", [] { AdNetworkBase::create<TestRewardVideoAd>(); },
+                                "Created Ad Provider:testRewardVideoAd"}),
+    [](const testing::TestParamInfo<CreatedCase>& info) { return std::string(info.param.name); });
+
 TEST_F(RewardedAdapterTest, WithoutItsSdkNoAdapterRegisters) {
     EXPECT_THROW(AdNetworkBase::create<ApplovinAd>(), std::runtime_error);
     EXPECT_THROW(AdNetworkBase::create<VungleAd>(), std::runtime_error);
@@ -139,18 +176,22 @@ INSTANTIATE_TEST_SUITE_P(
         LovinCase{"AcceptedRewardsAndPreloadsAgain", nullptr, watched("ACCEPTED", false),
                   {"showPreloaded(REWARDED_VIDEO)", "preload(REWARDED_VIDEO)"}, {"rewards.videoSuccess()"},
                   {"AppLovin adLoadEvent with adType:REWARDED_VIDEO", "AppLovin was succesful"}},
-        LovinCase{"DeclinedFailsAndStillPreloads", nullptr, watched("DECLINED_TO_VIEW", false),
-                  {"showPreloaded(REWARDED_VIDEO)", "preload(REWARDED_VIDEO)"}, {"rewards.videoFail()"},
-                  {"AppLovin Ad Failed, user declined"}},
-        LovinCase{"OverQuotaFails", nullptr, watched("QUOTA_EXCEEDED", false),
-                  {"showPreloaded(REWARDED_VIDEO)", "preload(REWARDED_VIDEO)"}, {"rewards.videoFail()"},
-                  {"AppLovin Ad Failed, over quota"}},
-        LovinCase{"RejectedFails", nullptr, watched("REJECTED", false),
-                  {"showPreloaded(REWARDED_VIDEO)", "preload(REWARDED_VIDEO)"}, {"rewards.videoFail()"},
+        LovinCase{"DeclinedFailsAndLoadsNoMore", nullptr, watched("DECLINED_TO_VIEW", false),
+                  {"showPreloaded(REWARDED_VIDEO)"}, {"rewards.videoFail()"}, {"AppLovin Ad Failed, user declined"}},
+        LovinCase{"OverQuotaFailsAndLoadsNoMore", nullptr, watched("QUOTA_EXCEEDED", false),
+                  {"showPreloaded(REWARDED_VIDEO)"}, {"rewards.videoFail()"}, {"AppLovin Ad Failed, over quota"}},
+        LovinCase{"RejectedFailsAndLoadsNoMore", nullptr, watched("REJECTED", false),
+                  {"showPreloaded(REWARDED_VIDEO)"}, {"rewards.videoFail()"},
                   {"AppLovin Ad Failed, reward rejected by server"}},
-        LovinCase{"AnotherDescriptionFailsWithItsCode", nullptr, watched("NETWORK_TIMEOUT", false),
-                  {"showPreloaded(REWARDED_VIDEO)", "preload(REWARDED_VIDEO)"}, {"rewards.videoFail()"},
-                  {"AppLovin Ad Failed, with error:-7"}},
+        LovinCase{"AnotherDescriptionFailsWithItsCodeAndLoadsNoMore", nullptr, watched("NETWORK_TIMEOUT", false),
+                  {"showPreloaded(REWARDED_VIDEO)"}, {"rewards.videoFail()"}, {"AppLovin Ad Failed, with error:-7"}},
+        LovinCase{"AfterARefusalALoadTheNetworkReportsMakesAVideoAvailable", nullptr,
+                  [](AdNetworkBase& a, scripted::Applovin& s) {
+                      watched("DECLINED_TO_VIEW", false)(a, s);
+                      loaded(s, "REWARDED_VIDEO");
+                      EXPECT_TRUE(ask(a));
+                  },
+                  {"showPreloaded(REWARDED_VIDEO)"}, {"rewards.videoFail()"}},
         LovinCase{"ALoadedInterstitialMakesNoVideoAvailable", nullptr,
                   [](AdNetworkBase& a, scripted::Applovin& s) {
                       a.showAd("gameStart");

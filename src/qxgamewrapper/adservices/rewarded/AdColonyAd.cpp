@@ -13,6 +13,7 @@ void AdColonyAd::setUp() {
     appId_ = ALSettings::getSubSetting("adc", "appID").value_or("");
     zone_ = ALSettings::getSubSetting("adc", "rewardZone").value_or("");
     networkName = NAME;
+    baseCreated();
     if (sdk_->isSupported()) {
         listen(*sdk_, AdColonySdk::STATUS, [this](const Value& data) { handleAdColonyEvent(data.get("code").toText()); });
         sdk_->configure("1.0", appId_, zone_);

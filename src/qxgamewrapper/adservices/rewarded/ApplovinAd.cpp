@@ -8,6 +8,7 @@ using sdk::ApplovinSdk;
 void ApplovinAd::setUp() {
     debug("Creating Applovin Ad");
     networkName = NAME;
+    baseCreated();
     sdk_ = requireSdk<ApplovinSdk>("AppLovin");
     sdk_->setSdkKey(setting(KEY_SETTING));
     sdk_->setVerboseLogging(true);
@@ -46,15 +47,16 @@ void ApplovinAd::appLovinRewardEvent(const Value& data) {
     const std::string description = data.get("description").toText();
     if (description == "ACCEPTED") {
         rewardSuccess();
-    } else {
-        if (description == "QUOTA_EXCEEDED") debug("AppLovin Ad Failed, over quota");
-        else if (description == "REJECTED") debug("AppLovin Ad Failed, reward rejected by server");
-        else if (description == "DECLINED_TO_VIEW") debug("AppLovin Ad Failed, user declined");
-        else debug("AppLovin Ad Failed, with error:" + data.get("errorCode").toText());
-        rewardFail();
+        // Only an accepted reward loads the next video; after a refusal the
+        // network offers none again until it reports a loaded one.
+        preloadRewardedVideo();
+        return;
     }
-    // Whatever the outcome, the next question needs a video of its own.
-    preloadRewardedVideo();
+    if (description == "QUOTA_EXCEEDED") debug("AppLovin Ad Failed, over quota");
+    else if (description == "REJECTED") debug("AppLovin Ad Failed, reward rejected by server");
+    else if (description == "DECLINED_TO_VIEW") debug("AppLovin Ad Failed, user declined");
+    else debug("AppLovin Ad Failed, with error:" + data.get("errorCode").toText());
+    rewardFail();
 }
 
 bool ApplovinAd::isRewardedVideoAvailable(const std::string&, const std::string&, const std::string&,

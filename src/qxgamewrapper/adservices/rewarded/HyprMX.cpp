@@ -25,6 +25,7 @@ void HyprMX::setUp() {
     distributorId = ALSettings::getSubSetting("hyp", "distributorId").value_or("");
     propertyId = ALSettings::getSubSetting("hyp", "propertyId").value_or("");
     networkName = NAME;
+    baseCreated();
     advertisingId_ =
         std::make_unique<AdvertisingIdStart>(NAME, shared_from_this(), guard([this](const std::string& id) { start(id); }));
 }
@@ -36,7 +37,6 @@ void HyprMX::start(const std::string& userId) {
         debug("onOffersAvailable-" + networkName);
         track("onOffersAvailable-" + networkName);
         rewardReady = true;
-        failedChecks_ = 0;
         longRetryTimer->start();
     });
     for (const char* event : {E::EVENT_NO_OFFERS_AVAILABLE, E::EVENT_ERROR}) {
@@ -45,8 +45,7 @@ void HyprMX::start(const std::string& userId) {
             debug(name + networkName);
             track(name + networkName);
             rewardReady = false;
-            ++failedChecks_;
-            startRetry();
+            retryTimer->start();
         });
     }
     listen(*hyprmxExtension, E::EVENT_OFFER_COMPLETED, [this](const Value&) { outcome(E::EVENT_OFFER_COMPLETED, true); });
@@ -71,15 +70,6 @@ void HyprMX::checkReady() {
     hyprmxExtension->prepare();
 }
 
-void HyprMX::startRetry() {
-    // A network that keeps having nothing is not asked for ever.
-    if (failedChecks_ > MAX_RECHECKS) {
-        debug("HyprMX: no more rechecks");
-        return;
-    }
-    retryTimer->start();
-}
-
 void HyprMX::onTimer() {
     retryTimer->stop();
     longRetryTimer->stop();
@@ -89,8 +79,9 @@ void HyprMX::onTimer() {
 }
 
 void HyprMX::outcome(const std::string& event, bool success) {
-    // Anyone can invoke the application: only the outcome of our own show counts.
-    if (!showing_) {
+    // Anyone can invoke the application: a reward is granted only for our
+    // own show.
+    if (success && !showing_) {
         platform::runtime::Trace::write("HyprMX: " + event + " ignored: no offer is on show");
         return;
     }
@@ -130,7 +121,7 @@ void HyprMX::pause() {
 }
 
 void HyprMX::resume() {
-    if (retryTimer) startRetry();
+    if (retryTimer) retryTimer->start();
 }
 
 bool HyprMX::retrying() const { return retryTimer && retryTimer->running(); }

@@ -16,15 +16,14 @@ namespace qxgamewrapper::adservices::rewarded {
 // The HyprMX network ("hyp": "distributorId,...;propertyId,..."), reached
 // through the partner's extension and started once the advertising
 // identifier is known. Readiness is asked again after every outcome,
-// 600,000 ms after an offer became ready and 120,000 ms after none came
-// (a bounded number of times in a row). An outcome counts only while a show
-// is outstanding.
+// 600,000 ms after an offer became ready and 120,000 ms after none came.
+// A refused offer counts whenever it arrives; a completed one only while a
+// show is outstanding, since any sender can invoke the application.
 class HyprMX : public AdNetworkBase {
 public:
     static constexpr const char* NAME = "hyprmx";
     static constexpr double RETRY_MS = 120000;
     static constexpr double LONG_RETRY_MS = 600000;
-    static constexpr int MAX_RECHECKS = 10;
 
     HyprMX();
     ~HyprMX() override;
@@ -49,7 +48,6 @@ private:
     void checkReady();
     void onTimer();
     void outcome(const std::string& event, bool success);
-    void startRetry();
 
     std::unique_ptr<HyprMXExtension> hyprmxExtension;
     std::unique_ptr<AdvertisingIdStart> advertisingId_;
@@ -57,7 +55,6 @@ private:
     bool rewardReady = false;
     // A show was asked of the network and its outcome has not come.
     bool showing_ = false;
-    int failedChecks_ = 0;
     std::unique_ptr<platform::runtime::Timer> retryTimer, longRetryTimer;
 };
 

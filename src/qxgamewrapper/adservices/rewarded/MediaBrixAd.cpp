@@ -25,6 +25,7 @@ void MediaBrixAd::setUp() {
 
 void MediaBrixAd::init() {
     networkName = NAME;
+    baseCreated();
     const std::string setting = this->setting("mbr");
     if (auto id = ALSettings::getSubSetting("mbr", "appID")) {
         appID = *id;
@@ -150,8 +151,6 @@ void MediaBrixAd::onAdReady(const std::string& zone) {
         track("viewAdReady-" + networkName);
     } else if (zone == REWARDS_ZONE) {
         isReadyRewards = true;
-        retries_ = 0;
-        retryTimer->reset();
         track("rewardVideoReady-" + networkName);
     }
 }
@@ -200,12 +199,8 @@ void MediaBrixAd::onAdUnavailable(const std::string& zone) {
 bool MediaBrixAd::retrying() const { return retryTimer->running(); }
 
 void MediaBrixAd::startRetry() {
-    // A running timer keeps its time; a run of fruitless retries ends.
+    // A running timer keeps its time.
     if (retryTimer->running()) return;
-    if (retries_ >= MAX_RETRIES) {
-        log("no more retries of the Rewards zone");
-        return;
-    }
     retryTimer->start();
 }
 
@@ -213,7 +208,6 @@ void MediaBrixAd::onRetry() {
     track("mediaBrixRecheckFromTimer");
     retryTimer->reset();
     if (isReadyRewards) return;
-    ++retries_;
     loadRewards();
 }
 

@@ -27,7 +27,6 @@ public:
     static constexpr const char* RESCUE_ZONE = "Android_Rescue";
     static constexpr const char* BASE_URL = "https://mobile.mediabrix.com/manifest/";
     static constexpr double RETRY_MS = 120000;
-    static constexpr int MAX_RETRIES = 5;
 
     MediaBrixAd();
     ~MediaBrixAd() override;
@@ -79,7 +78,6 @@ private:
     std::string supportMode = "rewards";
     std::string currentMode;
     sdk::MediaBrixSdk::Vars mbVars, mbRescueVars;
-    int retries_ = 0;
     int declineCount = 0;
     std::function<double()> draw_;
 };

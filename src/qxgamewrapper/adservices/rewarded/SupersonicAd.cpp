@@ -8,6 +8,7 @@ using sdk::SupersonicSdk;
 
 void SupersonicAd::setUp() {
     networkName = NAME;
+    baseCreated();
     sdk_ = requireSdk<SupersonicSdk>("Supersonic");
     sdk_->initialize();
     applicationKey = ALSettings::getSubSetting("ssa", "applicationKey").value_or("");

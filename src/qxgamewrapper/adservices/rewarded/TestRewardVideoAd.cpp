@@ -7,6 +7,7 @@ namespace qxgamewrapper::adservices::rewarded {
 
 void TestRewardVideoAd::setUp() {
     networkName = NAME;
+    baseCreated();
     debug("Created Test Reward Video Ad");
     registerRewarded();
     supportsRewardedVideo = true;

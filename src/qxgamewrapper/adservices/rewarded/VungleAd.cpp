@@ -6,6 +6,7 @@ using sdk::VungleSdk;
 
 void VungleAd::setUp() {
     networkName = NAME;
+    baseCreated();
     sdk_ = requireSdk<VungleSdk>("Vungle");
     if (sdk_->isSupported()) {
         const std::string appId = setting("vun");
