@@ -122,25 +122,24 @@ TEST_F(AdNetworkSetupTest, InThePartnerModeAdaptersAreMadeButGetNothing) {
     EXPECT_EQ(heyzap->log(), Lines{"start(k,0)"});
 }
 
-TEST_F(AdNetworkSetupTest, HualeTakesTheBackKeyOnlyWhileItsOwnScreenShows) {
+TEST_F(AdNetworkSetupTest, HualeTakesEveryBackKeyFromTheHostAndTheModule) {
     auto huale = scripted::Huale::install<scripted::Huale>();
-    huale->answerNext("isShowing", {true});
     huale->fail("showMoreGames", "no more-games screen today");
     start(text("dso", "skip") + text("dbg", "true") + text("hua", ""));
     advanceMs(1000);
     ASSERT_TRUE(QXGameWrapper::appController);
 
-    EXPECT_TRUE(backKey()) << "the network's screen is up: its exit handling runs";
+    EXPECT_TRUE(backKey());
     EXPECT_EQ(huale->count("quit"), 1u);
 
     // The network's more-games screen fails: the host's page shows, and the
-    // back key closes it.
+    // back key still goes to the network's exit handling, not to the page.
     QXGameWrapper::appController->showMoreGames();
     EXPECT_TRUE(debugHas("Hua not active.  Showing regular more games."));
     ASSERT_TRUE(QXGameWrapper::appController->showingMoreGames());
     EXPECT_TRUE(backKey());
-    EXPECT_FALSE(QXGameWrapper::appController->showingMoreGames());
-    EXPECT_EQ(huale->count("quit"), 1u);
+    EXPECT_TRUE(QXGameWrapper::appController->showingMoreGames());
+    EXPECT_EQ(huale->count("quit"), 2u);
 }
 
 TEST_F(AdNetworkSetupTest, HualesOwnMoreGamesScreenReplacesTheHostsPage) {

@@ -59,7 +59,6 @@ struct AdBuddiz : ScriptedSdk<sdk::AdBuddizSdk> {
 struct Huale : ScriptedSdk<sdk::HualeSdk> {
     void showAd(int mode, int position) override { call("showAd", {mode, position}); }
     void showMoreGames() override { call("showMoreGames"); }
-    bool isShowing() override { return call("isShowing").toBool(); }
     void quit() override { call("quit"); }
 };
 

@@ -15,15 +15,15 @@ void HualeAd::setUp() {
     networkName = "huale";
     sdk_ = requireSdk<HualeSdk>("Huale");
     debug("Huale Ad System Created");
-    // Installed before the host's own back-key handling, so it runs first;
-    // it takes the key only from a screen of the network's own, so the
-    // host's more-games page and the module still get it otherwise.
+    // Installed before the host's own back-key handling, so it runs first:
+    // the back key always goes to the network's exit handling, never to the
+    // host's more-games page or the module.
     if (auto* app = platform::runtime::Application::instance()) {
         std::weak_ptr<HualeSdk> network = sdk_;
         backKey_ = platform::runtime::EventListener([network](Event& e) {
             auto* key = dynamic_cast<KeyboardEvent*>(&e);
             auto sdk = network.lock();
-            if (!key || key->keyCode != AppController::BACK_KEY || !sdk || !sdk->isShowing()) return;
+            if (!key || key->keyCode != AppController::BACK_KEY || !sdk) return;
             e.preventDefault();
             e.stopImmediatePropagation();
             sdk->quit();

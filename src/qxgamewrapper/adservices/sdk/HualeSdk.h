@@ -12,8 +12,6 @@ public:
     static constexpr int LEVEL_PASSED_POSITION = 102;
     virtual void showAd(int mode, int position) = 0;
     virtual void showMoreGames() = 0;
-    // True while one of the network's own screens is up.
-    virtual bool isShowing() = 0;
     // The network's exit handling.
     virtual void quit() = 0;
 };
