@@ -1,5 +1,7 @@
 #include "qxgamewrapper/adservices/RewardAdManager.h"
 
+#include <vector>
+
 #include "apis/APICall.h"
 #include "apis/QXGameDataAPI.h"
 #include "platform/runtime/Event.h"
@@ -107,13 +109,10 @@ void RewardAdManager::readReply(const std::string& text) {
         rewardedAdPriorityList = fallbackOrder();
         return;
     }
-    if (!reply.isArray()) {
-        // An empty order would switch rewarded video off for the whole run.
-        debug("RewardAdManager: the rewarded ad order is no list; keeping the current order");
-        return;
-    }
+    // A reply that is no list leaves the new order empty: no network is
+    // chosen for the rest of the run.
     std::vector<std::string> order;
-    for (size_t i = 0; i < reply.size(); ++i) {
+    for (size_t i = 0; reply.isArray() && i < reply.size(); ++i) {
         order.push_back(reply.at(i).toText());
         debug("Rewarded Ad Network jsonReady: added " + order.back());
     }
@@ -393,12 +392,24 @@ void RewardAdManager::showResult(Overlay& overlay) {
     if (overlay.onStage() || !stage) return;
     stopInput();
     stage->addChild(overlay.view);
+    startCloseTimer();
+}
+
+void RewardAdManager::startCloseTimer() {
     debug("RewardAdManager: Starting Close Timer");
-    // Each showing's timer closes only its own overlay.
-    restart(overlay.closeTimer, CLOSE_DELAY_MS, [this, &overlay] {
-        debug("RewardAdManager: Closing Overlays from Timer");
-        close(overlay);
-    });
+    // Timers that have fired are dropped here, never from their own handler.
+    std::erase_if(closeTimers_, [](const std::unique_ptr<Timer>& t) { return !t->running(); });
+    auto timer = std::make_unique<Timer>(CLOSE_DELAY_MS, 1);
+    std::weak_ptr<bool> alive = alive_;
+    timer->addEventListener(platform::runtime::events::kTimerComplete, EventListener([this, alive](Event&) {
+                                if (alive.expired()) return;
+                                debug("RewardAdManager: Closing Overlays from Timer");
+                                closeConfirmation();
+                                closeFailure();
+                                resumeInput();
+                            }));
+    timer->start();
+    closeTimers_.push_back(std::move(timer));
 }
 
 void RewardAdManager::restart(std::unique_ptr<Timer>& timer, double delayMs, std::function<void()> fire) {
@@ -421,8 +432,6 @@ void RewardAdManager::closeConfirmation() { close(success_); }
 void RewardAdManager::closeFailure() { close(failure_); }
 
 void RewardAdManager::close(Overlay& overlay) {
-    // A timer belongs to one showing; it never closes a later one early.
-    if (overlay.closeTimer) overlay.closeTimer->stop();
     if (!overlay.onStage()) return;
     overlay.view->parent()->removeChild(overlay.view);
     resumeInput();

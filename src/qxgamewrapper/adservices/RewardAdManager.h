@@ -102,7 +102,6 @@ public:
 private:
     struct Overlay {
         std::shared_ptr<platform::runtime::DisplayObject> view;
-        std::unique_ptr<platform::runtime::Timer> closeTimer;
         bool onStage() const;
     };
 
@@ -120,6 +119,7 @@ private:
     bool lateOutcome();
     void showResult(Overlay& overlay);
     void close(Overlay& overlay);
+    void startCloseTimer();
     void restart(std::unique_ptr<platform::runtime::Timer>& timer, double delayMs, std::function<void()> fire);
     void removeOptIn();
     void stopInput();
@@ -138,6 +138,8 @@ private:
     Overlay optIn_, success_, failure_;
     std::shared_ptr<platform::runtime::TextField> titleField_, offerField_, confirmationField_;
     std::vector<std::unique_ptr<ui::StageButtonAdapter>> buttons_;
+    // One per showing of a result overlay; none is ever stopped.
+    std::vector<std::unique_ptr<platform::runtime::Timer>> closeTimers_;
     // Runs while a started video has reported no outcome.
     std::unique_ptr<platform::runtime::Timer> outcomeTimer_;
     std::weak_ptr<AdNetworkBase> playing_;

@@ -123,6 +123,15 @@ TEST_F(RewardAdManagerTest, TheOrderIsAskedOnceAndItsListMakesOtherNetworksEligi
     EXPECT_EQ(manager->currentNetwork()->networkName, "vungle");
 }
 
+TEST_F(RewardAdManagerTest, AReplyThatIsNoListLeavesNoNetworkForTheRun) {
+    start(R"({"order":["adcolony"]})");
+    join("adcolony");
+    EXPECT_FALSE(ask());
+    EXPECT_TRUE(debugHas("RewardAdManager:: no ad providers found"));
+    manager->requestRewardedVideo();
+    EXPECT_EQ(flow, (Lines{"rewardVideoFail"}));
+}
+
 TEST_F(RewardAdManagerTest, ATransportErrorKeepsTheStartingOrder) {
     PublisherSites::setWebRoot(testsupport::LoopbackServer::refusedUrl(""));
     manager = std::make_shared<RewardAdManager>(host());
@@ -151,8 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"List", R"(["hyprmx","testRewardVideoAd"])", {"hyprmx", "testRewardVideoAd"}},
         ReplyCase{"EmptyList", "[]", {}},
         ReplyCase{"NumbersAsText", "[1,\"adcolony\"]", {"1", "adcolony"}},
-        ReplyCase{"ObjectKeepsStartList", R"({"order":["hyprmx"]})", RewardAdManager::startingOrder()},
-        ReplyCase{"TextKeepsStartList", R"("hyprmx")", RewardAdManager::startingOrder()},
+        ReplyCase{"ObjectEmptiesTheOrder", R"({"order":["hyprmx"]})", {}},
+        ReplyCase{"TextEmptiesTheOrder", R"("hyprmx")", {}},
+        ReplyCase{"NumberEmptiesTheOrder", "7", {}},
         ReplyCase{"UnparseableTakesFiveNames", "<html>", RewardAdManager::fallbackOrder()}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -282,17 +292,35 @@ TEST_F(RewardAdManagerTest, AFailureShowsTheFailureOverlayUntilItsButton) {
     EXPECT_EQ(flow, (Lines{"input off", "rewardVideoFail", "input off", "input on"}));
 }
 
-TEST_F(RewardAdManagerTest, AClosedOverlaysTimerNeverClosesALaterShowingEarly) {
+TEST_F(RewardAdManagerTest, EveryShowingsTimerRunsOnAndClosesWhatStandsThen) {
     start();
     manager->videoSuccess();
     loop->advanceMs(2000);
     click(manager->successOverlay(), "btn_closeConfirmation");
     loop->advanceMs(3000);
     manager->videoSuccess();
+    loop->advanceMs(4999);
+    EXPECT_TRUE(onStage(manager->successOverlay()));
+    flow.clear();
+    loop->advanceMs(1);
+    EXPECT_FALSE(onStage(manager->successOverlay())) << "the first showing's timer closes the second at second 10";
+    // The close turns input on, and the timer once more after both closes.
+    EXPECT_EQ(flow, (Lines{"input on", "input on"}));
     loop->advanceMs(5000);
-    EXPECT_TRUE(onStage(manager->successOverlay())) << "at second 10 the first timer is long stopped";
-    loop->advanceMs(5000);
+    EXPECT_EQ(flow, (Lines{"input on", "input on", "input on"}))
+        << "the second timer fires too, with nothing left to close";
+}
+
+TEST_F(RewardAdManagerTest, ATimerClosesBothResultOverlays) {
+    start();
+    manager->videoSuccess();
+    loop->advanceMs(4000);
+    manager->videoFail();
+    ASSERT_TRUE(onStage(manager->successOverlay()));
+    ASSERT_TRUE(onStage(manager->failureOverlay()));
+    loop->advanceMs(6000);
     EXPECT_FALSE(onStage(manager->successOverlay()));
+    EXPECT_FALSE(onStage(manager->failureOverlay()));
     EXPECT_EQ(flow.back(), "input on");
 }
 
@@ -319,7 +347,8 @@ TEST_F(RewardAdManagerTest, ANetworksAnswerAfterTheTimeLimitIsDroppedUntilTheNex
     manager->userOptIn();
     loop->advanceMs(RewardAdManager::OUTCOME_TIMEOUT_MS);
     loop->advanceMs(RewardAdManager::CLOSE_DELAY_MS);
-    const Lines timedOut{"input off", "rewardVideoFail", "input off", "input on"};
+    // The timer closes the failure overlay (input on), then turns input on itself.
+    const Lines timedOut{"input off", "rewardVideoFail", "input off", "input on", "input on"};
     ASSERT_EQ(flow, timedOut);
     manager->videoSuccess();
     manager->videoFail();
@@ -342,7 +371,7 @@ TEST_F(RewardAdManagerTest, AnOutcomeInTimeStopsTheTimeLimit) {
     manager->userOptIn();
     manager->videoSuccess();
     loop->advanceMs(RewardAdManager::OUTCOME_TIMEOUT_MS);
-    EXPECT_EQ(flow, (Lines{"input off", "rewardVideoComplete", "input off", "input on"}));
+    EXPECT_EQ(flow, (Lines{"input off", "rewardVideoComplete", "input off", "input on", "input on"}));
 }
 
 // --- the module's own opt-in and the network's ---
