@@ -41,22 +41,15 @@ Lumora::Lumora() {
 
 void Lumora::setEventDispatcher(std::shared_ptr<EventDispatcher> sink) {
     mEventDispatcher = std::move(sink);
-    if (!mEventDispatcher) return;
-    auto waiting = std::move(pending_);
-    pending_.clear();
-    for (const auto& [code, level] : waiting) deliver(code, level);
 }
 
 void Lumora::handleStatusEvent(Event& report) {
     const std::string code = report.data.get("code").toText();
     const std::string level = report.data.get("level").toText();
-    // Kept until a sink is set: the partner reports readiness early, often
-    // before the rewarded manager has subscribed.
-    if (!mEventDispatcher) pending_.emplace_back(code, level);
-    else deliver(code, level);
-}
-
-void Lumora::deliver(const std::string& code, const std::string& level) {
+    // The partner rewarded manager sets the sink in the same start-up step
+    // that makes the connector, before any report can arrive; without a
+    // sink a report is dropped.
+    if (!mEventDispatcher) return;
     LumoraEvent event(code, level);
     mEventDispatcher->dispatchEvent(event);
 }

@@ -31,8 +31,7 @@ public:
     // Only getInstance creates the connector: a second one throws.
     Lumora();
 
-    // Replaces the sink; reports that came while there was none are
-    // delivered to it now, in the order they came.
+    // Replaces the sink; reports that came while there was none are lost.
     void setEventDispatcher(std::shared_ptr<platform::runtime::EventDispatcher> sink);
     void handleStatusEvent(platform::runtime::Event& report);
 
@@ -95,14 +94,11 @@ private:
     using Value = platform::runtime::Value;
     std::shared_ptr<platform::runtime::ExtensionContext> mLumoraExtensionContext;
     std::shared_ptr<platform::runtime::EventDispatcher> mEventDispatcher;
-    // Reports (code, level) that came before the sink was set.
-    std::vector<std::pair<std::string, std::string>> pending_;
     platform::runtime::EventListener statusListener_;
 
     void send(const char* name, const std::vector<Value>& args = {});
     Text textCall(const char* name, const std::vector<Value>& args);
     bool flagCall(const char* name, const std::vector<Value>& args = {});
-    void deliver(const std::string& code, const std::string& level);
 };
 
 }  // namespace ovk::airconnector

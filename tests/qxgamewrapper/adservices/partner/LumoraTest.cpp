@@ -188,19 +188,20 @@ TEST_F(LumoraTest, StatusReportsReachTheSinkAsLumoraEvents) {
     EXPECT_FALSE(lumora->hasEventListener("onSomethingNew"));  // nothing is sent on the connector itself
 }
 
-TEST_F(LumoraTest, ReportsBeforeTheSinkIsSetAreDeliveredWhenItIs) {
+TEST_F(LumoraTest, ReportsBeforeTheSinkIsSetAreLost) {
     auto lumora = connector();
     partner->sendStatus("onSuccessRewardedAdReady", "status");
     partner->sendStatus("onHelperRewardedAdUnavailable", "status");
     std::vector<std::string> seen, later;
     lumora->setEventDispatcher(recordingSink(seen, {"onSuccessRewardedAdReady", "onHelperRewardedAdUnavailable"}));
-    EXPECT_EQ(seen, (std::vector<std::string>{"onSuccessRewardedAdReady:status",
-                                              "onHelperRewardedAdUnavailable:status"}));
-    // Delivered once: a replacing sink gets only what comes after it.
+    EXPECT_TRUE(seen.empty());
+    partner->sendStatus("onHelperRewardedAdUnavailable", "status");
+    EXPECT_EQ(seen, (std::vector<std::string>{"onHelperRewardedAdUnavailable:status"}));
+    // A replacing sink gets only what comes after it.
     lumora->setEventDispatcher(recordingSink(later, {"onSuccessRewardedAdReady"}));
     partner->sendStatus("onSuccessRewardedAdReady", "status");
     EXPECT_EQ(later, (std::vector<std::string>{"onSuccessRewardedAdReady:status"}));
-    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 }  // namespace

@@ -114,12 +114,13 @@ TEST_F(PartnerManagersTest, AvailabilityFollowsThePartnersReadinessReports) {
     EXPECT_EQ(trackedEvents()[0], "isRewardedVideoAvailable-achievement");
 }
 
-TEST_F(PartnerManagersTest, ReportsBeforeTheManagersExistStillCount) {
-    // The library reports readiness as soon as it starts.
+TEST_F(PartnerManagersTest, AReportBeforeTheRewardedManagerSetsTheSinkIsLost) {
     settings(text("ovk", "x"));
     auto early = std::make_shared<qxgamewrapper::adservices::partner::InterstitialAdManagerLumora>(nullptr);
     partner->sendStatus("onSuccessRewardedAdReady");
     rewards = std::make_shared<RewardAdManagerLumora>(early, nullptr);
+    EXPECT_FALSE(rewards->isRewardedVideoAvailable("achievement", "t", "", ""));
+    partner->sendStatus("onSuccessRewardedAdReady");
     EXPECT_TRUE(rewards->isRewardedVideoAvailable("achievement", "t", "", ""));
 }
 
