@@ -203,6 +203,20 @@ TEST_F(InGameAdTest, ABoxHiddenBeforeItsListArrivesStaysHiddenUntilShown) {
     EXPECT_EQ(stats.size(), 1u);
 }
 
+TEST_F(InGameAdTest, ShowingAndHidingAreWrittenToTheBoxsLog) {
+    threeAdverts();
+    load();
+    ASSERT_TRUE(listSettled());
+    ASSERT_TRUE(onStageAtOne());
+    EXPECT_EQ(count("showingAd"), 1u);
+    box->hideAd();
+    box->showAd();
+    EXPECT_EQ(count("hidingAd"), 1u);
+    EXPECT_EQ(count("showingAd"), 2u);
+    for (const char* line : {"showingAd", "hidingAd"})
+        EXPECT_EQ(std::count(debugLines.begin(), debugLines.end(), std::string(line)), 0) << line;
+}
+
 TEST_F(InGameAdTest, AfterShutdownNothingShowsAndLateRepliesChangeNothing) {
     threeAdverts();
     load();

@@ -116,7 +116,7 @@ void InGameAd::onListFailed(const std::string& text) {
 void InGameAd::showAd() {
     _visible = true;
     if (!adContainer_ || !stage_) return;
-    HostDebug::textDebug("showingAd");
+    write("showingAd", false);
     // Directly above the module (the stage's bottom child), under the host's own display.
     if (adContainer_->parent()) adContainer_->parent()->removeChild(adContainer_);
     stage_->addChildAt(adContainer_, std::min(1, stage_->numChildren()));
@@ -129,7 +129,7 @@ void InGameAd::showAd() {
 void InGameAd::hideAd() {
     _visible = false;
     if (!adContainer_) return;
-    HostDebug::textDebug("hidingAd");
+    write("hidingAd", false);
     if (adContainer_->parent()) adContainer_->parent()->removeChild(adContainer_);
 }
 
