@@ -372,6 +372,8 @@ void QXGameWrapper::startGameServices() {
 void QXGameWrapper::startPollServices() {
     if (!ALSettings::isPresent("not")) return;
     textDebug("Notifications enabled:");
+    // Every item, an empty one (a trailing or doubled ";") too, is logged
+    // and tried in its own guard.
     for (const auto& item : ALSettings::getList("not", ';')) {
         textDebug("Creating poll service for:" + item);
         if (partnerOnGooglePlay()) {
@@ -476,8 +478,10 @@ void QXGameWrapper::setupTextDebug() {
 void QXGameWrapper::hideText() {
     if (!tField_) return;
     const std::string& text = tField_->text();
-    if (text.size() > 500) {
-        tField_->setText(text.substr(500));
+    // Characters, not bytes: a cut inside a character would show as U+FFFD.
+    const size_t cut = TextTools::utf8Offset(text, 500);
+    if (cut < text.size()) {
+        tField_->setText(text.substr(cut));
     } else {
         tField_->setText("");
         tField_->setVisible(false);

@@ -57,4 +57,13 @@ std::string TextTools::rectText(int x, int y, int width, int height) {
            ", h=" + std::to_string(height) + ")";
 }
 
+size_t TextTools::utf8Offset(const std::string& text, size_t count) {
+    size_t at = 0;
+    for (size_t n = 0; n < count && at < text.size(); ++n) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    return at;
+}
+
 }  // namespace qxgamewrapper

@@ -21,6 +21,11 @@ public:
     // percent-encoded.
     static std::string formEncode(const std::string& text);
     static std::string toLower(std::string text);
+    // The byte offset where the UTF-8 character after the first `count`
+    // characters starts (the text's size when it has no more). A stray
+    // continuation byte counts with the character before it, so the
+    // offset never falls inside a character.
+    static size_t utf8Offset(const std::string& text, size_t count);
     // A rectangle as the host's debug lines write it: "(x=0, y=0, w=600, h=1024)".
     static std::string rectText(int x, int y, int width, int height);
 };

@@ -107,19 +107,50 @@ TEST_F(QXGameWrapperTest, DbgLogcatWritesTheDeviceLogOnlyAndDbgTrueAlsoTheScreen
     EXPECT_EQ(host->tField()->text(), "only this");
 }
 
-TEST_F(QXGameWrapperTest, ClicksOnTheDebugTextDropFiveHundredCharactersThenHideIt) {
+namespace {
+
+struct DebugClickCase {
+    const char* name;
+    std::string text;
+    std::string afterFirstClick;  // empty: the first click hides the field
+};
+
+std::string repeated(const std::string& piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+class DebugTextClicks : public HostStartupFixture, public ::testing::WithParamInterface<DebugClickCase> {};
+
+}  // namespace
+
+TEST_P(DebugTextClicks, DropFiveHundredCharactersThenHideTheField) {
+    const DebugClickCase& c = GetParam();
     start(text("dbg", "true") + text("dso", "skip"));
-    host->textDebugNew(std::string(900, 'x'));
+    host->textDebugNew(c.text);
     auto field = host->tField();
     platform::runtime::Event click(platform::runtime::MouseEvent::kClick);
     field->dispatchEvent(click);
-    EXPECT_EQ(field->text().size(), 400u);
-    EXPECT_TRUE(field->visible());
+    EXPECT_EQ(field->text(), c.afterFirstClick);
+    EXPECT_EQ(field->visible(), !c.afterFirstClick.empty());
+    if (c.afterFirstClick.empty()) return;
     platform::runtime::Event again(platform::runtime::MouseEvent::kClick);
     field->dispatchEvent(again);
     EXPECT_EQ(field->text(), "");
     EXPECT_FALSE(field->visible());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DebugTextClicks,
+    ::testing::Values(DebugClickCase{"NineHundredLetters", std::string(900, 'x'), std::string(400, 'x')},
+                      DebugClickCase{"TwoByteCharacters", repeated("\xC3\xA9", 600), repeated("\xC3\xA9", 100)},
+                      DebugClickCase{"ExactlyFiveHundredCharacters", repeated("\xC3\xA9", 500), ""},
+                      DebugClickCase{"ThreeByteCharacterAfterTheCut", "a" + repeated("\xE2\x82\xAC", 500),
+                                     "\xE2\x82\xAC"},
+                      DebugClickCase{"FourByteCharacters", repeated("\xF0\x9F\x8E\xB2", 501),
+                                     "\xF0\x9F\x8E\xB2"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct OrientationCase {
     const char* name;
@@ -296,6 +327,9 @@ TEST_F(QXGameWrapperTest, ABadPollChannelFailsAloneWithItsMessage) {
     advanceMs(1000);
     // The trailing ";" is one more, empty channel; without "ctx" no context goes.
     EXPECT_EQ(only({"poll"}), (std::vector<std::string>{"poll good <none>", "poll bad name <none>", "poll  <none>"}));
+    EXPECT_TRUE(debugHas("Creating poll service for:good"));
+    EXPECT_TRUE(debugHas("Creating poll service for:bad name"));
+    EXPECT_TRUE(debugHas("Creating poll service for:"));
     EXPECT_TRUE(debugHas("Error creating poll service:Channel must be alphanumeric, no spaces, periods, symbols, etc."));
     // The desktop has no poll extension: the good channels fail on that.
     EXPECT_TRUE(debugHas("Error creating poll service:the poll-notification extension is not on this device"));
