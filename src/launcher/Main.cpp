@@ -1,5 +1,8 @@
 #include "launcher/Main.h"
 
+#include <cmath>
+#include <limits>
+
 #include "launcher/NetUtils.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Bitmap.h"
@@ -102,6 +105,18 @@ Main::~Main() {
     clear();
 }
 
+// The relay's score is a whole number: fractions are cut as the title's
+// integer would cut them, a score past the integer's range is held at its
+// end (wrapping would post a huge score as a negative one), and a value
+// that is no number at all (NaN) is no score: none is submitted.
+std::optional<int32_t> Main::scoreOf(const Value& score) {
+    const double v = score.toNumber(0);
+    if (std::isnan(v)) return std::nullopt;
+    if (v >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    if (v <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
+
 void Main::registerRelays() {
     auto text = [](const std::vector<Value>& a, size_t i) { return i < a.size() ? a[i].toText() : std::string(); };
     auto number = [](const std::vector<Value>& a, size_t i) { return i < a.size() ? a[i].toNumber(0) : 0.0; };
@@ -119,8 +134,8 @@ void Main::registerRelays() {
         return Value();
     });
     method("ReportGameState", [this, text](const std::vector<Value>& a) { ReportGameState(text(a, 0)); return Value(); });
-    method("SubmitScore", [this, text, number](const std::vector<Value>& a) {
-        SubmitScore(text(a, 0), int32_t(number(a, 1)), text(a, 2));
+    method("SubmitScore", [this, text](const std::vector<Value>& a) {
+        if (auto score = scoreOf(a.size() > 1 ? a[1] : Value())) SubmitScore(text(a, 0), *score, text(a, 2));
         return Value();
     });
     method("DisplayScoreboard", [this, text](const std::vector<Value>& a) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ private:
     void loadFailed(const std::string& module, const std::string& why);
     void passOn(const char* hook);
     void registerRelays();
+    // The score a relay call carries, as the integer the title submits; none for NaN.
+    static std::optional<int32_t> scoreOf(const platform::runtime::Value& score);
     void onEnterFrame();
 
     platform::runtime::Stage* stage_ = nullptr;  // taken at start-up

@@ -2,6 +2,10 @@
 // game API by a recording host: the selector, its taps and the relays.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -239,6 +243,29 @@ TEST_F(LauncherTest, RelaysReachTheHostAsTheirCommandsAndServices) {
                                                   "grantAchievement", "displayScoreboard", "showAdvertisement"}));
     EXPECT_EQ(host_->serviceCalls[0].args.at(0).toText(), "level_end");
     EXPECT_EQ(host_->serviceCalls[1].args.at(1).toNumber(), 42);
+}
+
+TEST_F(LauncherTest, ScoreRelayPassesAWholeNumberHoldsTheRangeAndDropsNaN) {
+    host_->addService("submitScore");
+    connect();
+    auto main = launcher();
+    struct Case {
+        double given;
+        std::optional<double> submitted;
+    };
+    const double huge = 1e12, inf = std::numeric_limits<double>::infinity();
+    for (const Case& c : {Case{42, 42}, Case{42.9, 42}, Case{-7.5, -7}, Case{huge, 2147483647.0},
+                          Case{-huge, -2147483648.0}, Case{inf, 2147483647.0}, Case{-inf, -2147483648.0},
+                          Case{std::nan(""), std::nullopt}}) {
+        host_->serviceCalls.clear();
+        main->call("SubmitScore", {Value("board"), Value(c.given), Value("n")});
+        if (!c.submitted) {
+            EXPECT_TRUE(host_->serviceCalls.empty()) << c.given;
+            continue;
+        }
+        ASSERT_EQ(host_->serviceCalls.size(), 1u) << c.given;
+        EXPECT_EQ(host_->serviceCalls[0].args.at(1).toNumber(), *c.submitted) << c.given;
+    }
 }
 
 TEST_F(LauncherTest, PackageCheckIsFalseWhenTheHostLacksTheService) {
