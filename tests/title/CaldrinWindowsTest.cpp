@@ -429,6 +429,19 @@ TEST_F(CaldrinWindows, SecondTapOnTheChosenSlotLoadsNothing) {
     EXPECT_EQ(global()._mainMenuScreen->changePlayerText->text(), "If this is not you, Tap Here!");
 }
 
+TEST_F(CaldrinWindows, AStoredProfileWithoutANameGreetsTheAdventurer) {
+    begin(Global::MAINMENU_ID);
+    profile(0, "Mira");
+    profile(1, "");
+    TSaveGame::lastPlayer = 1;
+    TSaveGame::loadPlayer(0);
+    w().showWindow(int32_t(S::CHANGE_PLAYER));
+    tapSlot(1);
+    press(w().uniButton, B::SELECT_PLAYER);
+    EXPECT_EQ(TSaveGame::lastPlayer, 2);
+    EXPECT_EQ(global()._mainMenuScreen->currentPlayerText->text(), "Welcome, Adventurer!");
+}
+
 TEST_F(CaldrinWindows, DeletingTheLastPlayerGreetsTheAdventurer) {
     begin(Global::MAINMENU_ID);
     profile(0, "Mira");

@@ -87,8 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct GreetingCase {
     TitleId title;
-    std::string name;  // empty: no profile
+    std::string name;  // empty: no profile, unless `usedSlot`
     std::string greeting, change;
+    bool usedSlot = false;  // a used slot whose stored name is empty
 };
 
 class MainMenuGreeting : public MainMenuFixture, public testing::WithParamInterface<GreetingCase> {};
@@ -96,7 +97,7 @@ class MainMenuGreeting : public MainMenuFixture, public testing::WithParamInterf
 TEST_P(MainMenuGreeting, FollowsTheCurrentProfile) {
     const GreetingCase& c = GetParam();
     start(c.title);
-    if (!c.name.empty()) signIn(c.name);
+    if (!c.name.empty() || c.usedSlot) signIn(c.name);
     rebuild();
     ASSERT_TRUE(menu().currentPlayerText && menu().changePlayerText);
     EXPECT_EQ(menu().currentPlayerText->text(), c.greeting);
@@ -114,9 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
         GreetingCase{TitleId::Selvane, "Ada", "Welcome, Ada!", "If this is not you, Tap Here!"},
         GreetingCase{TitleId::Orrick, "Bo", "Welcome, Bo!", "If this is not you, Tap Here!"},
         GreetingCase{TitleId::Caldrin, "", "Welcome, Adventurer!", "Please tap here to create New Profile!"},
-        GreetingCase{TitleId::Caldrin, "Cy", "Welcome, Cy!", "If this is not you, Tap Here!"}),
+        GreetingCase{TitleId::Caldrin, "Cy", "Welcome, Cy!", "If this is not you, Tap Here!"},
+        GreetingCase{TitleId::Selvane, "", "Welcome, Adventurer!", "Please tap here to create New Profile!", true},
+        GreetingCase{TitleId::Orrick, "", "Welcome, Adventurer!", "Please tap here to create New Profile!", true},
+        GreetingCase{TitleId::Caldrin, "", "Welcome, Adventurer!", "Please tap here to create New Profile!", true}),
     [](const testing::TestParamInfo<GreetingCase>& info) {
-        return std::string(titleName(info.param.title)) + (info.param.name.empty() ? "NoProfile" : "Profile");
+        return std::string(titleName(info.param.title)) +
+               (info.param.usedSlot ? "NamelessProfile" : info.param.name.empty() ? "NoProfile" : "Profile");
     });
 
 struct ReportCase {

@@ -484,13 +484,15 @@ void MainMenuScreen::buildGreeting() {
     const MenuStyle& style = MenuStyle::current();
     const TPlayer& player = TSaveGame::currentPlayer;
     std::string greeting, change;
+    // A slot whose stored name is empty greets as no profile does.
+    const bool named = TSaveGame::lastPlayer != 0 && !player.name.empty();
     if (style.textsFromXml) {
         UIText texts(languageXML);
         greeting = texts.get("T_welcome1_text") + " " +
-                   (TSaveGame::lastPlayer != 0 ? player.name + texts.get("T_tanda_seru") : texts.get("T_welcome2_text"));
+                   (named ? player.name + texts.get("T_tanda_seru") : texts.get("T_welcome2_text"));
         change = texts.get(player.name.empty() ? "T_change_player2_text" : "T_change_player1_text");
     } else {
-        greeting = TSaveGame::lastPlayer != 0 ? "Welcome, " + player.name + "!" : "Welcome, Adventurer!";
+        greeting = named ? "Welcome, " + player.name + "!" : "Welcome, Adventurer!";
         change = player.name.empty() ? "Please tap here to create New Profile!" : "If this is not you, Tap Here!";
     }
     constexpr float kW = 400, kH = 150, kX = 370, kY = 910;

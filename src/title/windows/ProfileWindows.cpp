@@ -308,7 +308,12 @@ void ProfileWindows::select() {
         rebuild = !menu->showsMainLevel() || menu->showsSecondRow() != TSaveGame::classicUnlocked[size_t(slot)];
     TSaveGame::loadPlayer(slot);
     if (menu) {
-        menu->setGreeting(w_.text("T_welcome1_text") + " " + TSaveGame::currentPlayer.name + w_.text("T_tanda_seru"));
+        // A stored profile without a name greets as no profile does.
+        if (TSaveGame::currentPlayer.name.empty())
+            greetNoPlayer();
+        else
+            menu->setGreeting(w_.text("T_welcome1_text") + " " + TSaveGame::currentPlayer.name +
+                              w_.text("T_tanda_seru"));
         menu->setChangePlayerText(w_.text("T_change_player1_text"));
     }
     closeList();
@@ -333,7 +338,8 @@ void ProfileWindows::closeListAndGreet() {
     MenuNavigator* menu = w_._global ? w_._global->menuNavigator() : nullptr;
     const int32_t current = TSaveGame::lastPlayer - 1;
     if (menu) {
-        if (anySlotUsed() && TSaveGame::lastPlayer > 0 && validSlot(current))
+        if (anySlotUsed() && TSaveGame::lastPlayer > 0 && validSlot(current) &&
+            !TSaveGame::playerName[size_t(current)].empty())
             menu->setGreeting(w_.text("T_welcome1_text") + " " + TSaveGame::playerName[size_t(current)] +
                               w_.text("T_tanda_seru"));
         else
