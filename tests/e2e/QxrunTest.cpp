@@ -149,11 +149,11 @@ TEST_F(Qxrun, AQuitInTheScriptEndsTheRunEarly) {
     EXPECT_FALSE(fs::exists(dir / "late.json"));
 }
 
-TEST_F(Qxrun, AMissingScriptFileIsNamed) {
+TEST_F(Qxrun, AMissingScriptFileIsNamedAsABadOptionValue) {
     auto args = common();
     args.insert(args.end(), {"--script", "absent.txt"});
     RunResult r = run(args);
-    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.status, 2) << "as a folder given as the script";
     EXPECT_NE(r.err.find("absent.txt"), std::string::npos) << r.err;
 }
 

@@ -159,7 +159,11 @@ int CommandLine::run(Application& app, const std::string& program) const {
     if (!script.empty()) {
         ScriptRunner runner(app);
         const ScriptRunner::Result r = runner.runFile(script);
-        if (r.status == ScriptRunner::Status::Failed) {
+        if (r.status == ScriptRunner::Status::Unreadable) {
+            // A script that cannot be read is a bad option value, as a folder is.
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), r.message.c_str());
+            status = kExitUsage;
+        } else if (r.status == ScriptRunner::Status::Failed) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), r.message.c_str());
             status = kExitScript;
         } else {

@@ -9,6 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/runtime/NativeWindow.h"
 #include "platform/runtime/Stage.h"
 
@@ -106,19 +110,46 @@ bool ScriptRunner::parse(const std::string& text, std::vector<Command>& out, std
     return true;
 }
 
+bool ScriptRunner::readFile(const std::string& path, std::string& text, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "cannot read script " + path + ": " + why;
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int e = errno;
+        ::close(fd);
+        return fail(S_ISDIR(st.st_mode) ? "it is a folder" : std::strerror(e));
+    }
+    // Read to the end: a file that opens but fails to read (/proc/self/mem) is no empty script.
+    text.clear();
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            return fail(std::strerror(e));
+        }
+        text.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
 ScriptRunner::Result ScriptRunner::runFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    const bool folder = std::filesystem::is_directory(path, ec);
-    if (!in || folder) {
+    std::string text, error;
+    if (!readFile(path, text, &error)) {
         Result r;
-        r.status = Status::Failed;
-        r.message = "cannot read script " + path + ": " + (folder ? "it is a folder" : std::strerror(errno));
+        r.status = Status::Unreadable;
+        r.message = error;
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return runText(text.str(), path);
+    return runText(text, path);
 }
 
 ScriptRunner::Result ScriptRunner::runText(const std::string& text, const std::string& sourceName) {

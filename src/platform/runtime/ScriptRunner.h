@@ -26,6 +26,7 @@ public:
         Quit,        // a quit command, or the application quit
         FrameLimit,  // the run's frame limit was reached
         Failed,      // a command failed: see message
+        Unreadable,  // the script file cannot be read: see message
     };
     struct Result {
         Status status = Status::Finished;
@@ -39,6 +40,9 @@ public:
     // Splits a script into commands; false with "line N: ..." on a bad line.
     static bool parse(const std::string& text, std::vector<Command>& out, std::string* error);
     Result runFile(const std::string& path);
+    // The whole text of a script file; false with the reason (missing, a
+    // folder, a read error) when it cannot be read.
+    static bool readFile(const std::string& path, std::string& text, std::string* error);
     Result runText(const std::string& text, const std::string& sourceName = "script");
     // One command; false with a message (without the line) on failure.
     bool execute(const Command& command, std::string* error);

@@ -91,6 +91,14 @@ TEST_F(ModuleLoaderQxrunTest, PutsTheModulesDocumentOnTheStage) {
     EXPECT_EQ(found, 1) << s.str();
 }
 
+TEST_F(ModuleLoaderQxrunTest, AScriptThatCannotBeReadIsAUsageError) {
+    for (const std::string& script : {(dir / "absent.txt").string(), dir.string(), std::string("/proc/self/mem")}) {
+        RunResult r = run({"--script", script, "probe_alpha"});
+        EXPECT_EQ(r.status, 2) << script << ": " << r.err;
+        EXPECT_NE(r.err.find(script), std::string::npos) << r.err;
+    }
+}
+
 struct Refusal {
     const char* label;
     const char* module;

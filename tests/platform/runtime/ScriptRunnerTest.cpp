@@ -281,10 +281,18 @@ TEST_F(Runner, WithoutAnEngineLayerTheDumpSaysNull) {
     EXPECT_TRUE(runner->dumpValue().has("engine"));
 }
 
-TEST_F(Runner, AMissingScriptFileIsAFailureNamingIt) {
-    auto r = runner->runFile((dir / "nope.txt").string());
-    EXPECT_EQ(r.status, ScriptRunner::Status::Failed);
-    EXPECT_NE(r.message.find("nope.txt"), std::string::npos) << r.message;
+TEST_F(Runner, AScriptFileThatCannotBeReadIsRefusedByName) {
+    // Missing, a folder, and a file that opens but fails to read.
+    for (const std::string& path : {(dir / "nope.txt").string(), dir.string(), std::string("/proc/self/mem")}) {
+        auto r = runner->runFile(path);
+        EXPECT_EQ(r.status, ScriptRunner::Status::Unreadable) << path;
+        EXPECT_EQ(r.message.rfind("cannot read script " + path + ": ", 0), 0u) << r.message;
+    }
+}
+
+TEST_F(Runner, AnEmptyScriptFileRunsNothingAndFinishes) {
+    std::ofstream(dir / "empty.txt").flush();
+    EXPECT_EQ(runner->runFile((dir / "empty.txt").string()).status, ScriptRunner::Status::Finished);
 }
 
 }  // namespace
