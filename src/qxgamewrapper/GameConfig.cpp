@@ -15,31 +15,12 @@ std::map<std::string, std::string>& variables() {
     return vars;
 }
 
-// Bounds the work a text of values that double each other can cause.
+// A legitimate text takes one pass per placeholder; a value that names
+// itself, directly or through others, would take passes for ever.
+constexpr size_t kMaxPasses = 1000;
+const std::string kNull = "null";
+// Bounds the text values that double each other can build.
 constexpr size_t kMaxExpandedLength = 1 << 20;
-
-void expand(const std::string& text, std::vector<std::string>& active, std::string& out) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t open = text.find('{', pos);
-        size_t close = open == std::string::npos ? open : text.find('}', open + 1);
-        if (close == std::string::npos || out.size() > kMaxExpandedLength) {
-            out.append(text, pos, std::string::npos);
-            return;
-        }
-        out.append(text, pos, open - pos);
-        const std::string name = text.substr(open + 1, close - open - 1);
-        if (std::find(active.begin(), active.end(), name) != active.end()) {
-            out.append(text, open, close - open + 1);
-        } else {
-            auto value = GameConfig::get(name);
-            active.push_back(name);
-            expand(value ? *value : "null", active, out);
-            active.pop_back();
-        }
-        pos = close + 1;
-    }
-}
 
 }  // namespace
 
@@ -68,10 +49,25 @@ void GameConfig::loadVariables(const std::string& varSetting,
 }
 
 std::string GameConfig::replaceText(const std::string& text) {
-    std::vector<std::string> active;
-    std::string out;
-    expand(text, active, out);
-    return out;
+    // Each pass replaces the first placeholder and scans the whole new text
+    // again. Nothing before the first "{" can change, so that part moves to
+    // `done`; the rest is kept reversed, so that a value goes in front of it
+    // by an append and each character is scanned only once.
+    std::string done;
+    std::string rest(text.rbegin(), text.rend());
+    for (size_t passes = 0;; ++passes) {
+        const size_t open = rest.rfind('{');
+        const size_t close = open == std::string::npos || open == 0 ? std::string::npos : rest.rfind('}', open - 1);
+        if (close == std::string::npos || passes == kMaxPasses || done.size() + rest.size() > kMaxExpandedLength) break;
+        done.append(rest.rbegin(), rest.rbegin() + std::ptrdiff_t(rest.size() - open - 1));
+        const std::string name(rest.rbegin() + std::ptrdiff_t(rest.size() - open), rest.rbegin() + std::ptrdiff_t(rest.size() - close - 1));
+        rest.resize(close);
+        const auto value = get(name);
+        const std::string& with = value ? *value : kNull;
+        rest.append(with.rbegin(), with.rend());
+    }
+    done.append(rest.rbegin(), rest.rend());
+    return done;
 }
 
 void GameConfig::reset() { variables().clear(); }

@@ -29,10 +29,12 @@ public:
     static void loadVariables(const std::string& varSetting,
                               const std::function<void(const std::string&)>& debug);
 
-    // Expands every "{name}" by the variable's value ("null" when unset),
-    // left to right, a value's own placeholders in their turn. Always ends:
-    // a placeholder met again inside its own expansion stays as written, a
-    // "}" before the first "{" and an unclosed "{" are plain text.
+    // Replaces the first "{name}" by the variable's value ("null" when
+    // unset) and scans the whole new text again, until no "{" has a "}"
+    // after it: a value may open a placeholder that the text after it
+    // closes. A "}" before the first "{" is plain text. Always ends: after
+    // a thousand passes, or once the text passes a megabyte, the rest
+    // stays as it stands.
     static std::string replaceText(const std::string& text);
 
     // Forgets every variable (tests).

@@ -36,6 +36,12 @@ TEST_F(GameConfigTest, UnsetNameReadsAsNone) {
     EXPECT_EQ(GameConfig::get(GameConfig::kTestingMessage), "hello");
 }
 
+std::string repeated(const std::string& piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 struct ReplaceCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> vars;
@@ -63,18 +69,28 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"ClosingBeforeOpening", {{"a", "1"}}, "} then {a", "} then {a"},
         ReplaceCase{"ClosingBeforeAPlaceholder", {{"a", "1"}}, "}{a}", "}1"},
         ReplaceCase{"TwoOpeningsNameHoldsTheSecond", {{"a{b", "AB"}}, "{a{b}", "AB"},
-        ReplaceCase{"SelfReference", {{"x", "again {x}"}}, "<{x}>", "<again {x}>"},
-        ReplaceCase{"LoopThroughTwo", {{"a", "{b}"}, {"b", "{a}!"}}, "{a}", "{a}!"},
+        ReplaceCase{"ValueOpensAPlaceholderTheTextCloses", {{"a", "{b"}, {"bc", "X"}}, "{a}c}", "X"},
+        // A value that names itself stops after a thousand passes.
+        ReplaceCase{"SelfReference", {{"x", "again {x}"}}, "<{x}>", "<" + repeated("again ", 1000) + "{x}>"},
+        ReplaceCase{"LoopThroughTwo", {{"a", "{b}"}, {"b", "{a}!"}}, "{a}", "{a}" + std::string(500, '!')},
         ReplaceCase{"SameNameTwiceIsNoLoop", {{"a", "{b}{b}"}, {"b", "z"}}, "{a}", "zz"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GameConfigTest, DoublingValuesStayBounded) {
+TEST_F(GameConfigTest, DoublingValuesEndAfterTheirPasses) {
     // Each level doubles the one below: 2^40 copies unbounded.
     for (int i = 0; i < 40; ++i) GameConfig::set("v" + std::to_string(i), "{v" + std::to_string(i + 1) + "}{v" + std::to_string(i + 1) + "}");
     GameConfig::set("v40", "x");
     const std::string out = GameConfig::replaceText("{v0}");
-    EXPECT_LE(out.size(), 2u << 20);
+    EXPECT_EQ(out.rfind("xxxxxxxx", 0), 0u) << "expanded from the left";
+    EXPECT_LT(out.size(), 64u << 10);
+}
+
+TEST_F(GameConfigTest, ALongValueThatNamesItselfStopsNearAMegabyte) {
+    GameConfig::set("big", std::string(300 << 10, 'b') + "{big}");
+    const std::string out = GameConfig::replaceText("{big}");
     EXPECT_GT(out.size(), 1u << 20);
+    EXPECT_LT(out.size(), 2u << 20);
+    EXPECT_EQ(out.substr(out.size() - 5), "{big}");
 }
 
 }  // namespace
