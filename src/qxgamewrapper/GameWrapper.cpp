@@ -246,7 +246,7 @@ void GameWrapper::onGameLoaded() {
 
     auto apiClass = info.getDefinition(API_CLASS);
     if (!apiClass) {
-        write("[ERROR] " + moduleName(gameURL_) + " has no game API class " + API_CLASS, 2);
+        // The handshake stops here without a line; the player is told.
         showLoadError("it does not speak to the host");
         return;
     }
@@ -350,7 +350,7 @@ void GameWrapper::sendPlatformToGame(std::shared_ptr<AppContext> context) {
 
 void GameWrapper::onGameLoadFailed(const std::string& text, bool fetch) {
     if (fetch) {
-        write("[ERROR] could not fetch game:" + text, 2);
+        // A file that cannot be fetched writes no line; the player is told.
         showLoadError("its file cannot be read");
     } else {
         write("[ERROR] could not load game:" + text, 2);

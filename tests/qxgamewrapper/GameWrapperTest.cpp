@@ -426,20 +426,37 @@ TEST_F(GameWrapperFixture, AQuitDuringTheHandshakeStopsItThere) {
 struct LoadFailure {
     const char* name;
     const char* module;
-    const char* logPrefix;
+    const char* logPrefix;  // null: no error line at all
     const char* shown;
 };
 
 class LoadFailureTest : public GameWrapperFixture, public ::testing::WithParamInterface<LoadFailure> {};
 
-TEST_P(LoadFailureTest, TellsThePlayerOnTheStageAndWritesOneLine) {
+TEST_P(LoadFailureTest, TellsThePlayerOnTheStageAndLogsOnlyBytesThatAreNoModule) {
     const LoadFailure& c = GetParam();
+    record.clear();
     loadNow(c.module);
     frames(2);
     int errors = 0;
     for (const auto& l : record) errors += l.rfind("log(2) ", 0) == 0;
-    EXPECT_EQ(errors, 1);
-    EXPECT_TRUE(containsPrefix(std::string("log(2) ") + c.logPrefix)) << ::testing::PrintToString(record);
+    EXPECT_EQ(errors, c.logPrefix ? 1 : 0) << ::testing::PrintToString(record);
+    if (c.logPrefix) {
+        EXPECT_TRUE(containsPrefix(std::string("log(2) ") + c.logPrefix)) << ::testing::PrintToString(record);
+    }
+    // Nothing past the failing step: a fetch failure writes nothing after "begin loading", a
+    // module without the API class nothing after "Game Loaded successfully.".
+    std::vector<std::string> after;
+    bool past = false;
+    for (const auto& l : record) {
+        if (past) after.push_back(l);
+        if (l.rfind("debug begin loading", 0) == 0 || l == "debug Game Loaded successfully.") {
+            past = true;
+            after.clear();
+        }
+    }
+    if (!c.logPrefix) {
+        EXPECT_EQ(after, std::vector<std::string>{}) << ::testing::PrintToString(record);
+    }
     auto* text = wrapper->loadErrorText();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->stage(), &app->stage());
@@ -458,14 +475,12 @@ TEST_P(LoadFailureTest, TellsThePlayerOnTheStageAndWritesOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modules, LoadFailureTest,
-    ::testing::Values(LoadFailure{"MissingFile", "nothere.so", "[ERROR] could not fetch game:", "its file cannot be read"},
-                      LoadFailure{"FromTheNetwork", "http://127.0.0.1:9/game.so", "[ERROR] could not fetch game:",
-                                  "its file cannot be read"},
+    ::testing::Values(LoadFailure{"MissingFile", "nothere.so", nullptr, "its file cannot be read"},
+                      LoadFailure{"FromTheNetwork", "http://127.0.0.1:9/game.so", nullptr, "its file cannot be read"},
                       LoadFailure{"NotAModule", "notes.so", "[ERROR] could not load game:", "it is not a game module"},
                       LoadFailure{"LibraryWithoutEntry", "probe_plain.so", "[ERROR] could not load game:",
                                   "it is not a game module"},
-                      LoadFailure{"NoApiClass", "hs_no_api.so", "[ERROR] hs_no_api.so has no game API class",
-                                  "it does not speak to the host"}),
+                      LoadFailure{"NoApiClass", "hs_no_api.so", nullptr, "it does not speak to the host"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameWrapperFixture, AnUncaughtErrorOfTheModuleIsLoggedWithItsStack) {
