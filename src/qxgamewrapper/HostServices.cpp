@@ -51,6 +51,15 @@ void HostServices::attach(GameWrapper& bridge) {
     services.urlHandler = bridge.context() ? bridge.context()->urlHandler : nullptr;
     services.showMoreGames = showMoreGames_;
     services.log = log;
+    // The host holds one module: one loaded by name replaces the current one,
+    // shut down first as the controllers do.
+    services.loadGame = [wrapper](const std::string& gameURL) {
+        if (wrapper->gameLoader() || wrapper->showingSplash()) wrapper->shutdownGame();
+        wrapper->loadGame(gameURL);
+    };
+    services.shutdownGame = [wrapper] { wrapper->shutdownGame(); };
+    services.notifyGame = [wrapper](const std::string& message) { wrapper->notifyGame(message); };
+    services.sendPlatformToGame = [wrapper] { wrapper->sendPlatformToGame(wrapper->context()); };
     api_->attach(std::move(services));
 
     GameApiEventHandler::Bridge reactions;

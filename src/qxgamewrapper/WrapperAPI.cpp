@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <stdexcept>
 
 #include "apis/QXCoinsAPI.h"
 #include "apis/ModuleCallbacks.h"
@@ -417,6 +418,31 @@ void WrapperAPI::registerServices() {
            }));
     method("onDSOReady", none([this](const Args&) { onDSOReady(); }));
     method("onDSOFailed", none([this](const Args&) { onDSOFailed(); }));
+    registerBridgeOperations();
+}
+
+// The bridge's own operations answer by name as the services do. Only a
+// module file of the application folder can ever be loaded (LocalLoader),
+// and a module unloaded from inside its own call goes once the call returns.
+void WrapperAPI::registerBridgeOperations() {
+    method("loadGame", [this](const Args& a) {
+        if (!bridge_.loadGame) throw std::runtime_error("no module bridge");
+        bridge_.loadGame(textArg(a, 0));
+        return Value();
+    });
+    method("shutdownGame", [this](const Args&) {
+        if (bridge_.shutdownGame) bridge_.shutdownGame();
+        return Value();
+    });
+    method("notifyGame", [this](const Args& a) {
+        if (bridge_.notifyGame) bridge_.notifyGame(textArg(a, 0));
+        return Value();
+    });
+    method("sendPlatformToGame", [this](const Args&) {
+        if (!bridge_.sendPlatformToGame) throw std::runtime_error("apiProxy is null");
+        bridge_.sendPlatformToGame();
+        return Value();
+    });
 }
 
 }  // namespace qxgamewrapper

@@ -29,10 +29,9 @@ class InGameAd;
 }
 
 // The host services a loaded module calls by name: the object the module
-// bridge hands every module as its `wrapperAPI`. Only the operations of the
-// service table answer by name; the bridge's own operations (loading,
-// unloading, messages to the module) are not members, so a module asking
-// for one gets null as for any other name the host does not offer.
+// bridge hands every module as its `wrapperAPI`. The service table and the
+// bridge's own public operations (loadGame, shutdownGame, notifyGame,
+// sendPlatformToGame) answer by name; any other name gives the module null.
 //
 // Each service is also a C++ operation for the host's own callers (the
 // command dispatch, the app controllers, the overlays).
@@ -51,6 +50,12 @@ public:
         // The app controller's more-games page: category, page base address.
         std::function<void(const std::string& category, const std::string& baseURL)> showMoreGames;
         Log log;
+        // The bridge's own operations, by name. A module holds no store
+        // context, so by name the platform goes out for the current one.
+        std::function<void(const std::string& gameURL)> loadGame;
+        std::function<void()> shutdownGame;
+        std::function<void(const std::string& message)> notifyGame;
+        std::function<void()> sendPlatformToGame;
     };
 
     // `clock`: the runtime's clock since start.
@@ -132,6 +137,7 @@ private:
     void log(const std::string& text, int level = 0) const;
     void openLink(const std::string& link);
     void registerServices();
+    void registerBridgeOperations();
 
     Bridge bridge_;
     InGameAdBox inGameAd_;

@@ -2,7 +2,10 @@
 // a code domain of its own, calling services by name and sending commands
 // through its own game API library.
 
+#include <algorithm>
+
 #include "GameWrapperFixture.h"
+#include "platform/runtime/TextField.h"
 #include "qxgamewrapper/GameApiEventHandler.h"
 #include "qxgamewrapper/HostServices.h"
 #include "qxgamewrapper/WrapperAPI.h"
@@ -44,16 +47,53 @@ protected:
     }
 };
 
-TEST_F(HostServicesModuleTest, ModuleReachesTheServicesButNotTheBridge) {
+TEST_F(HostServicesModuleTest, ModuleReachesTheServicesAndTheBridgesOperationsByName) {
     EXPECT_EQ(apiCall("getGameServicesName"), Value("none"));
     EXPECT_EQ(apiCall("isPackageInstalled", {"empty"}), Value(true)) << "the bridge's own fake package";
     apiCall("reportGameState", {"playing"});
     EXPECT_TRUE(contains("log Game state is:playing"));
-    for (const char* name : {"loadGame", "shutdownGame", "notifyGame", "sendPlatformToGame", "onGameApiEvent"})
-        EXPECT_TRUE(apiCall(name, {"hs_no_api.so"}).isNull()) << name;
-    frames(2);
-    EXPECT_NE(wrapper->gameLoader(), nullptr) << "the module is still the one loaded";
-    EXPECT_FALSE(containsPrefix("debug Loading game:hs_no_api"));
+    EXPECT_TRUE(apiCall("onGameApiEvent", {"qxLog"}).isNull()) << "the command callback is no service";
+
+    record.clear();
+    apiCall("notifyGame", {GameWrapper::GAME_PAUSING});
+    EXPECT_TRUE(contains("log API log:module: pausing")) << ::testing::PrintToString(record);
+    record.clear();
+    apiCall("sendPlatformToGame");
+    EXPECT_EQ(record.at(0), "log desktop");
+    EXPECT_TRUE(contains("log API log:module: setPlatform desktop")) << ::testing::PrintToString(record);
+}
+
+TEST_F(HostServicesModuleTest, AModuleShutByNameGoesOnceItsCallReturns) {
+    record.clear();
+    apiCall("shutdownGame");
+    EXPECT_TRUE(contains("debug shutting down game"));
+    EXPECT_TRUE(contains("log API log:module: quitting"));
+    frames(1);
+    EXPECT_EQ(wrapper->gameLoader(), nullptr);
+    EXPECT_FALSE(mapped("hs_ready_ctor.so"));
+}
+
+TEST_F(HostServicesModuleTest, AModuleLoadedByNameReplacesTheCallerAfterItsShutDown) {
+    record.clear();
+    apiCall("loadGame", {"hs_ready_later.so"});
+    ASSERT_TRUE(contains("debug shutting down game"));
+    ASSERT_TRUE(contains("debug Loading game:hs_ready_later.so"));
+    EXPECT_LT(std::find(record.begin(), record.end(), "debug shutting down game"),
+              std::find(record.begin(), record.end(), "debug Loading game:hs_ready_later.so"));
+    untilSettled();
+    EXPECT_TRUE(contains("debug API created successfully."));
+    EXPECT_EQ(wrapper->gameURL(), "hs_ready_later.so");
+    EXPECT_FALSE(mapped("hs_ready_ctor.so")) << "one module at a time";
+    EXPECT_TRUE(mapped("hs_ready_later.so"));
+}
+
+TEST_F(HostServicesModuleTest, OnlyModuleFilesOfTheApplicationFolderLoadByName) {
+    record.clear();
+    apiCall("loadGame", {"http://127.0.0.1:9/game.so"});
+    frames(3);
+    EXPECT_EQ(wrapper->loadErrorText() ? wrapper->loadErrorText()->text() : "",
+              "The game \"game.so\" cannot start: its file cannot be read.");
+    EXPECT_FALSE(contains("debug API created successfully."));
 }
 
 TEST_F(HostServicesModuleTest, PauseRequestIsAnsweredToTheModuleBeforeTheControllerHearsIt) {

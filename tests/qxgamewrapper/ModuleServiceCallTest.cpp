@@ -26,10 +26,16 @@ protected:
     }
 };
 
-TEST_F(ModuleServiceCallTest, BridgeOperationsAreNotServices) {
-    for (const char* name : {"loadGame", "shutdownGame", "notifyGame", "sendPlatformToGame", "onGameApiEvent"})
-        EXPECT_TRUE(QXGameAPI::apiCall(name, {"game.so"}).isNull()) << name;
+TEST_F(ModuleServiceCallTest, TheBridgesOperationsAnswerByNameAndTheCommandCallbackDoesNot) {
+    // No module has shaken hands here: nothing to tell, nothing to shut down.
+    for (const char* name : {"shutdownGame", "notifyGame", "onGameApiEvent"})
+        EXPECT_TRUE(QXGameAPI::apiCall(name, {"qxwGamePausing"}).isNull()) << name;
     EXPECT_TRUE(journal.empty()) << "a name the host does not offer yields null without a log line";
+    // With no module to send it to, the platform's sending fails as a service call.
+    EXPECT_TRUE(QXGameAPI::apiCall("sendPlatformToGame", {}).isNull());
+    EXPECT_EQ(entries("log(API log:failed api call of:sendPlatformToGame"),
+              (std::vector<std::string>{"log(API log:failed api call of:sendPlatformToGame message:apiProxy is null "
+                                        "error id:0)"}));
 }
 
 TEST_F(ModuleServiceCallTest, ResultsAndFallBacksAsTheModuleReadsThem) {

@@ -99,11 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostServicesFixture, NamesTheHostDoesNotOfferAreAbsent) {
     for (const char* name : {"showRewardsOverlay", "hideRewardsOverlay", "insightsInit", "insightsLoadAB",
-                             "insightsEvent", "insightsIsABLoaded", "insightsGetABVariable", "loadGame",
-                             "shutdownGame", "notifyGame", "sendPlatformToGame", "inGameAd", "packages"}) {
+                             "insightsEvent", "insightsIsABLoaded", "insightsGetABVariable", "inGameAd", "packages",
+                             "onGameApiEvent"}) {
         EXPECT_FALSE(api->has(name)) << name;
         EXPECT_TRUE(api->get(name).isNull()) << name;
     }
+}
+
+TEST_F(HostServicesFixture, TheBridgesOwnOperationsAnswerByName) {
+    for (const char* name : {"loadGame", "shutdownGame", "notifyGame", "sendPlatformToGame"})
+        EXPECT_TRUE(api->has(name)) << name;
+    // Without a module that shook hands: nothing to tell, nothing to shut down, no platform to send.
+    EXPECT_TRUE(call("notifyGame", {"qxwGamePausing"}).isNull());
+    EXPECT_TRUE(call("shutdownGame").isNull());
+    EXPECT_THROW(api->call("sendPlatformToGame", {}), std::runtime_error);
 }
 
 TEST_F(HostServicesFixture, WithoutGameServicesTheirCallsFallBack) {
