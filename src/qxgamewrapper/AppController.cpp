@@ -111,8 +111,7 @@ void AppController::onDeactivate() {
         pauseGame();
     }
     isStageActive_ = false;
-    // A resume still waiting would reach the module after this pause.
-    if (resumeTimer_) resumeTimer_->stop();
+    // A resume still waiting goes on: the module hears it after this pause.
 }
 
 void AppController::onActivate() {

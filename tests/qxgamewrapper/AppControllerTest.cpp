@@ -118,18 +118,23 @@ TEST_F(AppControllerTest, TwoDeactivationsSendOnePause) {
     EXPECT_EQ(heard(), (V{"paused", "resumed"}));
 }
 
-TEST_F(AppControllerTest, ADeactivationWithinTheResumeWaitCancelsTheResume) {
+TEST_F(AppControllerTest, ADeactivationWithinTheResumeWaitLeavesTheResumeToCome) {
     startWithModule();
     deactivate();
     activate();
     advanceMs(100);
     deactivate();
-    advanceMs(1000);
-    // Each deactivation pauses; the resume that was waiting never comes after the second.
     EXPECT_EQ(heard(), (V{"paused", "paused"}));
+    advanceMs(149);
+    EXPECT_EQ(heard(), (V{"paused", "paused"}));
+    // The wait started at the activation runs out after the second pause.
+    advanceMs(1);
+    EXPECT_EQ(heard(), (V{"paused", "paused", "resumed"}));
+    advanceMs(1000);
+    EXPECT_EQ(heard(), (V{"paused", "paused", "resumed"})) << "once";
     activate();
     advanceMs(250);
-    EXPECT_EQ(heard(), (V{"paused", "paused", "resumed"}));
+    EXPECT_EQ(heard(), (V{"paused", "paused", "resumed", "resumed"}));
 }
 
 TEST_F(AppControllerTest, TapToResumeWaitsForTheTapAtEveryActivation) {
