@@ -107,4 +107,32 @@ bool FileStorage::storeFile(const std::string& name, const std::vector<uint8_t>&
     return true;
 }
 
+std::string FileStorage::storeFolder(const std::string& name) {
+    const std::string flat = flatName(name);
+    if (flat.empty()) return "";
+    const std::string folder = fs::path(getStorageDirectory() + "/" + flat).parent_path().string();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        Trace::write("cannot create the storage folder \"" + folder + "\": " + ec.message());
+        return "";
+    }
+    return folder;
+}
+
+bool FileStorage::storeDownloadedFile(const std::string& name, const std::string& downloaded) {
+    const std::string flat = flatName(name);
+    if (flat.empty()) {
+        std::remove(downloaded.c_str());
+        return false;
+    }
+    std::string error;
+    if (!platform::runtime::AtomicFile::moveInto(downloaded, getStorageDirectory() + "/" + flat, "storage file",
+                                                 &error)) {
+        Trace::write(error);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace qxgamewrapper

@@ -24,6 +24,12 @@ public:
     // Writes the bytes to the flat-named file, replacing it atomically
     // (a crash leaves the old copy or the new one); false with a log line.
     static bool storeFile(const std::string& name, const std::vector<uint8_t>& bytes);
+    // The folder that the flat-named file goes into (made when missing),
+    // or empty with a log line for a refused name or a folder that cannot be made.
+    static std::string storeFolder(const std::string& name);
+    // Puts a written-through file of that folder (a download) in place of
+    // the flat-named file, atomically; false with a log line.
+    static bool storeDownloadedFile(const std::string& name, const std::string& downloaded);
     // A module file: the platform's shared-library suffix.
     static bool isModuleFile(const std::string& name);
     // The file name of the module named `name` ("gameorrick" to "gameorrick.so").

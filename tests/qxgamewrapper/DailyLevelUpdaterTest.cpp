@@ -4,6 +4,8 @@
 // the one report that lets the picker start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -151,6 +153,26 @@ TEST_F(DailyLevelUpdaterTest, BytesThatDoNotMatchTheirMD5LeaveTheOldFileAndTag) 
     EXPECT_EQ(storedText("levels.xml.md5"), "v1");
     EXPECT_TRUE(saw("[DailyUpdater] Load complete")) << "a failed file counts as ended";
     EXPECT_EQ(reports, 1);
+}
+
+TEST_F(DailyLevelUpdaterTest, AFileLargerThanItsIndexSaysFailsAndLeavesNothingBehind) {
+    const std::string big = std::string(20, 'x'), small = "<s/>";
+    stored("big.xml", "<old/>");
+    stored("big.xml.md5", "v1");
+    index(indexOf({{"big.xml", md5(big), "10"}, {"small.xml", md5(small), "4"}}));
+    serve("big.xml", big);
+    serve("small.xml", small);
+    run();
+    ASSERT_TRUE(reported());
+    EXPECT_EQ(storedText("big.xml"), "<old/>");
+    EXPECT_EQ(storedText("big.xml.md5"), "v1");
+    EXPECT_EQ(storedText("small.xml"), small) << "a file of its declared size is stored";
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(storageDir))
+        if (e.is_regular_file()) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"big.xml", "big.xml.md5", "small.xml", "small.xml.md5"}))
+        << "no download is left half-written in storage";
 }
 
 struct IndexErrorCase {

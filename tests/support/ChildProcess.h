@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,10 +26,11 @@ struct ChildResult {
 };
 
 // Starts `exe` with `args` (no shell) in the folder `dir` with the headless
-// SDL drivers; its standard output and error go to files of `dir`. Returns
+// SDL drivers; its standard output and error go to files of `dir`. `env`
+// entries "NAME=value" set a variable, "NAME" alone removes it. Returns
 // the child's id, or -1 with `error` set.
 inline pid_t startChild(const std::string& exe, std::vector<std::string> args, const std::filesystem::path& dir,
-                        std::string* error) {
+                        std::string* error, const std::vector<std::string>& extraEnv = {}) {
     args.insert(args.begin(), exe);
     const std::filesystem::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
     // Everything the child needs is made before the fork: the test process
@@ -35,9 +39,17 @@ inline pid_t startChild(const std::string& exe, std::vector<std::string> args, c
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> replaced{"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="};
+    for (const auto& x : extraEnv) {
+        const size_t eq = x.find('=');
+        replaced.push_back(x.substr(0, eq) + "=");
+        if (eq != std::string::npos) env.push_back(x);
+    }
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(entry);
+        bool keep = true;
+        for (const auto& r : replaced) keep = keep && entry.rfind(r, 0) != 0;
+        if (keep) env.push_back(entry);
     }
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
@@ -76,6 +88,26 @@ inline ChildResult finishChild(pid_t pid, const std::string& exe, const std::fil
     r.out = readFileText(dir / "stdout.txt");
     r.err = readFileText(dir / "stderr.txt");
     return r;
+}
+
+// As finishChild, but a child still running after `guardSeconds` is killed
+// and reported with `hung` set: a guard against a hang, never a measure.
+inline ChildResult finishChildWithin(pid_t pid, const std::string& exe, const std::filesystem::path& dir,
+                                     int guardSeconds, bool* hung) {
+    *hung = false;
+    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd p{pidfd, POLLIN, 0};
+        int n;
+        while ((n = poll(&p, 1, guardSeconds * 1000)) < 0 && errno == EINTR) {
+        }
+        close(pidfd);
+        if (n == 0) {
+            *hung = true;
+            kill(pid, SIGKILL);
+        }
+    }
+    return finishChild(pid, exe, dir);
 }
 
 // Runs `exe` with `args` in `dir` as startChild does, to its end.

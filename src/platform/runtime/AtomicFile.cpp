@@ -52,12 +52,19 @@ bool AtomicFile::write(const std::string& path, const std::string& bytes, const 
         ::unlink(tmp.c_str());
         return fail("cannot write " + kind + " \"" + tmp + "\": " + why);
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        why = errnoText();
-        ::unlink(tmp.c_str());
-        return fail("cannot replace " + kind + " \"" + path + "\": " + why);
+    return moveInto(tmp, path, kind, error);
+}
+
+bool AtomicFile::moveInto(const std::string& from, const std::string& path, const std::string& kind,
+                          std::string* error) {
+    if (::rename(from.c_str(), path.c_str()) != 0) {
+        const std::string why = errnoText();
+        ::unlink(from.c_str());
+        if (error) *error = "cannot replace " + kind + " \"" + path + "\": " + why;
+        return false;
     }
     // The rename itself must survive a power cut.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
     int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

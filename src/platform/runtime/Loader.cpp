@@ -105,7 +105,10 @@ void Loader::load(const URLRequest& request, const LoaderContext& context) {
     fetch_->addEventListener(events::kComplete, EventListener(done));
     fetch_->addEventListener(events::kIoError, EventListener(done));
     fetch_->addEventListener(events::kSecurityError, EventListener(done));
-    fetch_->load(request);
+    // From the network only a picture is ever shown (code is refused).
+    URLRequest limited = request;
+    if (fromNetwork) limited.maxBytes = URLRequest::kPictureBytes;
+    fetch_->load(limited);
 }
 
 void Loader::loadBytes(std::vector<uint8_t> bytes, const LoaderContext& context, const std::string& name) {

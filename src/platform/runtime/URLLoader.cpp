@@ -1,7 +1,8 @@
 #include "platform/runtime/URLLoader.h"
 
 #include <cctype>
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -9,19 +10,37 @@
 #include <set>
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/CurlLibrary.h"
 #include "platform/runtime/FileStorage.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/Trace.h"
 
 namespace platform::runtime {
 
-using SteadyClock = std::chrono::steady_clock;
+namespace {
+
+// Milliseconds on the loaders' clock: the injected one, else real time.
+const Clock*& injectedClock() {
+    static const Clock* clock = nullptr;
+    return clock;
+}
+
+double nowMs() {
+    static const RealClock real;
+    const Clock* c = injectedClock();
+    return (c ? c->now() : real.now()) * 1000.0;
+}
+
+}  // namespace
 
 struct URLLoader::Transfer {
     URLLoader* owner = nullptr;
     uint64_t generation = 0;
+    const CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     bool inMulti = false;
@@ -29,8 +48,14 @@ struct URLLoader::Transfer {
     std::string post;
     std::string where;  // the address without its query, for messages
     std::string url;    // the address requested
-    double idleMs = 30000;
-    SteadyClock::time_point lastActivity = SteadyClock::now();
+    double idleMs = 30000, deadlineMs = 60000;
+    double startedMs = nowMs(), lastActivityMs = startedMs;
+    uint64_t maxBytes = URLRequest::kServiceReplyBytes;
+    uint64_t received = 0;  // body bytes, in memory or in the file
+    bool tooLarge = false;
+    int fd = -1;            // the body's file, when the request asked for one
+    std::string filePath;
+    std::string writeError;
     curl_off_t dlTotal = 0, dlNow = 0, ulNow = 0;
     uint64_t reportedLoaded = 0, reportedTotal = 0;
     std::string failure;  // set when the request could not be sent
@@ -39,8 +64,21 @@ struct URLLoader::Transfer {
     char errbuf[CURL_ERROR_SIZE] = {0};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) curl->easy_cleanup(easy);
+        if (headers) curl->slist_free_all(headers);
+        if (fd >= 0) ::close(fd);
+        // A body file nobody took: a failed, cancelled or dropped download.
+        if (!filePath.empty()) ::unlink(filePath.c_str());
+    }
+
+    // Hands the finished body file over, written through; false with
+    // writeError set when it cannot be.
+    bool closeFile() {
+        const bool ok = ::fsync(fd) == 0;
+        if (!ok) writeError = std::strerror(errno);
+        if (::close(fd) != 0 && ok) writeError = std::strerror(errno);
+        fd = -1;
+        return writeError.empty();
     }
 };
 
@@ -56,6 +94,7 @@ struct URLLoaderAccess {
         l.errorText_ = std::move(error);
     }
     static void arrivedFrom(URLLoader& l, std::string url) { l.finalUrl_ = std::move(url); }
+    static void keepFile(URLLoader& l, std::string path) { l.file_ = std::move(path); }
     static void progress(URLLoader& l, uint64_t loaded, uint64_t total) {
         l.bytesLoaded_ = loaded;
         l.bytesTotal_ = total;
@@ -64,16 +103,43 @@ struct URLLoaderAccess {
 
 namespace {
 
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Returning less than was given stops the transfer (CURLE_WRITE_ERROR).
 size_t onWrite(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<URLLoader::Transfer*>(user);
-    t->body.append(data, size * count);
-    t->lastActivity = SteadyClock::now();
-    return size * count;
+    const size_t n = size * count;
+    t->lastActivityMs = nowMs();
+    if (t->received + n > t->maxBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
+    if (t->fd >= 0) {
+        if (!writeAll(t->fd, data, n)) {
+            t->writeError = std::strerror(errno);
+            return 0;
+        }
+    } else {
+        t->body.append(data, n);
+    }
+    t->received += n;
+    return n;
 }
 
 int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t ulNow) {
     auto* t = static_cast<URLLoader::Transfer*>(user);
-    if (dlNow != t->dlNow || ulNow != t->ulNow) t->lastActivity = SteadyClock::now();
+    if (dlNow != t->dlNow || ulNow != t->ulNow) t->lastActivityMs = nowMs();
     t->dlTotal = dlTotal;
     t->dlNow = dlNow;
     t->ulNow = ulNow;
@@ -104,15 +170,15 @@ bool isLoopbackHost(std::string host) {
 }
 
 // The address's host as libcurl reads it; empty when it cannot be parsed.
-std::string hostOf(const std::string& url) {
+std::string hostOf(const CurlLibrary& curl, const std::string& url) {
     std::string host;
-    if (CURLU* u = curl_url()) {
+    if (CURLU* u = curl.url()) {
         char* h = nullptr;
-        if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h)
+        if (curl.url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            curl.url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h)
             host = h;
-        curl_free(h);
-        curl_url_cleanup(u);
+        curl.free(h);
+        curl.url_cleanup(u);
     }
     return host;
 }
@@ -121,7 +187,10 @@ std::string checkRequest(const URLRequest& r, bool& loopback) {
     const bool https = startsWithNoCase(r.url, "https://");
     if (!https && !startsWithNoCase(r.url, "http://"))
         return "unsupported address \"" + withoutQuery(r.url) + "\" (only http and https)";
-    const std::string host = hostOf(r.url);
+    // The first web request opens the network library.
+    const CurlLibrary* curl = CurlLibrary::get();
+    if (!curl) return "the network library cannot be used: " + CurlLibrary::problem();
+    const std::string host = hostOf(*curl, r.url);
     if (host.empty()) return "unreadable address \"" + withoutQuery(r.url) + "\"";
     loopback = isLoopbackHost(host);
     // Everything that leaves the machine goes encrypted, to a verified peer.
@@ -191,45 +260,64 @@ public:
 
     // Returns an error text when the transfer could not be set up.
     std::string prepare(URLLoader::Transfer& t, const URLRequest& r, bool loopback) {
+        const CurlLibrary* curl = CurlLibrary::get();
+        if (!curl) return "the network library cannot be used: " + CurlLibrary::problem();
+        if (!multi_) multi_ = curl->multi_init();
         if (!multi_) return "the network library could not be started";
-        t.easy = curl_easy_init();
+        t.curl = curl;
+        t.easy = curl->easy_init();
         if (!t.easy) return "the network library could not make a request";
+        if (!r.saveInFolder.empty()) {
+            // A name no index entry or store can have, in the folder the file is kept in.
+            std::string path = r.saveInFolder + "/.download-XXXXXX";
+            t.fd = ::mkstemp(path.data());
+            if (t.fd < 0) return "cannot write the download of \"" + t.where + "\" into \"" + r.saveInFolder +
+                                 "\": " + std::strerror(errno);
+            ::fcntl(t.fd, F_SETFD, FD_CLOEXEC);
+            t.filePath = path;
+        }
         CURL* e = t.easy;
-        curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        auto set = curl->easy_setopt;
+        set(e, CURLOPT_URL, r.url.c_str());
+        set(e, CURLOPT_PRIVATE, &t);
+        set(e, CURLOPT_ERRORBUFFER, t.errbuf);
+        set(e, CURLOPT_NOSIGNAL, 1L);
+        // Removing the transfer does not wait for a resolver thread stuck
+        // in the system's name lookup: it is left to finish on its own.
+        if (curl->quickExit) set(e, CURLOPT_QUICK_EXIT, 1L);
+        set(e, CURLOPT_PROTOCOLS_STR, "http,https");
         // A redirect may not step down from https to plain http.
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, loopback ? "http,https" : "https");
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+        set(e, CURLOPT_REDIR_PROTOCOLS_STR, loopback ? "http,https" : "https");
+        set(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        set(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        set(e, CURLOPT_FOLLOWLOCATION, 1L);
+        set(e, CURLOPT_MAXREDIRS, 5L);
+        set(e, CURLOPT_WRITEFUNCTION, onWrite);
+        set(e, CURLOPT_WRITEDATA, &t);
+        set(e, CURLOPT_NOPROGRESS, 0L);
+        set(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+        set(e, CURLOPT_XFERINFODATA, &t);
+        // A reply that declares more than it may bring fails before its body.
+        set(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
         long idle = static_cast<long>(t.idleMs);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, idle > 0 ? idle : 1L);
+        set(e, CURLOPT_CONNECTTIMEOUT_MS, idle > 0 ? idle : 1L);
         if (r.method == "POST") {
             t.post = r.data;
-            curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.post.data());
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.post.size()));
+            set(e, CURLOPT_POST, 1L);
+            set(e, CURLOPT_POSTFIELDS, t.post.data());
+            set(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.post.size()));
             if (!r.contentType.empty())
-                t.headers = curl_slist_append(t.headers, ("Content-Type: " + r.contentType).c_str());
+                t.headers = curl->slist_append(t.headers, ("Content-Type: " + r.contentType).c_str());
             // No 100-continue round trip.
-            t.headers = curl_slist_append(t.headers, "Expect:");
+            t.headers = curl->slist_append(t.headers, "Expect:");
         }
         for (const auto& [name, value] : r.requestHeaders) {
             // "Name;" sends a header with an empty value ("Name:" would remove it).
             std::string line = value.empty() ? name + ";" : name + ": " + value;
-            t.headers = curl_slist_append(t.headers, line.c_str());
+            t.headers = curl->slist_append(t.headers, line.c_str());
         }
-        if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-        if (curl_multi_add_handle(multi_, e) != CURLM_OK) return "the request could not be started";
+        if (t.headers) set(e, CURLOPT_HTTPHEADER, t.headers);
+        if (curl->multi_add_handle(multi_, e) != CURLM_OK) return "the request could not be started";
         t.inMulti = true;
         return "";
     }
@@ -253,7 +341,7 @@ public:
     void remove(URLLoader* l) {
         auto& t = URLLoaderAccess::transfer(*l);
         if (t && t->inMulti) {
-            curl_multi_remove_handle(multi_, t->easy);
+            t->curl->multi_remove_handle(multi_, t->easy);
             t->inMulti = false;
         }
         active_.erase(l);
@@ -266,9 +354,7 @@ private:
     MainLoop* loop_ = nullptr;
     MainLoop::PumpId pump_ = 0;
 
-    Manager() {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) multi_ = curl_multi_init();
-    }
+    Manager() = default;
 
     void stopPump() {
         // A loop that is gone (a test's) is no longer current: just forget it.
@@ -287,23 +373,25 @@ private:
         std::vector<uint8_t> raw = {};  // a file's body
         bool rawBody = false;
         std::string finalUrl = {};  // where the reply came from, after redirects
+        std::string file = {};      // the body's file, for a request that asked for one
     };
 
     void pump() {
         int running = 0;
-        if (multi_) curl_multi_perform(multi_, &running);
+        const CurlLibrary* curl = multi_ ? CurlLibrary::get() : nullptr;
+        if (curl) curl->multi_perform(multi_, &running);
 
         std::set<URLLoader*> done;
         std::map<URLLoader*, CURLcode> results;
         int left = 0;
-        while (CURLMsg* msg = multi_ ? curl_multi_info_read(multi_, &left) : nullptr) {
+        while (CURLMsg* msg = curl ? curl->multi_info_read(multi_, &left) : nullptr) {
             if (msg->msg != CURLMSG_DONE) continue;
             URLLoader::Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
             if (t && active_.count(t->owner)) results[t->owner] = msg->data.result;
         }
 
-        const auto now = SteadyClock::now();
+        const double now = nowMs();
         std::vector<Action> actions;
         std::vector<URLLoader*> finished;
         for (URLLoader* l : std::vector<URLLoader*>(active_.begin(), active_.end())) {
@@ -329,41 +417,52 @@ private:
                 finished.push_back(l);
                 continue;
             }
-            uint64_t loaded = t->body.size();
+            uint64_t loaded = t->received;
             uint64_t total = t->dlTotal > 0 ? static_cast<uint64_t>(t->dlTotal) : 0;
             if (loaded != t->reportedLoaded || total != t->reportedTotal) {
                 t->reportedLoaded = loaded;
                 t->reportedTotal = total;
                 actions.push_back({Action::Progress, l, gen, loaded, total, 0, {}, {}});
             }
+            auto fail = [&](int status, std::string text) {
+                // A failed reply's body is kept only in memory and only when whole.
+                std::string body = t->tooLarge ? std::string() : std::move(t->body);
+                actions.push_back({Action::Fail, l, gen, loaded, total, status, std::move(body), std::move(text)});
+                finished.push_back(l);
+            };
             auto r = results.find(l);
             if (r != results.end()) {
                 long code = 0;
-                curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+                curl->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
                 int status = static_cast<int>(code);
-                if (r->second == CURLE_OK && status >= 200 && status < 300) {
+                if (t->tooLarge || r->second == CURLE_FILESIZE_EXCEEDED) {
+                    fail(status, "the reply from \"" + t->where + "\" is larger than " + std::to_string(t->maxBytes) +
+                                     " bytes");
+                } else if (!t->writeError.empty() || (r->second == CURLE_OK && t->fd >= 0 && !t->closeFile())) {
+                    fail(status, "cannot write the download of \"" + t->where + "\": " + t->writeError);
+                } else if (r->second == CURLE_OK && status >= 200 && status < 300) {
                     // The address as requested unless a redirect moved it (curl writes
                     // even an unmoved address in its own normal form).
                     const char* effective = nullptr;
                     long redirects = 0;
-                    curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_COUNT, &redirects);
-                    if (redirects > 0) curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
+                    curl->easy_getinfo(t->easy, CURLINFO_REDIRECT_COUNT, &redirects);
+                    if (redirects > 0) curl->easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
                     actions.push_back({Action::Complete, l, gen, loaded, total, status, std::move(t->body), {}, {},
-                                       false, effective ? effective : t->url});
+                                       false, effective ? effective : t->url, std::move(t->filePath)});
+                    t->filePath.clear();
+                    finished.push_back(l);
                 } else if (r->second == CURLE_OK) {
-                    actions.push_back({Action::Fail, l, gen, loaded, total, status, std::move(t->body),
-                                       "HTTP status " + std::to_string(status) + " from \"" + t->where + "\""});
+                    fail(status, "HTTP status " + std::to_string(status) + " from \"" + t->where + "\"");
                 } else {
-                    std::string why = t->errbuf[0] ? t->errbuf : curl_easy_strerror(r->second);
-                    actions.push_back({Action::Fail, l, gen, loaded, total, status, std::move(t->body),
-                                       "request to \"" + t->where + "\" failed: " + why});
+                    std::string why = t->errbuf[0] ? t->errbuf : curl->easy_strerror(r->second);
+                    fail(status, "request to \"" + t->where + "\" failed: " + why);
                 }
-                finished.push_back(l);
-            } else if (std::chrono::duration<double, std::milli>(now - t->lastActivity).count() > t->idleMs) {
-                actions.push_back({Action::Fail, l, gen, loaded, total, 0, std::move(t->body),
-                                   "request to \"" + t->where + "\" timed out after " +
-                                       std::to_string(static_cast<long long>(t->idleMs)) + " ms without data"});
-                finished.push_back(l);
+            } else if (now - t->lastActivityMs > t->idleMs) {
+                fail(0, "request to \"" + t->where + "\" timed out after " +
+                            std::to_string(static_cast<long long>(t->idleMs)) + " ms without data");
+            } else if (now - t->startedMs > t->deadlineMs) {
+                fail(0, "request to \"" + t->where + "\" did not finish within " +
+                            std::to_string(static_cast<long long>(t->deadlineMs)) + " ms");
             }
         }
         for (URLLoader* l : finished) {
@@ -374,7 +473,10 @@ private:
         // Listeners may close, reload or destroy any loader: check before each event.
         std::exception_ptr first;
         for (auto& a : actions) {
-            if (!live_.count(a.loader) || URLLoaderAccess::generation(*a.loader) != a.generation) continue;
+            if (!live_.count(a.loader) || URLLoaderAccess::generation(*a.loader) != a.generation) {
+                if (!a.file.empty()) ::unlink(a.file.c_str());
+                continue;
+            }
             try {
                 dispatch(a);
             } catch (...) {
@@ -398,6 +500,7 @@ private:
         URLLoaderAccess::progress(l, a.loaded, a.total);
         URLLoaderAccess::finish(l, std::move(a.body), std::move(a.raw), a.rawBody, a.status, a.text);
         URLLoaderAccess::arrivedFrom(l, std::move(a.finalUrl));
+        URLLoaderAccess::keepFile(l, std::move(a.file));
         if (a.kind == Action::Complete) {
             Event e(events::kComplete);
             l.dispatchEvent(e);
@@ -414,6 +517,15 @@ private:
 }  // namespace
 
 URLLoader::URLLoader() { Manager::get().born(this); }
+
+namespace {
+
+void removeFile(std::string& path) {
+    if (!path.empty()) ::unlink(path.c_str());
+    path.clear();
+}
+
+}  // namespace
 
 URLLoader::~URLLoader() {
     close();
@@ -437,7 +549,8 @@ void URLLoader::load(const URLRequest& request) {
     t->where = withoutQuery(request.url);
     t->url = request.url;
     t->idleMs = request.idleTimeoutMs > 0 ? request.idleTimeoutMs : 30000;
-    t->lastActivity = SteadyClock::now();
+    t->deadlineMs = request.deadlineMs > 0 ? request.deadlineMs : 60000;
+    t->maxBytes = request.maxBytes;
     std::string problem;
     if (URLLoader::isFolderAddress(request.url)) {
         problem = checkFolderAddress(request.url);
@@ -455,6 +568,7 @@ void URLLoader::load(const URLRequest& request) {
 }
 
 void URLLoader::close() {
+    removeFile(file_);
     if (!transfer_) return;
     Manager::get().remove(this);
     transfer_.reset();
@@ -476,6 +590,14 @@ std::vector<uint8_t> URLLoader::takeBytes() {
     data_.clear();
     return out;
 }
+
+std::string URLLoader::takeFile() {
+    std::string out = std::move(file_);
+    file_.clear();
+    return out;
+}
+
+void URLLoader::setClock(const Clock* clock) { injectedClock() = clock; }
 
 bool URLLoader::busy() const { return transfer_ != nullptr; }
 

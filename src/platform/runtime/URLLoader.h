@@ -10,6 +10,8 @@
 
 namespace platform::runtime {
 
+class Clock;
+
 // A web request on the main loop (libcurl's multi interface, pumped once a
 // frame), or a file of the application folder named by an address without a
 // scheme ("qxSplashAnim.dat", "launcher/quit.png"). Events, always after
@@ -24,8 +26,11 @@ namespace platform::runtime {
 // The rules every web service of the host relies on: https with peer and
 // host verification for every address off this machine (plain http only to
 // 127.0.0.0/8 and ::1), redirects only to http or https (https only, off
-// this machine), a time-out for every request (URLRequest::idleTimeoutMs),
-// and nothing is retried.
+// this machine), an idle time-out and an overall deadline for every request
+// and a size limit for every web reply (URLRequest), and nothing is
+// retried. Closing or destroying a loader never waits on the network: a
+// transfer still resolving its host name is abandoned to its resolver
+// thread, so the process can end at once.
 class URLLoader : public EventDispatcher {
 public:
     URLLoader();
@@ -42,6 +47,10 @@ public:
     std::vector<uint8_t> bytes() const;
     // The body handed over, leaving none: a file's bytes without a copy.
     std::vector<uint8_t> takeBytes();
+    // The file that a request with URLRequest::saveInFolder left, handed
+    // over (the caller renames or removes it); empty when there is none. A
+    // file not taken is removed at the next load, close or destruction.
+    std::string takeFile();
     int status() const { return status_; }
     // The address the last reply came from: the one requested, or where
     // its redirects led (empty until a request has completed).
@@ -58,6 +67,9 @@ public:
 
     // Requests in flight in the process (tests check that none leak).
     static size_t activeCount();
+    // The clock that idle time-outs and deadlines are measured on (tests
+    // step a manual one); null: real time.
+    static void setClock(const Clock* clock);
 
     struct Transfer;
 
@@ -72,6 +84,7 @@ private:
     int status_ = 0;
     std::string errorText_;
     std::string finalUrl_;
+    std::string file_;
     uint64_t bytesLoaded_ = 0, bytesTotal_ = 0;
 };
 

@@ -54,10 +54,12 @@ void WebResources::request(const std::string& url, Kind kind) {
     }
     e.onComplete = EventListener([this, url](Event&) { finish(url, true); });
     e.onError = EventListener([this, url](Event&) { finish(url, false); });
-    e.loader = fetch(url, kTimeoutMs, e.onComplete, e.onError);
+    e.loader = fetch(url, kTimeoutMs,
+                     kind == Kind::Picture ? runtime::URLRequest::kPictureBytes : runtime::URLRequest::kPageBytes,
+                     e.onComplete, e.onError);
 }
 
-std::unique_ptr<runtime::URLLoader> WebResources::fetch(const std::string& url, double timeoutMs,
+std::unique_ptr<runtime::URLLoader> WebResources::fetch(const std::string& url, double timeoutMs, uint64_t maxBytes,
                                                         const EventListener& onComplete,
                                                         const EventListener& onError) {
     auto loader = std::make_unique<runtime::URLLoader>();
@@ -66,6 +68,7 @@ std::unique_ptr<runtime::URLLoader> WebResources::fetch(const std::string& url, 
     loader->addEventListener(events::kSecurityError, onError);
     runtime::URLRequest request(url);
     request.idleTimeoutMs = timeoutMs;
+    request.maxBytes = maxBytes;
     loader->load(request);
     return loader;
 }

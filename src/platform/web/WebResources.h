@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,9 +48,9 @@ public:
     // Whether an address may be fetched at all.
     static bool fetchable(const std::string& url);
 
-    // A started GET of `url` whose completion and failures (I/O and
-    // security errors) go to the two listeners.
-    static std::unique_ptr<runtime::URLLoader> fetch(const std::string& url, double timeoutMs,
+    // A started GET of `url`, its reply at most `maxBytes`, whose completion
+    // and failures (I/O and security errors) go to the two listeners.
+    static std::unique_ptr<runtime::URLLoader> fetch(const std::string& url, double timeoutMs, uint64_t maxBytes,
                                                      const runtime::EventListener& onComplete,
                                                      const runtime::EventListener& onError);
 

@@ -78,7 +78,7 @@ void WebView::startLoad(const std::string& url) {
     p.onError = EventListener([this](Event& e) {
         onPageFailed(e.data.get("text").toText(), int(e.data.get("status").toInt(0)));
     });
-    p.loader = WebResources::fetch(url, kTimeoutMs, p.onComplete, p.onError);
+    p.loader = WebResources::fetch(url, kTimeoutMs, runtime::URLRequest::kPageBytes, p.onComplete, p.onError);
 }
 
 void WebView::loadString(const std::string& html, const std::string& baseUrl) {

@@ -1,5 +1,8 @@
 #include "qxgamewrapper/dailylevel/DailyLevelFileLoader.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/codec/Digest.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/MainLoop.h"
@@ -46,6 +49,13 @@ void DailyLevelFileLoader::startDownload(const std::string& remotePath, const st
     deadline_->start();
     platform::runtime::URLRequest request(remotePath_);
     request.idleTimeoutMs = kTimeoutMs;
+    request.deadlineMs = kTimeoutMs;
+    // Content files can be large: on disk beside where they go, never in memory,
+    // and no larger than the index says (or the hard cap when it says nothing).
+    const uint64_t cap = platform::runtime::URLRequest::kContentFileBytes;
+    request.maxBytes = size_ > 0 ? std::min<uint64_t>(uint64_t(size_), cap) : cap;
+    request.saveInFolder = FileStorage::storeFolder(localFile_);
+    if (request.saveInFolder.empty()) request.saveInFolder = FileStorage::getStorageDirectory();
     request_->load(request);
 }
 
@@ -56,15 +66,16 @@ void DailyLevelFileLoader::onProgress(double loaded, double total) {
 }
 
 void DailyLevelFileLoader::onArrived() {
-    const std::vector<uint8_t> bytes = request_->takeBytes();
-    const std::string got = platform::codec::Digest::md5Hex(bytes.data(), bytes.size());
+    const std::string downloaded = request_->takeFile();
+    const std::string got = platform::codec::Digest::md5HexOfFile(downloaded);
     if (TextTools::toLower(md5_) != got) {
+        std::remove(downloaded.c_str());
         finish(false, "its bytes do not match the index (MD5 " + got + ")");
         return;
     }
     // The file first, then its tag: an interruption between them leaves
     // the old tag, and the file is fetched again at the next start.
-    if (!FileStorage::storeFile(localFile_, bytes)) {
+    if (!FileStorage::storeDownloadedFile(localFile_, downloaded)) {
         finish(false, "it cannot be written");
         return;
     }

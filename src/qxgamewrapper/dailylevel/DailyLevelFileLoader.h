@@ -13,8 +13,9 @@ class URLLoader;
 
 namespace qxgamewrapper::dailylevel {
 
-// One file of the content index: downloaded as raw bytes, checked against
-// the index's MD5, then written into application storage (atomically) and
+// One file of the content index: downloaded into a file beside its place
+// (never whole in memory, never past the size the index gives), checked
+// against the index's MD5, then moved into application storage (atomically) and
 // its tag beside it, the tag after the file. A download that fails, times
 // out or does not match changes nothing on disk.
 class DailyLevelFileLoader {

@@ -1,6 +1,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,6 +19,7 @@
 #include <httplib.h>
 #include <gtest/gtest.h>
 
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/URLLoader.h"
 
@@ -56,6 +60,32 @@ public:
             released_.wait_for(lock, std::chrono::seconds(20), [this] { return release_; });
             res.set_content("late", "text/plain");
         });
+        // One byte each time the test ticks, for as long as it ticks.
+        svr_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                const int seen = ticks_;
+                released_.wait_for(lock, std::chrono::seconds(20), [&] { return release_ || ticks_ != seen; });
+                if (release_) return false;
+                return sink.write("x", 1);
+            });
+        });
+        // A body of n bytes, with its length declared or chunked.
+        svr_.Get("/sized", [](const httplib::Request& req, httplib::Response& res) {
+            const size_t n = std::stoul(req.get_param_value("n"));
+            auto body = std::make_shared<std::string>(n, 'x');
+            if (req.get_param_value("chunked") != "1") {
+                res.set_content(*body, "application/json");
+                return;
+            }
+            res.set_chunked_content_provider("application/json", [body](size_t offset, httplib::DataSink& sink) {
+                if (offset >= body->size()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(body->data() + offset, std::min<size_t>(4096, body->size() - offset));
+            });
+        });
         svr_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
             std::lock_guard<std::mutex> lock(mutex_);
             paths_.push_back(req.path);
@@ -91,6 +121,13 @@ public:
         return paths_;
     }
     std::atomic<int> missingHits{0};
+    void tick() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++ticks_;
+        }
+        released_.notify_all();
+    }
 
 private:
     httplib::Server svr_;
@@ -99,6 +136,7 @@ private:
     std::mutex mutex_;
     std::condition_variable released_;
     bool release_ = false;
+    int ticks_ = 0;
     std::vector<std::string> paths_;
 };
 
@@ -366,4 +404,162 @@ TEST_F(URLLoaderTest, SeveralRequestsRunAtOnce) {
     EXPECT_EQ(recs[1].events.front(), "complete");
     EXPECT_EQ(recs[2].events.front(), "ioError");
     EXPECT_EQ(recs[3].events.front(), "complete");
+}
+
+namespace {
+
+// The loaders measure time-outs on the test's clock while it lives.
+struct LoaderClock {
+    explicit LoaderClock(const Clock& c) { URLLoader::setClock(&c); }
+    ~LoaderClock() { URLLoader::setClock(nullptr); }
+};
+
+std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+TEST_F(URLLoaderTest, ATricklingServerFailsAtTheDeadline) {
+    LoaderClock own(clock);
+    URLLoader loader;
+    Recorder rec;
+    rec.attach(loader);
+    URLRequest req(server().url("/trickle"));
+    req.deadlineMs = 2000;
+    req.idleTimeoutMs = 1e9;  // bytes keep moving: only the deadline can end it
+    loader.load(req);
+    // The clock stands still until the first bytes are in: they are moving.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (rec.progress.empty() && !rec.finished() && std::chrono::steady_clock::now() < guard) {
+        server().tick();
+        loop.runPending();
+        std::this_thread::yield();
+    }
+    ASSERT_FALSE(rec.progress.empty()) << "no byte came";
+    EXPECT_GT(rec.progress.back().first, 0);
+    ASSERT_TRUE(frameUntil([&] {
+        server().tick();
+        return rec.finished();
+    })) << "a trickling server held the request open";
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"ioError"}));
+    EXPECT_EQ(rec.lastData.get("status").toInt(), 0);
+    EXPECT_NE(rec.lastData.get("text").toText().find("did not finish within 2000 ms"), std::string::npos)
+        << rec.lastData.get("text").toText();
+    EXPECT_GE(clock.now(), 2.0);
+}
+
+TEST_F(URLLoaderTest, RepliesLargerThanTheirLimitFailWhetherDeclaredOrNot) {
+    struct Case {
+        size_t bytes;
+        bool chunked;
+        uint64_t limit;
+        bool fits;
+    };
+    const uint64_t service = URLRequest::kServiceReplyBytes;
+    const Case cases[] = {
+        {1000, false, 1000, true},          {1001, false, 1000, false},
+        {1000, true, 1000, true},           {1001, true, 1000, false},
+        {service + 1, false, service, false}, {service + 1, true, service, false},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::to_string(c.bytes) + (c.chunked ? " chunked" : " declared");
+        URLLoader loader;
+        Recorder rec;
+        rec.attach(loader);
+        URLRequest req(server().url("/sized?n=" + std::to_string(c.bytes) + "&chunked=" + (c.chunked ? "1" : "0")));
+        if (c.limit != service) req.maxBytes = c.limit;  // else the default, a service reply's
+        loader.load(req);
+        ASSERT_TRUE(frameUntil([&] { return rec.finished(); })) << label;
+        if (c.fits) {
+            EXPECT_EQ(rec.events, (std::vector<std::string>{"complete"})) << label;
+            EXPECT_EQ(loader.data().size(), c.bytes) << label;
+            continue;
+        }
+        EXPECT_EQ(rec.events, (std::vector<std::string>{"ioError"})) << label;
+        EXPECT_NE(rec.lastData.get("text").toText().find("is larger than " + std::to_string(c.limit) + " bytes"),
+                  std::string::npos)
+            << label << ": " << rec.lastData.get("text").toText();
+        EXPECT_TRUE(loader.data().empty()) << label << ": nothing of an oversized reply is kept";
+        EXPECT_LE(loader.bytesLoaded(), c.limit) << label;
+    }
+}
+
+TEST_F(URLLoaderTest, ABodyForAFileArrivesInAFileOfThatFolderOnly) {
+    const auto dir = std::filesystem::temp_directory_path() / ("qx-url-file-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    URLLoader loader;
+    Recorder rec;
+    rec.attach(loader);
+    URLRequest req(server().url("/bytes"));
+    req.saveInFolder = dir.string();
+    req.maxBytes = URLRequest::kContentFileBytes;
+    loader.load(req);
+    ASSERT_TRUE(frameUntil([&] { return rec.finished(); }));
+    ASSERT_EQ(rec.events, (std::vector<std::string>{"complete"})) << rec.lastData.toJsonText();
+    EXPECT_TRUE(loader.data().empty()) << "the body is not held in memory";
+    EXPECT_EQ(loader.bytesLoaded(), Server::bigBody().size());
+    const std::string file = loader.takeFile();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(std::filesystem::path(file).parent_path(), dir);
+    std::ifstream in(file, std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(got == Server::bigBody()) << got.size() << " bytes";
+    EXPECT_TRUE(loader.takeFile().empty()) << "handed over once";
+    std::filesystem::remove(file);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(URLLoaderTest, ABodyFileNobodyTakesIsRemoved) {
+    struct Case {
+        const char* label;
+        const char* path;
+        std::function<void(URLLoader&)> after;  // what happens once the request has ended or started
+    };
+    const Case cases[] = {
+        {"failed reply", "/missing", [](URLLoader&) {}},
+        {"oversized reply", "/sized?n=5000&chunked=1", [](URLLoader&) {}},
+        {"closed while running", "/slow", [](URLLoader& l) { l.close(); }},
+        {"complete, then loaded again", "/hello", [](URLLoader& l) { l.load(URLRequest("file:///x")); }},
+        {"complete, then closed", "/hello", [](URLLoader& l) { l.close(); }},
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("qx-url-nofile-" + std::to_string(getpid()));
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        {
+            URLLoader loader;
+            Recorder rec;
+            rec.attach(loader);
+            URLRequest req(server().url(c.path));
+            req.saveInFolder = dir.string();
+            req.maxBytes = 1000;
+            loader.load(req);
+            if (std::string(c.path) != "/slow") {
+                ASSERT_TRUE(frameUntil([&] { return rec.finished(); })) << c.label;
+            }
+            c.after(loader);
+            EXPECT_TRUE(filesIn(dir).empty()) << c.label << ": " << ::testing::PrintToString(filesIn(dir));
+            for (int i = 0; i < 3; ++i) loop.runPending();
+        }
+        EXPECT_TRUE(filesIn(dir).empty()) << c.label;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(URLLoaderTest, ABodyFileThatCannotBeMadeFailsFromTheLoop) {
+    URLLoader loader;
+    Recorder rec;
+    rec.attach(loader);
+    URLRequest req(server().url("/hello"));
+    req.saveInFolder = "/nonexistent-folder-of-no-one";
+    loader.load(req);
+    EXPECT_FALSE(rec.finished());
+    ASSERT_TRUE(frameUntil([&] { return rec.finished(); }));
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"ioError"}));
+    EXPECT_NE(rec.lastData.get("text").toText().find("cannot write the download"), std::string::npos)
+        << rec.lastData.get("text").toText();
 }
