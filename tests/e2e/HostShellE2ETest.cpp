@@ -13,6 +13,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/FileText.h"
+#include "support/exitprobe/StuckResolverEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +94,27 @@ TEST_F(HostShell, StartsThroughSplashAndHandshakePausesResumesAndQuitsWithStatus
     EXPECT_EQ(events, (std::vector<std::string>{"ready", "paused", "resumed", "back", "quit requested", "quitting"}))
         << log;
 }
+
+#ifdef QX_STUCK_RESOLVER
+// The host's end does not wait for its start-up requests: their name
+// look-ups hang for good in a stand-in resolver preloaded into it.
+TEST_F(HostShell, EndsWhileItsStartUpRequestsHangInTheNameLookUp) {
+    appXml("    <text lang=\"ctx\">desktop</text>\n    <text lang=\"dso\">skip</text>\n");
+    const std::vector<std::string> env = testsupport::stuckResolverEnv(QX_STUCK_RESOLVER);
+    const std::string exe = std::string(QX_APP_DIR) + "/qxgamewrapper";
+    std::string error;
+    // Past the delayed start-up (1000 ms), which sends the first stats.
+    const pid_t pid = testsupport::startChild(
+        exe, {"--app-dir", appDir.string(), "--storage", (dir / "storage").string(), "--headless", "--frames", "150"},
+        dir, &error, env);
+    ASSERT_GT(pid, 0) << error;
+    bool hung = false;
+    const testsupport::ChildResult r = testsupport::finishChildWithin(pid, exe, dir, 60, &hung);
+    EXPECT_FALSE(hung) << "the host's exit waited on the network";
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("stuck resolver: "), std::string::npos) << "no request was in flight: " << r.err;
+}
+#endif
 
 // The width and height of a PNG file, from its header.
 std::pair<int, int> pngSize(const fs::path& p) {

@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ChildProcess.h"
+#include "support/exitprobe/StuckResolverEnv.h"
 
 namespace {
 
@@ -64,13 +64,7 @@ TEST_P(URLLoaderExitTest, TheProcessEndsWithTheRequestInFlight) {
     if (c.stuckResolver) {
         // A host name: its look-up hangs in the preloaded resolver for good.
         address = "https://services.example.com/api/network";
-        env.push_back(std::string("LD_PRELOAD=") + QX_STUCK_RESOLVER);
-        env.push_back("QX_STUCK_RESOLVER_MS");
-        // A preloaded library comes before the sanitizer's runtime, and the
-        // hung look-up's thread is left, with what it holds, to the end.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                      "verify_asan_link_order=0:detect_leaks=0");
+        env = testsupport::stuckResolverEnv(QX_STUCK_RESOLVER);
     }
     std::string error;
     const pid_t pid = testsupport::startChild(QX_EXIT_PROBE, {address}, dir, &error, env);
