@@ -17,6 +17,7 @@
 #include "PngFile.h"
 #include "PackedImageWriter.h"
 #include "platform/codec/PackedImage.h"
+#include "support/ArcadeTips.h"
 
 using contentgen::FileIo;
 using nlohmann::json;
@@ -338,6 +339,21 @@ TEST(DataSet, UiTextsHoldEveryKeyWithTheFixedWordings) {
             EXPECT_FALSE(value("Help_Text_" + std::to_string(n)).empty()) << n;
         }
         for (int n = 1; n <= 8; ++n) EXPECT_FALSE(value("Match3_Items_" + std::to_string(n)).empty()) << n;
+    }
+}
+
+TEST(DataSet, ArcadeTipsThatTellOfAHiddenObjectToolSayTheyAreAboutThoseLevels) {
+    for (const char* folder : {"data_selvane", "data_orrick"}) {
+        SCOPED_TRACE(folder);
+        pugi::xml_document doc;
+        const std::string file = kApp + "/" + folder + "/English.xml";
+        ASSERT_TRUE(doc.load_file(file.c_str())) << file;
+        size_t tips = 0;
+        for (auto e : doc.child("data").children("Tips_text")) {
+            ++tips;
+            EXPECT_FALSE(arcade_tips::misleadsInTheMiniGame(e.text().get())) << e.text().get();
+        }
+        EXPECT_GT(tips, 0u);
     }
 }
 

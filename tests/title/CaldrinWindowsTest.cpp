@@ -9,6 +9,7 @@
 #include "platform/gpu2d/ColorMatrixFilter.h"
 #include "platform/runtime/KeyboardEvent.h"
 #include "platform/runtime/Trace.h"
+#include "support/ArcadeTips.h"
 #include "title/core/ConstClass.h"
 #include "title/core/Settings.h"
 #include "title/windows/CaldrinTexts.h"
@@ -275,6 +276,12 @@ TEST_F(CaldrinWindows, TextTablesHaveTheirCountsAndForm) {
                             [&](const std::string& t) { return std::count(arcade.begin(), arcade.end(), t) > 0; }),
               8);
     EXPECT_EQ(CaldrinTexts::get("W_tips_memory"), "TIPS: " + arcade[0]);
+}
+
+// The arcade tips show in the mini-game's pause window too.
+TEST_F(CaldrinWindows, ArcadeTipsThatTellOfAHiddenObjectToolSayTheyAreAboutThoseLevels) {
+    for (const std::string& tip : CaldrinTexts::tipsListArcade())
+        EXPECT_FALSE(arcade_tips::misleadsInTheMiniGame(tip)) << tip;
 }
 
 TEST_F(CaldrinWindows, MiniGameGoalNamesTheTargetKindsAndTheMoves) {

@@ -126,12 +126,12 @@ const std::map<std::string, std::string> kTexts = {
 const std::vector<std::string> kTipsArcade = {
     "In Memory Mode, your progress is saved per scene. You will need to replay this scene if you leave now.",
     "Every fifth level is a Match-3 Mini Game. Finish it to earn a huge bonus score!",
-    "Tap the hint button when you are stuck. It fills up again after a while.",
-    "Tapping in the wrong place too often costs you time, so look carefully before you tap.",
-    "Pinch the scene to zoom in and find the smallest items.",
-    "Find the items quickly: the time left is added to your score as a bonus.",
-    "Bonus levels have items worth more points, but the timer ticks faster!",
-    "Turn on Relax Mode in this window if you want to play without hurry.",
+    "In the hidden-object levels, tap the hint button when you are stuck. It fills up again after a while.",
+    "In the hidden-object levels, tapping in the wrong place too often costs you time, so look before you tap.",
+    "In the hidden-object levels, pinch the scene to zoom in and find the smallest items.",
+    "In the hidden-object levels, find the items quickly: the time left is added to your score as a bonus.",
+    "Bonus hidden-object levels have items worth more points, but the timer ticks faster!",
+    "Turn on Relax Mode in this window to play the hidden-object levels without hurry.",
     "Your arcade game is saved after every level. Continue it any time from the title screen.",
     "In Silhouette Mode, look for the shape of the item rather than its colour.",
     "In Word Mode, read the names of the items carefully. Some items look alike!",
@@ -141,10 +141,10 @@ const std::vector<std::string> kTipsArcade = {
 
 // Tips of the extra modes.
 const std::vector<std::string> kTipsExtras = {
-    "Tap the hint button when you are stuck. It fills up again after a while.",
-    "Tapping in the wrong place too often costs you time, so look carefully before you tap.",
-    "Pinch the scene to zoom in and find the smallest items.",
-    "Find the items quickly: the time left is added to your score as a bonus.",
+    "In the hidden-object levels, tap the hint button when you are stuck. It fills up again after a while.",
+    "In the hidden-object levels, tapping in the wrong place too often costs you time, so look before you tap.",
+    "In the hidden-object levels, pinch the scene to zoom in and find the smallest items.",
+    "In the hidden-object levels, find the items quickly: the time left is added to your score as a bonus.",
     "In Silhouette Mode, look for the shape of the item rather than its colour.",
     "In Word Mode, read the names of the items carefully. Some items look alike!",
     "In Memory Mode, your progress is saved per scene. You will need to replay this scene if you leave now.",
