@@ -90,7 +90,7 @@ std::vector<uint32_t> BitmapFont::decodeUtf8(const std::string& s) {
 }
 
 bool BitmapFont::layoutAt(const std::vector<uint32_t>& chars, float width, float height, float scale,
-                          bool useKerning, std::vector<std::vector<Placement>>& lines) const {
+                          bool useKerning, bool stopWhenUnfit, std::vector<std::vector<Placement>>& lines) const {
     struct Placed {
         Placement p;
         float pen;
@@ -107,8 +107,10 @@ bool BitmapFont::layoutAt(const std::vector<uint32_t>& chars, float width, float
         penX = 0;
         lastBlank = -1;
         prev = 0;
+        if (float(rows.size()) * lineHeight_ > ch + 1e-3f) fits = false;
     };
     for (uint32_t c : chars) {
+        if (!fits && stopWhenUnfit) return false;
         if (c == '\n') {
             newRow();
             continue;
@@ -180,8 +182,10 @@ BitmapFont::Layout BitmapFont::layout(const std::string& text, float width, floa
     std::vector<std::vector<Placement>> lines;
     float scale = fontSize / size_;
     for (;;) {
-        bool fits = layoutAt(chars, width, height, scale, useKerning, lines);
-        if (fits || !autoScale || fontSize <= 1) break;
+        // A size that will shrink further is given up at its first misfit,
+        // so shrinking costs what the box holds, not the text.
+        const bool last = !autoScale || fontSize <= 1;
+        if (layoutAt(chars, width, height, scale, useKerning, !last, lines) || last) break;
         fontSize -= 1;
         scale = fontSize / size_;
     }

@@ -59,8 +59,10 @@ public:
     static std::vector<uint32_t> decodeUtf8(const std::string& s);
 
 private:
+    // False when the text does not fit; with `stopWhenUnfit` it returns at
+    // the first misfit, the lines unfinished.
     bool layoutAt(const std::vector<uint32_t>& chars, float width, float height, float scale, bool kerning,
-                  std::vector<std::vector<Placement>>& lines) const;
+                  bool stopWhenUnfit, std::vector<std::vector<Placement>>& lines) const;
 
     std::shared_ptr<Texture> texture_;
     std::string name_;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <tuple>
 
 #include "platform/gpu2d/BitmapFont.h"
@@ -83,45 +84,208 @@ int textWidth(TTF_Font* f, const std::string& s) {
     return w;
 }
 
-// Splits into lines that fit `maxWidth` pixels (a single over-long word stays whole).
-std::vector<std::string> wrap(TTF_Font* f, const std::vector<uint32_t>& cps, int maxWidth, bool& fits) {
-    std::vector<std::string> lines;
-    std::vector<uint32_t> para;
-    auto flushPara = [&] {
-        std::string line;
-        std::string word;
-        std::vector<std::string> words;
-        std::vector<uint32_t> cur;
-        for (size_t i = 0; i <= para.size(); ++i) {
-            if (i == para.size() || para[i] == ' ') {
-                words.push_back(encodeUtf8(cur));
-                cur.clear();
-            } else {
-                cur.push_back(para[i]);
-            }
-        }
-        line.clear();
-        bool first = true;
-        for (auto& w : words) {
-            std::string candidate = first ? w : line + " " + w;
-            if (!first && textWidth(f, candidate) > maxWidth) {
-                lines.push_back(line);
-                line = w;
-            } else {
-                line = candidate;
-            }
-            first = false;
-            if (textWidth(f, line) > maxWidth) fits = false;
-        }
-        lines.push_back(line);
-        para.clear();
+// Pens are kept in 1/64 pixel, as the font engine places glyphs.
+int pixels(int64_t pen) { return int(pen >= 0 ? pen / 64 : -((-pen + 63) / 64)); }
+
+// What layout needs of one glyph, measured once per font and size.
+struct GlyphMetrics {
+    bool provided = false;
+    bool ink = false;  // blanks and empty glyphs have none
+    int minx = 0, maxx = 0, miny = 0, maxy = 0;
+    int64_t advance = 0;  // 1/64 pixel, as the shaper adds it up along a line
+};
+
+// The glyph measures and pair kernings of each open font, kept for the
+// run; all are dropped when they pass their bound (texts of every
+// character at every size).
+struct FontMeasures {
+    std::unordered_map<uint32_t, GlyphMetrics> glyphs;
+    std::unordered_map<uint64_t, int64_t> kernings;
+};
+struct Measured {
+    std::unordered_map<TTF_Font*, FontMeasures> fonts;
+    size_t glyphs = 0, pairs = 0;
+};
+constexpr size_t kMaxGlyphsMeasured = 1 << 16, kMaxPairsMeasured = 1 << 17;
+
+Measured& measured() {
+    static Measured m;
+    return m;
+}
+
+bool drawable(uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+std::string repeated(uint32_t c, int times) {
+    const std::string one = encodeUtf8({c});
+    std::string out;
+    for (int i = 0; i < times; ++i) out += one;
+    return out;
+}
+
+const GlyphMetrics& glyphMetrics(TTF_Font* font, uint32_t c) {
+    Measured& m = measured();
+    auto f = m.fonts.find(font);
+    if (f != m.fonts.end()) {
+        auto it = f->second.glyphs.find(c);
+        if (it != f->second.glyphs.end()) return it->second;
+    }
+    if (m.glyphs >= kMaxGlyphsMeasured) {
+        for (auto& entry : m.fonts) entry.second.glyphs.clear();
+        m.glyphs = 0;
+    }
+    GlyphMetrics g;
+    g.provided = drawable(c) && (c == ' ' || TTF_GlyphIsProvided32(font, c));
+    int advance = 0;
+    if (g.provided && TTF_GlyphMetrics32(font, c, &g.minx, &g.maxx, &g.miny, &g.maxy, &advance) == 0) {
+        g.ink = c != ' ' && g.maxx > g.minx && g.maxy > g.miny;
+        // The shaper's advance in 1/64 pixel: 64 more copies of the glyph
+        // move the pen by 64 advances, that is by the advance in 1/64 pixel
+        // counted in whole pixels.
+        g.advance = int64_t(textWidth(font, repeated(c, 129))) - textWidth(font, repeated(c, 65));
+        if (g.advance <= 0 && advance > 0) g.advance = int64_t(advance) * 64;
+    } else {
+        g.provided = false;
+    }
+    ++m.glyphs;
+    return m.fonts[font].glyphs.emplace(c, g).first->second;
+}
+
+// The shaper's kerning between two glyphs, in 1/64 pixel: eight copies of
+// the pair, each followed by a blank, with kerning on and off.
+int64_t kerning(TTF_Font* font, uint32_t first, uint32_t second) {
+    if (!TTF_GetFontKerning(font)) return 0;
+    Measured& m = measured();
+    const uint64_t key = (uint64_t(first) << 32) | second;
+    auto f = m.fonts.find(font);
+    if (f != m.fonts.end()) {
+        auto it = f->second.kernings.find(key);
+        if (it != f->second.kernings.end()) return it->second;
+    }
+    if (m.pairs >= kMaxPairsMeasured) {
+        for (auto& entry : m.fonts) entry.second.kernings.clear();
+        m.pairs = 0;
+    }
+    constexpr int kCopies = 8;
+    const std::string pair = encodeUtf8({first, second, ' '});
+    std::string text;
+    for (int i = 0; i < kCopies; ++i) text += pair;
+    const int on = textWidth(font, text);
+    TTF_SetFontKerning(font, 0);
+    const int off = textWidth(font, text);
+    TTF_SetFontKerning(font, 1);
+    const int64_t k = int64_t(on - off) * 64 / kCopies;
+    ++m.pairs;
+    m.fonts[font].kernings.emplace(key, k);
+    return k;
+}
+
+struct Placed {
+    uint32_t c;
+    int64_t pen;  // from its line's pen origin, 1/64 pixel
+};
+struct LineSpan {
+    size_t first = 0;  // its first glyph
+    int width = 0;     // as the font engine measures the line: ink and pen, from the left-most ink
+    int xStart = 0;    // how far left of the pen origin the first glyph's ink reaches
+};
+// Every glyph of a text in one list, and its lines as spans of it.
+struct Laid {
+    std::vector<Placed> glyphs;
+    std::vector<LineSpan> lines;
+};
+
+// The rightmost pixel a glyph at `pen` takes: its ink or its advance.
+int extentRight(const GlyphMetrics& g, int64_t pen) {
+    return g.ink ? std::max(pixels(pen) + g.maxx, pixels(pen + g.advance)) : pixels(pen + g.advance);
+}
+
+// Measures the last line, whose glyphs end at `end`.
+void finishLine(TTF_Font* font, Laid& laid, size_t end) {
+    LineSpan& line = laid.lines.back();
+    int right = 0, left = 0;
+    for (size_t i = line.first; i < end; ++i) {
+        const Placed& p = laid.glyphs[i];
+        const GlyphMetrics g = glyphMetrics(font, p.c);
+        right = std::max(right, extentRight(g, p.pen));
+        if (g.ink) left = std::min(left, pixels(p.pen) + g.minx);
+    }
+    line.xStart = -left;
+    line.width = right - left;
+}
+
+// Breaks the code points of a text into lines no wider than `maxWidth`
+// pixels: at blanks, and inside a word wider than the line by the advances
+// added up so far. Each glyph is placed once and moved at most once, so the
+// cost is linear in the text. False when something does not fit: a word
+// broken, a glyph wider than the line, or more than `maxLines` lines (< 0:
+// any number); with `stopWhenUnfit` it returns at that point, unfinished.
+bool breakLines(TTF_Font* font, const std::vector<uint32_t>& cps, int maxWidth, int maxLines, bool stopWhenUnfit,
+                Laid& laid) {
+    auto& glyphs = laid.glyphs;
+    glyphs.clear();
+    laid.lines.assign(1, LineSpan{});
+    bool fits = true;
+    int64_t pen = 0;
+    uint32_t prev = 0;
+    size_t wordStart = 0;  // the first glyph of the word being placed
+    // The next line begins at `first`; the glyphs from there on are moved left by `shift`.
+    auto newLine = [&](size_t end, size_t first, int64_t shift) {
+        finishLine(font, laid, end);
+        laid.lines.push_back(LineSpan{first});
+        for (size_t i = first; i < glyphs.size(); ++i) glyphs[i].pen -= shift;
+        wordStart = first;
+        if (maxLines >= 0 && int(laid.lines.size()) > maxLines) fits = false;
     };
     for (uint32_t c : cps) {
-        if (c == '\n') flushPara();
-        else if (c != '\r') para.push_back(c == '\t' ? ' ' : c);
+        if (!fits && stopWhenUnfit) return false;
+        if (c == '\n') {
+            newLine(glyphs.size(), glyphs.size(), 0);
+            pen = 0;
+            prev = 0;
+            continue;
+        }
+        // Carriage returns and the glyphs the font lacks are skipped; a tab is a blank.
+        if (c == '\r') continue;
+        if (c == '\t') c = ' ';
+        const GlyphMetrics g = glyphMetrics(font, c);
+        if (!g.provided) continue;
+        int64_t x = pen + (prev ? kerning(font, prev, c) : 0);
+        if (c == ' ') {
+            glyphs.push_back({c, x});
+            pen = x + g.advance;
+            prev = c;
+            wordStart = glyphs.size();
+            continue;
+        }
+        const size_t lineFirst = laid.lines.back().first;
+        if (extentRight(g, x) > maxWidth && glyphs.size() > lineFirst) {
+            if (wordStart > lineFirst) {
+                // The word goes to a new line; the blanks before it are dropped.
+                size_t keep = wordStart;
+                while (keep > lineFirst && glyphs[keep - 1].c == ' ') --keep;
+                const bool started = wordStart < glyphs.size();
+                const int64_t shift = started ? glyphs[wordStart].pen : x;
+                glyphs.erase(glyphs.begin() + std::ptrdiff_t(keep), glyphs.begin() + std::ptrdiff_t(wordStart));
+                newLine(keep, keep, shift);
+                x -= shift;
+                if (!started) prev = 0;
+            }
+            if (extentRight(g, x) > maxWidth && glyphs.size() > laid.lines.back().first) {
+                // A word wider than the line breaks where it reaches the edge.
+                fits = false;
+                newLine(glyphs.size(), glyphs.size(), 0);
+                x = 0;
+                prev = 0;
+            }
+        }
+        if (extentRight(g, x) > maxWidth) fits = false;
+        glyphs.push_back({c, x});
+        pen = x + g.advance;
+        prev = c;
     }
-    flushPara();
-    return lines;
+    finishLine(font, laid, glyphs.size());
+    if (maxLines >= 0 && int(laid.lines.size()) > maxLines) fits = false;
+    return fits;
 }
 
 void blendOver(uint32_t& dst, uint32_t srcRgb, uint32_t srcA) {
@@ -168,15 +332,6 @@ TTF_Font* VectorFont::open(const std::string& face, float pixelSize, bool bold, 
     return f;
 }
 
-namespace {
-std::vector<uint32_t> providedCodePoints(TTF_Font* font, const std::string& text) {
-    std::vector<uint32_t> cps;
-    for (uint32_t c : BitmapFont::decodeUtf8(text)) {
-        if (c == '\n' || c == '\r' || c == '\t' || c == ' ' || TTF_GlyphIsProvided32(font, c)) cps.push_back(c);
-    }
-    return cps;
-}
-}  // namespace
 
 void VectorFont::measure(const std::string& text, const Style& style, float pixelScale, int wrapWidth, int& width,
                          int& height) {
@@ -184,88 +339,136 @@ void VectorFont::measure(const std::string& text, const Style& style, float pixe
     TTF_Font* font = text.empty() ? nullptr : open(style.face, std::max(1.f, style.size) * pixelScale, style.bold,
                                                    style.italic);
     if (!font) return;
-    bool fits = true;
-    const auto lines = wrap(font, providedCodePoints(font, text), wrapWidth > 0 ? wrapWidth : INT32_MAX, fits);
-    for (const auto& line : lines) width = std::max(width, textWidth(font, line));
+    Laid laid;
+    breakLines(font, BitmapFont::decodeUtf8(text), wrapWidth > 0 ? wrapWidth : INT32_MAX, -1, false, laid);
+    for (const auto& line : laid.lines) width = std::max(width, line.width);
+    const int lines = int(laid.lines.size());
     const int leading = int(std::lround(style.leading * pixelScale));
-    height = int(lines.size()) * TTF_FontLineSkip(font) + std::max(0, int(lines.size()) - 1) * leading;
+    height = lines * TTF_FontLineSkip(font) + std::max(0, lines - 1) * leading;
 }
 
 VectorFont::Layout VectorFont::layout(const std::string& text, const Style& style, int pw, int ph, float density,
-                                     HAlign hAlign, VAlign vAlign, bool autoScale) {
+                                     HAlign hAlign, VAlign vAlign, bool autoScale, bool wrap) {
     Layout out;
     if (pw <= 0 || ph <= 0 || text.empty()) return out;
     float size = std::max(1.f, style.size);
     // The text box is inset by 2 units on each side, as the runtime's text fields are.
     const int inset = int(std::lround(2 * density));
     const int boxW = std::max(1, pw - 2 * inset), boxH = std::max(1, ph - 2 * inset);
+    const int lineWidth = wrap ? boxW : INT32_MAX;
     TTF_Font* font = nullptr;
-    std::vector<std::string> lines;
+    Laid laid;
     int lineSkip = 0;
+    const std::vector<uint32_t> cps = BitmapFont::decodeUtf8(text);
     for (;;) {
         font = open(style.face, size * density, style.bold, style.italic);
         if (!font) return out;
-        bool fits = true;
-        lines = wrap(font, providedCodePoints(font, text), boxW, fits);
         lineSkip = TTF_FontLineSkip(font) + int(std::lround(style.leading * density));
-        if (int(lines.size()) * lineSkip > boxH) fits = false;
-        if (fits || !autoScale || size <= 1) break;
+        const int maxLines = boxH / std::max(1, lineSkip);
+        // A size that will shrink further is given up as soon as it fails
+        // to fit, so shrinking costs what the box holds, not the text.
+        const bool last = !autoScale || size <= 1;
+        if (breakLines(font, cps, lineWidth, maxLines, !last, laid) || last) break;
         size -= 1;
     }
     out.size = size;
-    const int textH = int(lines.size()) * lineSkip;
+    const int textH = int(laid.lines.size()) * lineSkip;
     const int y0 = inset + (vAlign == VAlign::top ? 0 : vAlign == VAlign::center ? (boxH - textH) / 2 : boxH - textH);
     const int ascent = TTF_FontAscent(font);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int lw = textWidth(font, lines[i]);
-        Line line{lines[i], inset + (hAlign == HAlign::left ? 0 : hAlign == HAlign::center ? (boxW - lw) / 2 : boxW - lw),
-                  y0 + int(i) * lineSkip};
-        // Each glyph's ink from its metrics, after the pen has passed the glyphs before it.
-        const std::vector<uint32_t> cps = BitmapFont::decodeUtf8(lines[i]);
-        std::vector<uint32_t> before;
-        for (uint32_t c : cps) {
-            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-            const int pen = textWidth(font, encodeUtf8(before));
-            before.push_back(c);
-            if (c == ' ' || TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) != 0 || maxx <= minx ||
-                maxy <= miny)
-                continue;
-            out.glyphs.push_back({float(line.x + pen + minx), float(line.y + ascent - maxy), float(maxx - minx),
-                                  float(maxy - miny)});
+    out.lines.reserve(laid.lines.size());
+    out.codePoints.reserve(laid.glyphs.size());
+    out.pens.reserve(laid.glyphs.size());
+    for (size_t i = 0; i < laid.lines.size(); ++i) {
+        const LineSpan& span = laid.lines[i];
+        const size_t end = i + 1 < laid.lines.size() ? laid.lines[i + 1].first : laid.glyphs.size();
+        const int lw = span.width;
+        Line line;
+        line.x = inset + (hAlign == HAlign::left ? 0 : hAlign == HAlign::center ? (boxW - lw) / 2 : boxW - lw) +
+                 span.xStart;
+        line.y = y0 + int(i) * lineSkip;
+        line.first = span.first;
+        line.count = end - span.first;
+        for (size_t k = span.first; k < end; ++k) {
+            const Placed& p = laid.glyphs[k];
+            out.codePoints.push_back(p.c);
+            out.pens.push_back(pixels(p.pen));
+            const GlyphMetrics g = glyphMetrics(font, p.c);
+            if (!g.ink) continue;
+            out.glyphs.push_back({float(line.x + pixels(p.pen) + g.minx), float(line.y + ascent - g.maxy),
+                                  float(g.maxx - g.minx), float(g.maxy - g.miny)});
         }
-        out.lines.push_back(std::move(line));
+        out.lines.push_back(line);
     }
     return out;
 }
 
-std::vector<uint32_t> VectorFont::render(const std::string& text, const Style& style, uint32_t rgb, int pw, int ph,
-                                         float density, HAlign hAlign, VAlign vAlign, bool autoScale) {
-    std::vector<uint32_t> out(size_t(std::max(0, pw)) * size_t(std::max(0, ph)), 0u);
-    const Layout laid = layout(text, style, pw, ph, density, hAlign, vAlign, autoScale);
-    if (laid.lines.empty()) return out;
-    TTF_Font* font = open(style.face, laid.size * density, style.bold, style.italic);
-    if (!font) return out;
-    SDL_Color white{255, 255, 255, 255};
-    for (const Line& line : laid.lines) {
-        if (line.text.empty()) continue;
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.text.c_str(), white);
-        if (!s) continue;
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(s);
-        if (!argb) continue;
+namespace {
+
+// One glyph drawn white on its own, as the font engine draws it in a line:
+// its coverage, and where its pen origin sits in the picture.
+struct GlyphPicture {
+    int width = 0, height = 0, originX = 0;
+    std::vector<uint8_t> alpha;
+};
+
+const GlyphPicture& glyphPicture(TTF_Font* font, uint32_t c) {
+    static std::map<std::pair<TTF_Font*, uint32_t>, GlyphPicture> cache;
+    constexpr size_t kMaxPictures = 4096;
+    auto key = std::make_pair(font, c);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= kMaxPictures) cache.clear();
+    GlyphPicture g;
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, c, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (s) SDL_FreeSurface(s);
+    if (argb) {
         SDL_LockSurface(argb);
-        for (int y = 0; y < argb->h; ++y) {
-            int dy = line.y + y;
-            if (dy < 0 || dy >= ph) continue;
+        g.width = argb->w;
+        g.height = argb->h;
+        g.alpha.resize(size_t(g.width) * size_t(g.height));
+        for (int y = 0; y < g.height; ++y) {
             auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-            for (int x = 0; x < argb->w; ++x) {
-                int dx = line.x + x;
-                if (dx < 0 || dx >= pw) continue;
-                blendOver(out[size_t(dy) * size_t(pw) + size_t(dx)], rgb, row[x] >> 24);
-            }
+            for (int x = 0; x < g.width; ++x) g.alpha[size_t(y) * size_t(g.width) + size_t(x)] = uint8_t(row[x] >> 24);
         }
         SDL_UnlockSurface(argb);
         SDL_FreeSurface(argb);
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance);
+        g.originX = std::max(0, -minx);
+    }
+    return cache.emplace(key, std::move(g)).first->second;
+}
+
+}  // namespace
+
+std::vector<uint32_t> VectorFont::render(const std::string& text, const Style& style, uint32_t rgb, int pw, int ph,
+                                         float density, HAlign hAlign, VAlign vAlign, bool autoScale, bool wrap) {
+    std::vector<uint32_t> out(size_t(std::max(0, pw)) * size_t(std::max(0, ph)), 0u);
+    const Layout laid = layout(text, style, pw, ph, density, hAlign, vAlign, autoScale, wrap);
+    if (laid.lines.empty()) return out;
+    TTF_Font* font = open(style.face, laid.size * density, style.bold, style.italic);
+    if (!font) return out;
+    const int lineHeight = TTF_FontHeight(font);
+    // Glyph by glyph where the layout put them; only what falls in the box is drawn.
+    for (const Line& line : laid.lines) {
+        if (line.y >= ph || line.y + lineHeight <= 0) continue;
+        for (size_t i = line.first; i < line.first + line.count; ++i) {
+            const uint32_t c = laid.codePoints[i];
+            if (c == ' ') continue;
+            const int left = line.x + laid.pens[i];
+            if (left - lineHeight * 4 >= pw) break;
+            const GlyphPicture& g = glyphPicture(font, c);
+            const int gx = left - g.originX;
+            if (gx >= pw || gx + g.width <= 0) continue;
+            for (int y = 0; y < g.height; ++y) {
+                const int dy = line.y + y;
+                if (dy < 0 || dy >= ph) continue;
+                const uint8_t* row = g.alpha.data() + size_t(y) * size_t(g.width);
+                for (int x = std::max(0, -gx); x < g.width && gx + x < pw; ++x)
+                    blendOver(out[size_t(dy) * size_t(pw) + size_t(gx + x)], rgb, row[x]);
+            }
+        }
     }
     return out;
 }

@@ -35,30 +35,39 @@ public:
 
     // Width and height in pixels of `text` at `pixelScale` pixels per unit,
     // "\n" breaking lines and, when `wrapWidth` > 0, words wrapped at that
-    // many pixels; glyphs the font lacks are skipped.
+    // many pixels (a longer word breaks at the edge); glyphs the font lacks
+    // are skipped.
     static void measure(const std::string& text, const Style& style, float pixelScale, int wrapWidth, int& width,
                         int& height);
 
-    // Where `render` puts a text, in pixels of its box: each line's top-left
-    // corner, and the ink box of every glyph it draws (blanks have none).
+    // Where `render` puts a text, in pixels of its box: each line's pen
+    // origin and top and its span of the glyphs, each glyph's character and
+    // where the pen stands at it (pixels from its line's x), and the ink box
+    // of every glyph it draws (blanks have none). Glyph advances are
+    // measured once per font and size, so laying out costs what the text is
+    // long.
     struct Line {
-        std::string text;
         int x = 0, y = 0;
+        size_t first = 0, count = 0;
     };
     struct Layout {
         std::vector<Line> lines;
+        std::vector<uint32_t> codePoints;
+        std::vector<int> pens;
         std::vector<Rectangle> glyphs;
         float size = 0;  // the font size used, after autoScale
     };
     static Layout layout(const std::string& text, const Style& style, int pixelWidth, int pixelHeight, float density,
-                         HAlign hAlign, VAlign vAlign, bool autoScale);
+                         HAlign hAlign, VAlign vAlign, bool autoScale, bool wrap = true);
 
     // Draws UTF-8 text into a `pixelWidth` x `pixelHeight` ARGB box (straight
-    // alpha) at `density` pixels per unit: words wrap, "\n" breaks, glyphs the
-    // font lacks are skipped, autoScale shrinks the size until the text fits.
+    // alpha) at `density` pixels per unit: words wrap (unless `wrap` is
+    // false) and a word wider than the box breaks at its edge, "\n" breaks,
+    // glyphs the font lacks are skipped, autoScale shrinks the size until
+    // the text fits. Only what falls inside the box is drawn.
     static std::vector<uint32_t> render(const std::string& text, const Style& style, uint32_t rgb, int pixelWidth,
                                         int pixelHeight, float density, HAlign hAlign, VAlign vAlign,
-                                        bool autoScale);
+                                        bool autoScale, bool wrap = true);
 };
 
 }  // namespace platform::gpu2d

@@ -124,17 +124,14 @@ void TextField::render(render::Renderer& renderer, const Matrix& m, float alpha)
             picture_.pixels = gpu2d::VectorFont::render(text_, styleOf(format_, face()), format_.color, pw, ph,
                                                         scale, hAlignOf(format_.align), gpu2d::VAlign::top, false);
         } else {
-            // No wrapping: drawn in a box wide enough for the longest line, then cut to the field's box.
+            // No wrapping: lines break only at "\n"; a text wider than the box shows its left part.
             int tw = 0, th = 0;
             gpu2d::VectorFont::measure(text_, styleOf(format_, face()), scale, 0, tw, th);
             const int inset = int(std::lround(2 * kInset * scale));
-            const int wide = std::max(pw, tw + inset + 1);
-            auto full = gpu2d::VectorFont::render(text_, styleOf(format_, face()), format_.color, wide, ph, scale,
-                                                  wide == pw ? hAlignOf(format_.align) : gpu2d::HAlign::left,
-                                                  gpu2d::VAlign::top, false);
-            picture_.pixels.assign(size_t(pw) * size_t(ph), 0u);
-            for (int y = 0; y < ph; ++y)
-                std::copy_n(full.begin() + ptrdiff_t(y) * wide, pw, picture_.pixels.begin() + ptrdiff_t(y) * pw);
+            const bool wider = tw + inset + 1 > pw;
+            picture_.pixels = gpu2d::VectorFont::render(text_, styleOf(format_, face()), format_.color, pw, ph, scale,
+                                                        wider ? gpu2d::HAlign::left : hAlignOf(format_.align),
+                                                        gpu2d::VAlign::top, false, false);
         }
         picture_.width = pw;
         picture_.height = ph;

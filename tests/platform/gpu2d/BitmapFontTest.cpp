@@ -117,6 +117,24 @@ TEST(BitmapFontLayout, AWordWiderThanTheBoxBreaks) {
     EXPECT_EQ(xs(l), (std::vector<float>{0, 10, 20, 0, 10}));  // the fourth would end at 38
 }
 
+TEST(BitmapFontLayout, AMillionLetterWordBreaksIntoTheLinesTheBoxHolds) {
+    std::string word(1000000, 'A');
+    for (size_t i = 0; i < word.size(); ++i) word[i] = char('A' + i % 26);
+    // Ten glyphs (advance 10, 8 wide) to a line of 100, four lines of 12 in 50.
+    auto l = font()->layout(word, 100, 50, 10, HAlign::left, VAlign::top, false);
+    EXPECT_EQ(l.lines, 4);
+    ASSERT_EQ(l.glyphs.size(), 40u);
+    for (size_t i = 0; i < l.glyphs.size(); ++i) {
+        EXPECT_FLOAT_EQ(l.glyphs[i].x, float(i % 10) * 10) << i;
+        EXPECT_EQ(l.glyphs[i].id, uint32_t('A' + i % 26)) << i;
+    }
+    // Shrunk to the smallest size, a hundred to a line and 41 lines.
+    auto shrunk = font()->layout(word, 100, 50, 10, HAlign::left, VAlign::top, true);
+    EXPECT_FLOAT_EQ(shrunk.scale, 0.1f);
+    EXPECT_EQ(shrunk.lines, 41);
+    EXPECT_EQ(shrunk.glyphs.size(), 4100u);
+}
+
 TEST(BitmapFontLayout, MissingGlyphsAreSkipped) {
     auto l = font()->layout("AqxZ\xe2\x82\xac", 200, 20, 10, HAlign::left, VAlign::top, false);
     ASSERT_EQ(l.glyphs.size(), 3u);  // "q" and the euro sign are not in the font

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gpu2d/TextField.h"
+#include "platform/gpu2d/VectorFont.h"
 
 using namespace platform::gpu2d;
 
@@ -67,6 +68,54 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{"LinesBreakingAtTheBoxFoot", 300, 40, 25, "one\ntwo", HAlign::left, false, false},
                     FitCase{"ShrunkUntilItFits", 100, 60, 30, "CHALLENGING", HAlign::center, true, true}),
     [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+std::string letters(size_t n) {
+    std::string word(n, 'a');
+    for (size_t i = 0; i < n; ++i) word[i] = char('a' + i % 26);
+    return word;
+}
+
+TEST(OutlineTextLayout, AWordWiderThanTheBoxBreaksAtTheBoxEdge) {
+    const TextField t(100, 200, "CHALLENGING", "Merriweather", 30, 0xffffff);
+    const auto glyphs = t.glyphBoxes();
+    ASSERT_EQ(glyphs.size(), 11u);
+    float lastTop = -1;
+    int lines = 0;
+    for (const Rectangle& g : glyphs) {
+        EXPECT_GE(g.x, -0.5f);
+        EXPECT_LE(g.x + g.width, 100.5f) << "no glyph runs past the right edge";
+        if (g.y > lastTop + 5) ++lines, lastTop = g.y;
+    }
+    EXPECT_GE(lines, 2);
+    EXPECT_TRUE(t.showsWhole()) << "a broken word that finds room in the box shows whole";
+}
+
+TEST(OutlineTextLayout, AMillionLetterWordLaysOutLineByLineAndDrawsWhatTheBoxHolds) {
+    const TextField t(300, 200, letters(1000000), "Merriweather", 20, 0xffffff);
+    const auto glyphs = t.glyphBoxes();
+    ASSERT_EQ(glyphs.size(), 1000000u) << "every letter has its place";
+    size_t inside = 0;
+    for (const Rectangle& g : glyphs) {
+        ASSERT_LE(g.x + g.width, 300.5f);
+        ASSERT_GE(g.x, -0.5f);
+        inside += g.y >= -0.5f && g.y + g.height <= 200.5f;
+    }
+    EXPECT_GT(inside, 100u);
+    EXPECT_LT(inside, 1000u) << "a few lines fit, the rest lie outside the box";
+    EXPECT_FALSE(t.showsWhole());
+    const Rectangle ink = t.inkBounds();
+    EXPECT_GT(ink.width, 250);
+    EXPECT_GT(ink.height, 150);
+}
+
+TEST(OutlineTextLayout, ShrinkingAMillionLettersEndsAtTheSmallestSize) {
+    TextField t(300, 200, letters(1000000), "Verdana", 12, 0xffffff);
+    t.setAutoScale(true);
+    const auto layout = VectorFont::layout(t.text(), VectorFont::Style{"Verdana", 12}, 300, 200, 1.f, HAlign::left,
+                                           VAlign::top, true);
+    EXPECT_EQ(layout.size, 1.f);
+    EXPECT_EQ(layout.glyphs.size(), 1000000u);
+}
 
 TEST(OutlineTextLayout, ABlankTextHasNoGlyphsAndShowsWhole) {
     const TextField t(100, 40, "   ", "Verdana", 20, 0);

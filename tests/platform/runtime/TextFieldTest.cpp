@@ -115,6 +115,24 @@ TEST_F(TextFieldTest, TextOutsideTheBoxIsCutOff) {
     EXPECT_EQ(inkIn(30, 0, 200, 30), 0);
 }
 
+TEST_F(TextFieldTest, AMillionLetterWordMeasuresAndDrawsInItsBox) {
+    auto t = loading();
+    std::string word(1000000, 'a');
+    for (size_t i = 0; i < word.size(); ++i) word[i] = char('a' + i % 26);
+    t->setText(word);
+    t->setBoxSize(300, 100);
+    EXPECT_GT(t->textWidth(), 1e6f) << "one line without wrapping";
+    app->stage().addChild(t);
+    EXPECT_GT(inkIn(0, 0, 300, 30), 100) << "its left part shows";
+    EXPECT_EQ(inkIn(300, 0, 600, 30), 0);
+
+    t->setWordWrap(true);
+    EXPECT_LE(t->textWidth(), 300 - 2 * TextField::kInset) << "wrapped, the word breaks at the box edge";
+    EXPECT_GT(t->textHeight(), 10000) << "in thousands of lines";
+    EXPECT_GT(inkIn(0, 0, 300, 100), 1000) << "the lines the box holds show";
+    EXPECT_EQ(inkIn(300, 0, 600, 100), 0);
+}
+
 TEST_F(TextFieldTest, AFaceThatIsNotEmbeddedFallsBackToTheDefaultFace) {
     auto t = loading();
     TextFormat f = t->defaultTextFormat();
