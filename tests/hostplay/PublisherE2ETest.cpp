@@ -165,6 +165,12 @@ protected:
 
     void TearDown() override {
         server_->release();
+        // What this journey still has in flight ends here: a request that
+        // outlived its host would reach the suite's server in the next journey.
+        if (session_) {
+            app_frames::runUntilKeepingTime(driver().app(),
+                                            [] { return platform::runtime::URLLoader::activeCount() == 0; });
+        }
         session_.reset();
         console_.reset();
         scripted::uninstallAll();
