@@ -8,6 +8,7 @@
 #include "platform/runtime/FileStorage.h"
 #include "platform/runtime/Trace.h"
 #include "qxgamewrapper/TextTools.h"
+#include "qxgamewrapper/sharing/SharingManager.h"
 
 namespace qxgamewrapper {
 
@@ -80,6 +81,16 @@ std::string FileStorage::flatName(const std::string& name) {
 }
 
 std::string FileStorage::moduleFile(const std::string& name) { return name + kModuleSuffix; }
+
+bool FileStorage::isHostFile(const std::string& name) {
+    const std::string lower = TextTools::toLower(name);
+    auto ends = [&lower](const std::string& end) {
+        return lower.size() >= end.size() && lower.compare(lower.size() - end.size(), end.size(), end) == 0;
+    };
+    return lower.empty() || lower[0] == '.' || lower == "stores" || lower.rfind("stores/", 0) == 0 ||
+           lower == sharing::SharingManager::SHARE_FILE || lower.rfind("font-", 0) == 0 || ends(".md5") ||
+           ends(".tmp");
+}
 
 bool FileStorage::isModuleFile(const std::string& name) {
     const std::string suffix = kModuleSuffix;

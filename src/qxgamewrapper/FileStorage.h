@@ -30,6 +30,11 @@ public:
     // Puts a written-through file of that folder (a download) in place of
     // the flat-named file, atomically; false with a log line.
     static bool storeDownloadedFile(const std::string& name, const std::string& downloaded);
+    // A name the host keeps its own data under in application storage (the
+    // stores folder, the install ids and other dot files, downloads under
+    // way among them, the share picture, overlay font copies, the content
+    // tags, a write's temporary file): never a stored copy of a packaged file.
+    static bool isHostFile(const std::string& name);
     // A module file: the platform's shared-library suffix.
     static bool isModuleFile(const std::string& name);
     // The file name of the module named `name` ("gameorrick" to "gameorrick.so").

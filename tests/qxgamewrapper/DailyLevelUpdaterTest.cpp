@@ -1,6 +1,6 @@
 // The content updater against a loopback game-data service: the index,
-// the per-file tags, downloads checked against their MD5 and written into
-// application storage, name checks, time-outs, the bar, the skip button and
+// the per-file tags (labels, never checked against the bytes), downloads
+// written into application storage, name checks, the declared size, time-outs, the bar, the skip button and
 // the one report that lets the picker start.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "WebPageFixture.h"
 #include "platform/codec/Digest.h"
+#include "platform/runtime/LocalStore.h"
 #include "platform/runtime/Sprite.h"
 #include "qxgamewrapper/dailylevel/DailyLevelFileLoader.h"
 #include "qxgamewrapper/dailylevel/DailyLevelUpdater.h"
@@ -126,9 +127,10 @@ TEST_F(DailyLevelUpdaterTest, OnlyFilesWhoseTagDiffersAreDownloadedAndTagged) {
 
 TEST_F(DailyLevelUpdaterTest, NamesThatAreNotPlainDataFilesAreNeverFetchedOrWritten) {
     for (const char* bad : {"../escape.xml", "a/b.xml", "a\\b.xml", "..", ".", "", "x y.xml", "picker.so",
-                            "combopicker.so", "a..b"})
+                            "combopicker.so", "a..b", "A.b.c", "levels", "levels.XML.tmp", "run.sh"})
         EXPECT_FALSE(DailyLevelUpdater::acceptableName(bad)) << bad;
-    for (const char* good : {"levels-2.xml", "news_1.assets", "A.b.c"})
+    for (const char* good :
+         {"levels-2.xml", "news_1.assets", "Promo.PNG", "layout.json", "qxSplashAnim.dat", "notes.txt"})
         EXPECT_TRUE(DailyLevelUpdater::acceptableName(good)) << good;
 
     const std::string bytes = "<ok/>";
@@ -142,36 +144,84 @@ TEST_F(DailyLevelUpdaterTest, NamesThatAreNotPlainDataFilesAreNeverFetchedOrWrit
     EXPECT_EQ(server.count(), 2u) << "the index and ok.xml only";
 }
 
-TEST_F(DailyLevelUpdaterTest, BytesThatDoNotMatchTheirMD5LeaveTheOldFileAndTag) {
-    stored("levels.xml", "<old/>");
-    stored("levels.xml.md5", "v1");
-    index(indexOf({{"levels.xml", md5("<new/>"), "6"}}));
-    serve("levels.xml", "<tampered/>");
+// Names the host or a title keeps its own data under: a regular file
+// "stores" would make every later store write fail, a ".installid" would
+// change the device's id, a tag file would forge another file's version.
+TEST_F(DailyLevelUpdaterTest, NamesTheHostKeepsItsOwnDataUnderAreNeverFetchedOrWritten) {
+    const std::vector<std::string> kept = {"stores",           ".uniqid",         ".installid", ".hidden.xml",
+                                           "image_for_share.jpg", "font-face.assets", "ok.xml.md5", "ok.xml.tmp"};
+    std::vector<IndexFile> files;
+    for (const auto& name : kept) {
+        EXPECT_FALSE(DailyLevelUpdater::acceptableName(name)) << name;
+        files.push_back({name, "v2", ""});
+        serve(name, "taken over");
+    }
+    files.push_back({"ok.xml", "v2", ""});
+    serve("ok.xml", "<ok/>");
+    stored(".uniqid", "id-1");
+    index(indexOf(files));
     run();
     ASSERT_TRUE(reported());
-    EXPECT_EQ(storedText("levels.xml"), "<old/>");
-    EXPECT_EQ(storedText("levels.xml.md5"), "v1");
-    EXPECT_TRUE(saw("[DailyUpdater] Load complete")) << "a failed file counts as ended";
-    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(storedText("ok.xml"), "<ok/>");
+    EXPECT_EQ(storedText("ok.xml.md5"), "v2");
+    EXPECT_EQ(storedText(".uniqid"), "id-1");
+    for (const auto& name : kept) {
+        if (name != ".uniqid" && name != "ok.xml.md5") EXPECT_FALSE(std::filesystem::exists(storageDir / name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(storageDir / (name + ".md5"))) << name;
+    }
+    EXPECT_EQ(server.count(), 2u) << "the index and ok.xml only";
+
+    // The stores still work after the run.
+    auto store = platform::runtime::LocalStore::getLocal("after");
+    store->data()["k"] = platform::runtime::Value(1);
+    std::string error;
+    EXPECT_TRUE(store->flush(&error)) << error;
+}
+
+// The tags are version labels: the bytes that arrive are stored whatever
+// they are, and a label that is no digest of them ("v2") does not make the
+// file be fetched again at every start.
+TEST_F(DailyLevelUpdaterTest, TagsAreLabelsNeverComparedWithTheBytes) {
+    stored("levels.xml", "<old/>");
+    stored("levels.xml.md5", "v1");
+    index(indexOf({{"levels.xml", "v2", "6"}, {"news.xml", md5("<other/>"), ""}}));
+    serve("levels.xml", "<new/>");
+    serve("news.xml", "<news/>");
+    run();
+    ASSERT_TRUE(reported());
+    EXPECT_EQ(storedText("levels.xml"), "<new/>");
+    EXPECT_EQ(storedText("levels.xml.md5"), "v2");
+    EXPECT_EQ(storedText("news.xml"), "<news/>");
+    EXPECT_EQ(storedText("news.xml.md5"), md5("<other/>"));
+
+    updater.reset();
+    reports = 0;
+    run();
+    ASSERT_TRUE(reported());
+    EXPECT_TRUE(saw("[DailyUpdater] No updates")) << "the stored labels match the index";
+    EXPECT_EQ(server.count("GET", "/gd/daily_level/fdr/levels.xml"), 1u);
 }
 
 TEST_F(DailyLevelUpdaterTest, AFileLargerThanItsIndexSaysFailsAndLeavesNothingBehind) {
     const std::string big = std::string(20, 'x'), small = "<s/>";
     stored("big.xml", "<old/>");
     stored("big.xml.md5", "v1");
-    index(indexOf({{"big.xml", md5(big), "10"}, {"small.xml", md5(small), "4"}}));
+    index(indexOf({{"big.xml", md5(big), "10"}, {"small.xml", md5(small), "4"}, {"open.xml", "v2", ""}}));
     serve("big.xml", big);
     serve("small.xml", small);
+    serve("open.xml", std::string(5000, 'o'));
     run();
     ASSERT_TRUE(reported());
     EXPECT_EQ(storedText("big.xml"), "<old/>");
     EXPECT_EQ(storedText("big.xml.md5"), "v1");
     EXPECT_EQ(storedText("small.xml"), small) << "a file of its declared size is stored";
+    EXPECT_EQ(storedText("open.xml").size(), 5000u) << "an entry without a size is bounded by the cap alone";
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(storageDir))
         if (e.is_regular_file()) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"big.xml", "big.xml.md5", "small.xml", "small.xml.md5"}))
+    EXPECT_EQ(left, (std::vector<std::string>{"big.xml", "big.xml.md5", "open.xml", "open.xml.md5", "small.xml",
+                                              "small.xml.md5"}))
         << "no download is left half-written in storage";
 }
 

@@ -1,9 +1,7 @@
 #include "qxgamewrapper/dailylevel/DailyLevelFileLoader.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "platform/codec/Digest.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/Timer.h"
@@ -11,7 +9,6 @@
 #include "platform/runtime/URLRequest.h"
 #include "qxgamewrapper/FileStorage.h"
 #include "qxgamewrapper/HostDebug.h"
-#include "qxgamewrapper/TextTools.h"
 
 namespace qxgamewrapper::dailylevel {
 
@@ -32,11 +29,19 @@ void DailyLevelFileLoader::startDownload(const std::string& remotePath, const st
     complete_ = false;
     progress_ = 0;
     request_ = std::make_unique<platform::runtime::URLLoader>();
-    progressListener_ = EventListener([this](Event& e) {
-        onProgress(e.data.get("bytesLoaded").toNumber(0), e.data.get("bytesTotal").toNumber(0));
+    // A request this loader has dropped (timed out, cancelled) may still
+    // have events under way: they are not its own.
+    const platform::runtime::URLLoader* current = request_.get();
+    progressListener_ = EventListener([this, current](Event& e) {
+        if (request_.get() == current)
+            onProgress(e.data.get("bytesLoaded").toNumber(0), e.data.get("bytesTotal").toNumber(0));
     });
-    completeListener_ = EventListener([this](Event&) { onArrived(); });
-    errorListener_ = EventListener([this](Event& e) { finish(false, e.data.get("text").toText()); });
+    completeListener_ = EventListener([this, current](Event&) {
+        if (request_.get() == current) onArrived();
+    });
+    errorListener_ = EventListener([this, current](Event& e) {
+        if (request_.get() == current) finish(false, e.data.get("text").toText());
+    });
     request_->addEventListener(events::kProgress, progressListener_);
     request_->addEventListener(events::kComplete, completeListener_);
     request_->addEventListener(events::kIoError, errorListener_);
@@ -67,12 +72,6 @@ void DailyLevelFileLoader::onProgress(double loaded, double total) {
 
 void DailyLevelFileLoader::onArrived() {
     const std::string downloaded = request_->takeFile();
-    const std::string got = platform::codec::Digest::md5HexOfFile(downloaded);
-    if (TextTools::toLower(md5_) != got) {
-        std::remove(downloaded.c_str());
-        finish(false, "its bytes do not match the index (MD5 " + got + ")");
-        return;
-    }
     // The file first, then its tag: an interruption between them leaves
     // the old tag, and the file is fetched again at the next start.
     if (!FileStorage::storeDownloadedFile(localFile_, downloaded)) {

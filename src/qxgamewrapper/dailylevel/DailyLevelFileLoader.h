@@ -14,10 +14,11 @@ class URLLoader;
 namespace qxgamewrapper::dailylevel {
 
 // One file of the content index: downloaded into a file beside its place
-// (never whole in memory, never past the size the index gives), checked
-// against the index's MD5, then moved into application storage (atomically) and
-// its tag beside it, the tag after the file. A download that fails, times
-// out or does not match changes nothing on disk.
+// (never whole in memory, never past the size the index gives), then moved
+// into application storage (atomically) and its tag beside it, the tag after
+// the file. The tag is a version label, stored as text and never compared
+// with the bytes. A download that fails, times out or brings more bytes than
+// the entry's declared size changes nothing on disk.
 class DailyLevelFileLoader {
 public:
     // A download fails when it has not finished after this long (the runtime's clock).

@@ -1,5 +1,6 @@
 #include "qxgamewrapper/dailylevel/DailyLevelUpdater.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "platform/runtime/Value.h"
 #include "qxgamewrapper/FileStorage.h"
 #include "qxgamewrapper/HostDebug.h"
+#include "qxgamewrapper/TextTools.h"
 #include "qxgamewrapper/Utility.h"
 #include "qxgamewrapper/dailylevel/DailyLevelFileLoader.h"
 #include "qxgamewrapper/dailylevel/DailyLevelUpdaterUI.h"
@@ -79,35 +81,53 @@ DailyLevelUpdater::~DailyLevelUpdater() {
 }
 
 bool DailyLevelUpdater::acceptableName(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos || name.find_first_not_of('.') == std::string::npos)
+    if (name.empty() || !std::isalnum(static_cast<unsigned char>(name[0])) ||
+        name.find("..") != std::string::npos)
         return false;
     for (unsigned char c : name)
         if (!std::isalnum(c) && c != '.' && c != '_' && c != '-') return false;
-    return !FileStorage::isModuleFile(name);
+    // Only the kinds of data the host and its modules read; never a module,
+    // a tag, a store or a file the host writes itself.
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string kind = TextTools::toLower(name.substr(dot + 1));
+    static const char* const kKinds[] = {"xml", "json", "txt", "assets", "png", "jpg",
+                                         "eag", "ean", "mp3", "dat", "ttf"};
+    if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds)) return false;
+    return !FileStorage::isHostFile(name);
 }
 
 void DailyLevelUpdater::debug(const std::string& text) { HostDebug::textDebug("[DailyUpdater] " + text); }
+
+std::optional<std::vector<DailyLevelUpdater::IndexEntry>> DailyLevelUpdater::readIndex(const std::string& text) {
+    pugi::xml_document doc;
+    if (!doc.load_string(text.c_str()) || !doc.document_element()) return std::nullopt;
+    std::vector<IndexEntry> entries;
+    for (pugi::xml_node file : doc.document_element().children("file")) {
+        IndexEntry entry{file.attribute("name").value(), file.attribute("md5").value(), sizeOf(file)};
+        if (!acceptableName(entry.name)) {
+            debug("skipping the file \"" + entry.name + "\": not a plain data file name");
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
 
 void DailyLevelUpdater::onIndex() {
     if (finished_) return;
     if (indexDeadline_) indexDeadline_->stop();
     try {
-        pugi::xml_document doc;
-        if (!doc.load_string(index_->data().c_str()) || !doc.document_element()) {
+        const auto entries = readIndex(index_->data());
+        if (!entries) {
             onIndexError();
             return;
         }
-        for (pugi::xml_node file : doc.document_element().children("file")) {
-            const std::string name = file.attribute("name").value();
-            const std::string md5 = file.attribute("md5").value();
-            if (!acceptableName(name)) {
-                debug("skipping the file \"" + name + "\": not a plain data file name");
-                continue;
-            }
-            if (storedTag(name) == md5) continue;
-            loaders_.push_back(std::make_unique<DailyLevelFileLoader>(name, md5, sizeOf(file)));
+        for (const IndexEntry& entry : *entries) {
+            if (storedTag(entry.name) == entry.md5) continue;
+            loaders_.push_back(std::make_unique<DailyLevelFileLoader>(entry.name, entry.md5, entry.size));
             std::string random = platform::runtime::Value(Utility::random()).toText();
-            loaders_.back()->startDownload(base_ + name + "?" + random, name);
+            loaders_.back()->startDownload(base_ + entry.name + "?" + random, entry.name);
         }
     } catch (const std::exception&) {
         onIndexError();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,12 @@ class DailyLevelUpdaterUI;
 // exactly once: when nothing needs fetching, when every download has ended,
 // on an index error (also its time-out) or on a skip.
 //
-// Only flat names of letters, digits, ".", "_" and "-" are downloaded, and
-// never a module file: a stored copy may stand in for data, never for code.
+// Only flat names of letters, digits, ".", "_" and "-" that start with a
+// letter or digit and end in a kind of data file the host and its modules
+// read (documents, pictures, sounds, fonts, asset modules: "levels.xml",
+// "news.assets") are downloaded: never a module file (a stored
+// copy may stand in for data, never for code), a tag file, or a name the host
+// keeps its own data under (the stores folder, the install ids, ...).
 class DailyLevelUpdater {
 public:
     // The index fails when it has not arrived after this long (the runtime's clock).
@@ -39,6 +45,15 @@ public:
 
     // Whether an index name may become a file in application storage.
     static bool acceptableName(const std::string& name);
+
+    // One `file` element of the index whose name is acceptable.
+    struct IndexEntry {
+        std::string name, md5;
+        int32_t size = 0;
+    };
+    // The index's entries in document order, names that are not acceptable
+    // left out with a debug line; none when the text is no XML document.
+    static std::optional<std::vector<IndexEntry>> readIndex(const std::string& text);
 
     const std::string& baseAddress() const { return base_; }
     const std::shared_ptr<DailyLevelUpdaterUI>& panel() const { return ui_; }
