@@ -254,12 +254,32 @@ INSTANTIATE_TEST_SUITE_P(Titles, SceneHitRuleTest,
 TEST_F(SceneFindListTest, SavedItemsTheSceneLacksAreSkippedAndTheLevelStaysWinnable) {
     saveLists({0, 99, 2, -1}, {99, 2});
     startLevel(findableScene(4), 4);
-    EXPECT_EQ(*mode_->listedItemAr, (std::vector<int32_t>{0, 2}));
+    // What is left of the list comes first; the draw completes it.
+    const std::vector<int32_t>& listed = *mode_->listedItemAr;
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(std::vector<int32_t>(listed.begin(), listed.begin() + 2), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(std::set<int32_t>(listed.begin(), listed.end()), (std::set<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(*mode_->itemFoundAr, (std::vector<int32_t>{2}));
-    EXPECT_EQ(mode_->maxItems, 2);
-    EXPECT_EQ(mode_->totalItems, 1);
-    EXPECT_EQ(mode_->itemUIAr.size(), 2u);
+    EXPECT_EQ(mode_->maxItems, 4);
+    EXPECT_EQ(mode_->totalItems, 3);
+    EXPECT_EQ(mode_->itemUIAr.size(), 4u);
     EXPECT_TRUE(mode_->itemUIAr[1]->itemIsFound);
+}
+
+// An untouchable cover on the list could never be found: the level never ended.
+TEST_F(SceneFindListTest, ASavedItemThatTakesNoTouchIsSkippedAndTheListCompleted) {
+    std::vector<SceneItem> items = findableScene(6);
+    items.insert(items.begin() + 2, SceneItem{"shade,bg2", 0, 0});
+    saveLists({0, 2, 1});
+    startLevel(items, 3);
+    const std::vector<int32_t>& listed = *mode_->listedItemAr;
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0], 0);
+    EXPECT_EQ(listed[1], 1);
+    EXPECT_NE(listed[2], 2);
+    EXPECT_TRUE(mode_->itemHOAr[size_t(listed[2])]->image->touchable());
+    EXPECT_FALSE(mode_->itemHOAr[2]->listed);
+    EXPECT_EQ(mode_->totalItems, 3);
 }
 
 TEST_F(SceneFindListTest, ASaveThatListsNothingOfTheSceneDrawsAnew) {

@@ -181,7 +181,8 @@ void HOClass::initHOItems(int32_t selectedDuzo, int32_t itemCount,
     buildSceneItems(atlas);
     const bool drawsAlways =
         TGlobalClass::gameMode == ConstClass::MEMORY_MODE || TGlobalClass::gameMode == ConstClass::MEMORYFLASH_MODE;
-    if (drawsAlways || !TGlobalClass::loadGame || !restoreSaved()) newDraw(itemCount);
+    if (drawsAlways || !TGlobalClass::loadGame || !restoreSaved([this](int32_t n) { drawUnlisted(n); }))
+        newDraw(itemCount);
     setHitRules();
 }
 
@@ -228,30 +229,35 @@ void HOClass::newDraw(int32_t itemCount) {
     }
 }
 
-bool HOClass::restoreSaved() {
+bool HOClass::restoreSaved(const std::function<void(int32_t)>& topUp) {
     IntList listed = TSaveGame::loadListedItems();
     IntList found = TSaveGame::loadFoundItems();
     if (!listed) listed = std::make_shared<std::vector<int32_t>>();
     if (!found) found = std::make_shared<std::vector<int32_t>>();
+    const int32_t count = std::max(maxItems, 0);
 
-    // A saved list may name items this scene file lacks, or one item twice,
-    // and a found item must be on the list: the rest is left out.
-    auto keepValid = [this](IntList& list, const char* what, const std::set<int32_t>* members) {
+    // A saved list may name items this scene cannot offer (not in the file,
+    // or taking no touch, so never to be found), one item twice, or more
+    // than the level lists; a found item must be on the list. The rest is
+    // left out.
+    std::set<int32_t> offered;
+    for (size_t k = 0; k < itemHOAr.size(); ++k)
+        if (itemHOAr[k]->image->touchable()) offered.insert(int32_t(k));
+    auto keepValid = [this](IntList& list, const char* what, const std::set<int32_t>& members, size_t most) {
         std::set<int32_t> seen;
         auto kept = std::make_shared<std::vector<int32_t>>();
         for (int32_t i : *list)
-            if (validItem(i) && (!members || members->count(i)) && seen.insert(i).second) kept->push_back(i);
+            if (kept->size() < most && members.count(i) && seen.insert(i).second) kept->push_back(i);
         const size_t dropped = list->size() - kept->size();
-        if (dropped == 0) return false;
+        if (dropped == 0) return;
         log(std::string("the saved ") + what + " items hold " + std::to_string(dropped) + " that scene " +
-            std::to_string(loadedDuzo + 1) + (members ? " lacks, that are not listed" : " lacks") +
-            " or that come twice; they are skipped");
+            std::to_string(loadedDuzo + 1) + " cannot offer, that come twice or that go past the " +
+            std::to_string(most) + " it lists; they are skipped");
         list = kept;
-        return true;
     };
-    const bool listedSkipped = keepValid(listed, "listed", nullptr);
+    keepValid(listed, "listed", offered, size_t(count));
     const std::set<int32_t> onTheList(listed->begin(), listed->end());
-    keepValid(found, "found", &onTheList);
+    keepValid(found, "found", onTheList, onTheList.size());
     if (listed->empty()) {
         log("the saved game lists no item of this scene; the items are drawn anew");
         return false;
@@ -265,15 +271,27 @@ bool HOClass::restoreSaved() {
         item.found = true;
         item.itemIsFound = true;
         item.display->setX(kOutOfSightItemX);
-        --totalItems;
         ++itemFoundCount;
     }
-    if (listedSkipped) {
-        // The level is won when what is left of the list is found.
-        maxItems = int32_t(listedItemAr->size());
-        totalItems = maxItems - itemFoundCount;
+    // A shorter list is completed by the mode's own pick, so the level asks
+    // for as many items as a fresh one; what is left to find is what the
+    // list does not have as found.
+    if (int32_t(listedItemAr->size()) < count) {
+        const int32_t missing = count - int32_t(listedItemAr->size());
+        log("the saved game lists " + std::to_string(listedItemAr->size()) + " of the " + std::to_string(count) +
+            " items to find; " + std::to_string(missing) + " more are picked");
+        topUp(missing);
     }
+    maxItems = int32_t(listedItemAr->size());
+    totalItems = maxItems - itemFoundCount;
     return true;
+}
+
+void HOClass::drawUnlisted(int32_t itemCount) {
+    std::vector<int32_t> pool;
+    for (int32_t i : itemAsNormal)
+        if (!itemHOAr[size_t(i)]->listed) pool.push_back(i);
+    drawFromPool(pool, itemCount, [] {});
 }
 
 void HOClass::setHitRules() {
@@ -606,17 +624,19 @@ void HOClass::tweenFoundItem(int32_t targetIdx, int32_t UIidx, int32_t step) {
 }
 
 void HOClass::drawFromPool(std::vector<int32_t>& pool, int32_t itemCount, const std::function<void()>& refill) {
-    // A stored pool may name items that this scene file lacks.
+    // A stored pool may name items that this scene file lacks, or items a
+    // restored list already holds.
     std::erase_if(pool, [this](int32_t i) {
-        return !validItem(i) || std::find(itemAsNormal.begin(), itemAsNormal.end(), i) == itemAsNormal.end();
+        return !validItem(i) || std::find(itemAsNormal.begin(), itemAsNormal.end(), i) == itemAsNormal.end() ||
+               itemHOAr[size_t(i)]->listed;
     });
     for (int32_t n = 0; n < std::max(itemCount, 0); ++n) {
         refill();
         if (pool.empty()) {
             log("scene " + std::to_string(loadedDuzo + 1) + " has only " + std::to_string(n) +
                 " findable items for the " + std::to_string(itemCount) + " to find; the level lists those");
-            maxItems = n;
-            totalItems = n;
+            maxItems = int32_t(listedItemAr->size());
+            totalItems = maxItems - itemFoundCount;
             break;
         }
         const int32_t last = int32_t(pool.size()) - 1;

@@ -149,6 +149,7 @@ protected:
     // Lists itemCount items drawn at random from `pool`, after dropping what
     // this scene lacks; `refill` runs before each draw. An exhausted pool
     // ends the draw and lowers maxItems and totalItems to what was listed.
+    // Items already listed are never drawn.
     void drawFromPool(std::vector<int32_t>& pool, int32_t itemCount, const std::function<void()>& refill);
     // The start of a found item's tweens: marks it and stops what moved it.
     // Null when there is no such item or no juggler.
@@ -189,10 +190,14 @@ protected:
     // with their flight paths, the restore of a saved game, the hit rules
     // and the touch handler.
     void buildSceneItems(const std::shared_ptr<platform::gpu2d::TextureAtlas>& atlas);
-    // Restores the saved lists into the level; false when the save lists
-    // nothing this scene holds.
-    bool restoreSaved();
+    // Restores the saved lists into the level, checked (copies once, items
+    // the scene cannot offer skipped, no more than the level's count); a
+    // shorter list gets the missing items from `topUp` (the mode's own pick).
+    // False when the save lists nothing this scene holds.
+    bool restoreSaved(const std::function<void(int32_t)>& topUp);
     void newDraw(int32_t itemCount);
+    // Lists itemCount more items drawn at random from the findable ones not listed.
+    void drawUnlisted(int32_t itemCount);
     void setHitRules();
 
     platform::runtime::EventListener touchListener_;

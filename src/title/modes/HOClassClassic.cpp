@@ -59,10 +59,9 @@ void HOClassClassic::initHOItems(int32_t selectedDuzo, int32_t itemCount,
     IntList& pool = TGlobalClass::unusedItemArClassic;
     if (!onBonusLevel() || TGlobalClass::arcadeMode) pool->clear();
 
-    if (!TGlobalClass::loadGame || !restoreSaved()) {
-        // A pool from a save may name items this scene does not have.
-        drawFromPool(*pool, itemCount, [this] { setUnusedIfEmpty(); });
-    }
+    // A pool from a save may name items this scene does not have.
+    auto pick = [this, &pool](int32_t n) { drawFromPool(*pool, n, [this] { setUnusedIfEmpty(); }); };
+    if (!TGlobalClass::loadGame || !restoreSaved(pick)) pick(itemCount);
     setHitRules();
 }
 

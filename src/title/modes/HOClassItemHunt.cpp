@@ -49,7 +49,17 @@ void HOClassItemHunt::initHOItems(int32_t selectedDuzo, int32_t itemCount,
     maxItems = itemCount;
     totalItems = itemCount;
     buildSceneItems(atlas);
-    if (!TGlobalClass::loadGame || !restoreSaved()) {
+    // The first findable items of the file that are not listed yet.
+    auto pick = [this](int32_t n) {
+        for (int32_t idx : itemAsNormal) {
+            if (n <= 0) break;
+            if (itemHOAr[size_t(idx)]->listed) continue;
+            listedItemAr->push_back(idx);
+            itemHOAr[size_t(idx)]->listed = true;
+            --n;
+        }
+    };
+    if (!TGlobalClass::loadGame || !restoreSaved(pick)) {
         const int32_t count = std::min(std::max(itemCount, 0), int32_t(itemAsNormal.size()));
         if (count < itemCount) {
             log("scene " + std::to_string(loadedDuzo + 1) + " has " + std::to_string(itemAsNormal.size()) +
@@ -57,11 +67,7 @@ void HOClassItemHunt::initHOItems(int32_t selectedDuzo, int32_t itemCount,
             maxItems = count;
             totalItems = count;
         }
-        for (int32_t k = 0; k < count; ++k) {
-            const int32_t idx = itemAsNormal[size_t(k)];
-            listedItemAr->push_back(idx);
-            itemHOAr[size_t(idx)]->listed = true;
-        }
+        pick(count);
     }
     setHitRules();
 }

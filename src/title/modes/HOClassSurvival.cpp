@@ -42,11 +42,9 @@ void HOClassSurvival::initHOItems(int32_t selectedDuzo, int32_t itemCount,
     totalItems = itemCount;
     buildSceneItems(atlas);
 
-    if (!TGlobalClass::loadGame || !restoreSaved()) {
-        IntList& pool = scenePool();
-        // A stored pool may name items that this scene file lacks.
-        drawFromPool(*pool, itemCount, [this] { setUnusedIfEmpty(); });
-    }
+    // A stored pool may name items that this scene file lacks.
+    auto pick = [this](int32_t n) { drawFromPool(*scenePool(), n, [this] { setUnusedIfEmpty(); }); };
+    if (!TGlobalClass::loadGame || !restoreSaved(pick)) pick(itemCount);
     setHitRules();
 }
 
