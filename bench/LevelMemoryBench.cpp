@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "ProcessMemory.h"
 #include "platform/gpu2d/AssetManager.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MainLoop.h"
@@ -26,17 +27,6 @@ using namespace platform;
 namespace {
 
 const std::string kGraphics = std::string(QX_APP_DIR) + "/data_selvane/graphic/sd/";
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double statusBytes(const std::string& field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024.0;
-    return 0;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct Figures {
     double base = 0, peak = 0, kept = 0;
@@ -70,10 +60,10 @@ Figures measureLevel(bool afterAnotherLoad) {
         assets.enqueue(kGraphics + "HO1_AS.ean", kGraphics + "HO1_A.xml");
         assets.enqueue(kGraphics + "HO1_data_A.xml");
         assets.enqueue(kGraphics + "HO1_BG.eag");
-        f.base = statusBytes("VmRSS");
-        resetPeak();
+        f.base = ProcessMemory::statusBytes("VmRSS");
+        ProcessMemory::resetPeak();
         f.ok = load(assets, loop);
-        f.peak = statusBytes("VmHWM");
+        f.peak = ProcessMemory::statusBytes("VmHWM");
         for (const char* atlas : {"game", "HO1_A", "HO1_AS"})
             if (auto a = assets.getTextureAtlas(atlas)) f.kept += double(a->texture()->pixels().size()) * 4;
         if (auto bg = assets.getTexture("HO1_BG")) f.kept += double(bg->pixels().size()) * 4;

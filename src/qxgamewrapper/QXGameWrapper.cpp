@@ -1,5 +1,6 @@
 #include "qxgamewrapper/QXGameWrapper.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -100,7 +101,10 @@ void QXGameWrapper::init() {
     const std::string descriptor = FileStorage::applicationDirectory() + "/app.xml";
     bool read = false;
     const std::string xml = readFile(descriptor, &read);
-    if (!read) settingsError_ = "cannot read the application descriptor " + descriptor;
+    std::error_code ec;
+    if (std::filesystem::is_directory(descriptor, ec))
+        settingsError_ = "cannot read the application descriptor " + descriptor + ": it is a folder, not a file";
+    else if (!read) settingsError_ = "cannot read the application descriptor " + descriptor;
     else ALSettings::loadXML(xml, descriptor, &settingsError_);
 
     const auto dbg = ALSettings::getSetting("dbg");
@@ -267,7 +271,7 @@ void QXGameWrapper::delayedStartup() {
         textDebug("Skipping overlays, using lumora");
     } else if (ALSettings::isPresent("ovr")) {
         textDebug("Setting up game overlays");
-        for (const auto& entry : ALSettings::getList("ovr", ';')) overlays::OverlayManager::registerOverlay(entry);
+        overlays::OverlayManager::registerOverlays(ALSettings::getList("ovr", ';'));
     }
 
     textDebug("Creating QuickLaunchManager");

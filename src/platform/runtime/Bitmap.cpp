@@ -25,10 +25,22 @@ void Bitmap::setPicture(std::shared_ptr<const codec::Picture> picture) {
 void Bitmap::Texture::invalidate() { texture_.reset(); }
 
 void Bitmap::Texture::draw(render::Renderer& renderer, const codec::Picture& picture, const Matrix& m, float alpha) {
+    draw(renderer, picture, nullptr, m, alpha);
+}
+
+void Bitmap::Texture::draw(render::Renderer& renderer, const std::shared_ptr<const codec::Picture>& picture,
+                           const Matrix& m, float alpha) {
+    if (!picture) return;
+    draw(renderer, *picture, std::shared_ptr<const codec::PixelBuffer>(picture, &picture->pixels), m, alpha);
+}
+
+void Bitmap::Texture::draw(render::Renderer& renderer, const codec::Picture& picture,
+                           const std::shared_ptr<const codec::PixelBuffer>& shared, const Matrix& m, float alpha) {
     if (picture.empty() || alpha <= 0) return;
     // A renderer that went away took its textures' device side with it.
     if (!texture_ || renderer_ != &renderer || !texture_->sdl()) {
-        texture_ = renderer.createTexture(picture.width, picture.height, picture.pixels.data());
+        texture_ = shared ? renderer.createTexture(shared, picture.width, picture.height, picture.width, picture.height)
+                          : renderer.createTexture(picture.width, picture.height, picture.pixels.data());
         renderer_ = &renderer;
         if (!texture_) return;
     }
@@ -51,7 +63,7 @@ void Bitmap::Texture::draw(render::Renderer& renderer, const codec::Picture& pic
 }
 
 void Bitmap::render(render::Renderer& renderer, const Matrix& toWindow, float alpha) {
-    if (picture_) texture_.draw(renderer, *picture_, toWindow, alpha);
+    texture_.draw(renderer, picture_, toWindow, alpha);
 }
 
 bool Bitmap::hitsContent(float localX, float localY) const {

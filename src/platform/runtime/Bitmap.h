@@ -34,9 +34,16 @@ public:
     class Texture {
     public:
         void draw(render::Renderer& renderer, const codec::Picture& picture, const Matrix& toWindow, float alpha);
+        // The texture keeps the picture's own pixels for a re-upload rather
+        // than a copy of them: a picture that does not change.
+        void draw(render::Renderer& renderer, const std::shared_ptr<const codec::Picture>& picture,
+                  const Matrix& toWindow, float alpha);
         void invalidate();
 
     private:
+        void draw(render::Renderer& renderer, const codec::Picture& picture,
+                  const std::shared_ptr<const codec::PixelBuffer>& shared, const Matrix& toWindow, float alpha);
+
         std::shared_ptr<render::GpuTexture> texture_;
         const render::Renderer* renderer_ = nullptr;
     };

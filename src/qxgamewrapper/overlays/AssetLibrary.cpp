@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/codec/PictureDecoder.h"
 #include "platform/runtime/Bitmap.h"
 #include "platform/runtime/FileStorage.h"
 #include "platform/runtime/Font.h"
@@ -13,6 +14,7 @@
 #include "platform/runtime/Trace.h"
 #include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/overlays/AssetModuleFile.h"
+#include "qxgamewrapper/overlays/PictureBudget.h"
 
 namespace qxgamewrapper::overlays {
 
@@ -24,6 +26,9 @@ using platform::runtime::Trace;
 struct Asset {
     std::vector<uint8_t> bytes;
     std::string face;  // a font's face name
+    // The decoded picture while any instance shows it: instances share one
+    // copy of the pixels, and nothing is kept once none is left.
+    mutable std::weak_ptr<const platform::codec::Picture> picture;
 };
 
 struct State {
@@ -69,9 +74,11 @@ bool registerAssets(const std::string& module, const std::vector<uint8_t>& bytes
     }
     std::vector<std::string> companions;
     auto& s = state();
+    PictureBudget budget(module);
     for (size_t i = 0; i < assets->size(); ++i) {
         const auto& entry = (*assets)[i];
-        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) continue;
+        if (!AssetModuleFile::isAssetEntry(entry, module, i)) continue;
+        if (!entry.contains("name") || !entry["name"].is_string()) continue;
         const std::string name = entry["name"].get<std::string>();
         auto asset = std::make_shared<Asset>();
         const auto data = entry.find("data");
@@ -79,6 +86,7 @@ bool registerAssets(const std::string& module, const std::vector<uint8_t>& bytes
             Trace::write("Asset " + name + " of " + module + " skipped: its data is no base64 text");
             continue;
         }
+        if (!budget.admit(name, asset->bytes)) continue;
         if (entry.contains("face") && entry["face"].is_string()) asset->face = entry["face"].get<std::string>();
         Trace::write("Registering " + name);
         if (endsWith(name, "fontdef")) companions.push_back(fontCompanion(name));
@@ -174,7 +182,15 @@ void AssetLibrary::finish(bool loaded) {
 std::shared_ptr<platform::runtime::Bitmap> AssetLibrary::getInstance(const std::string& name) {
     const auto found = state().table.find(name);
     if (found == state().table.end()) return nullptr;
-    return platform::runtime::Bitmap::fromBytes(found->second->bytes);
+    const Asset& asset = *found->second;
+    std::shared_ptr<const platform::codec::Picture> picture = asset.picture.lock();
+    if (!picture) {
+        auto decoded = std::make_shared<platform::codec::Picture>();
+        if (!platform::codec::PictureDecoder::decode(asset.bytes, *decoded)) return nullptr;
+        picture = std::move(decoded);
+        asset.picture = picture;
+    }
+    return std::make_shared<platform::runtime::Bitmap>(picture);
 }
 
 std::optional<std::string> AssetLibrary::getText(const std::string& name) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/runtime/Trace.h"
 #include "platform/runtime/URLLoader.h"
 #include "qxgamewrapper/FileStorage.h"
 
@@ -35,6 +36,15 @@ bool AssetModuleFile::read(const std::string& module, std::vector<uint8_t>& byte
         return false;
     }
     return true;
+}
+
+bool AssetModuleFile::isAssetEntry(const nlohmann::json& entry, const std::string& module, size_t index) {
+    if (entry.is_object()) return true;
+    const std::string type = entry.type_name();
+    const std::string kind = entry.is_null() ? type : (type == "array" ? "an " : "a ") + type;
+    platform::runtime::Trace::write("Asset entry " + std::to_string(index) + " of " + module + " skipped: it is " +
+                                    kind + ", not an object");
+    return false;
 }
 
 nlohmann::json AssetModuleFile::parse(const std::vector<uint8_t>& bytes) {

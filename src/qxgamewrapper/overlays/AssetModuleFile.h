@@ -24,6 +24,9 @@ public:
     // The manifest; a discarded value when the bytes are no JSON.
     static nlohmann::json parse(const std::vector<uint8_t>& bytes);
     static bool decodeBase64(const std::string& text, std::vector<uint8_t>& out);
+    // Whether entry `index` of a manifest's "assets" is an object; when it
+    // is not, one trace line names the module and the entry.
+    static bool isAssetEntry(const nlohmann::json& entry, const std::string& module, size_t index);
 };
 
 }  // namespace qxgamewrapper::overlays

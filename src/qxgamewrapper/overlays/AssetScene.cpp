@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/codec/PictureDecoder.h"
 #include "platform/runtime/Bitmap.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/MouseEvent.h"
@@ -9,6 +10,7 @@
 #include "platform/runtime/Trace.h"
 #include "qxgamewrapper/HostFont.h"
 #include "qxgamewrapper/overlays/AssetModuleFile.h"
+#include "qxgamewrapper/overlays/PictureBudget.h"
 
 namespace qxgamewrapper::overlays {
 
@@ -54,7 +56,7 @@ void AssetScene::load(const std::string& module, Loaded loaded, Failed failed) {
         std::vector<uint8_t> bytes;
         std::string problem;
         std::shared_ptr<AssetScene> scene;
-        if (AssetModuleFile::read(module, bytes, problem)) scene = fromManifest(bytes, problem);
+        if (AssetModuleFile::read(module, bytes, problem)) scene = fromManifest(bytes, problem, module);
         if (scene) {
             if (loaded) loaded(scene);
             return;
@@ -64,7 +66,8 @@ void AssetScene::load(const std::string& module, Loaded loaded, Failed failed) {
     });
 }
 
-std::shared_ptr<AssetScene> AssetScene::fromManifest(const std::vector<uint8_t>& manifest, std::string& problem) {
+std::shared_ptr<AssetScene> AssetScene::fromManifest(const std::vector<uint8_t>& manifest, std::string& problem,
+                                                     const std::string& module) {
     const json parsed = AssetModuleFile::parse(manifest);
     if (parsed.is_discarded() || !parsed.is_object()) {
         problem = "is no JSON manifest";
@@ -81,10 +84,14 @@ std::shared_ptr<AssetScene> AssetScene::fromManifest(const std::vector<uint8_t>&
     }
     auto result = std::make_shared<AssetScene>();
     if (const auto assets = parsed.find("assets"); assets != parsed.end() && assets->is_array()) {
-        for (const auto& entry : *assets) {
+        PictureBudget budget(module);
+        for (size_t i = 0; i < assets->size(); ++i) {
+            const json& entry = (*assets)[i];
+            if (!AssetModuleFile::isAssetEntry(entry, module, i)) continue;
             const std::string name = textOf(entry, "name");
             std::vector<uint8_t> bytes;
-            if (!name.empty() && AssetModuleFile::decodeBase64(textOf(entry, "data"), bytes))
+            if (!name.empty() && AssetModuleFile::decodeBase64(textOf(entry, "data"), bytes) &&
+                budget.admit(name, bytes))
                 result->pictures_[name] = std::move(bytes);
         }
     }
@@ -95,6 +102,19 @@ std::shared_ptr<AssetScene> AssetScene::fromManifest(const std::vector<uint8_t>&
     }
     result->showScreen(result->screened_.empty() ? 0 : 1);
     return result;
+}
+
+std::shared_ptr<platform::runtime::Bitmap> AssetScene::pictureOf(const std::string& asset, std::string& error) {
+    const auto found = pictures_.find(asset);
+    if (found == pictures_.end()) return nullptr;
+    // Decoded once, however many nodes show it.
+    auto& decoded = decoded_[asset];
+    if (!decoded) {
+        auto picture = std::make_shared<platform::codec::Picture>();
+        if (!platform::codec::PictureDecoder::decode(found->second, *picture, &error)) return nullptr;
+        decoded = std::move(picture);
+    }
+    return std::make_shared<platform::runtime::Bitmap>(decoded);
 }
 
 std::shared_ptr<DisplayObject> AssetScene::build(const json& node) {
@@ -121,9 +141,8 @@ std::shared_ptr<DisplayObject> AssetScene::build(const json& node) {
         }
         object = sprite;
     } else if (type == "picture") {
-        const auto found = pictures_.find(textOf(node, "asset"));
         std::string error;
-        auto picture = found == pictures_.end() ? nullptr : platform::runtime::Bitmap::fromBytes(found->second, &error);
+        auto picture = pictureOf(textOf(node, "asset"), error);
         if (!picture) {
             platform::runtime::Trace::write("Scene picture \"" + name + "\" left out: no picture named \"" +
                                             textOf(node, "asset") + "\"" + (error.empty() ? "" : ": " + error));

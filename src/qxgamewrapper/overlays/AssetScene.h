@@ -8,7 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/codec/Picture.h"
 #include "platform/runtime/Sprite.h"
+
+namespace platform::runtime {
+class Bitmap;
+}
 
 namespace qxgamewrapper::overlays {
 
@@ -32,7 +37,9 @@ public:
     // reason when it cannot be read or has no scene.
     static void load(const std::string& module, Loaded loaded, Failed failed);
     // Null with the reason when the manifest has no usable scene.
-    static std::shared_ptr<AssetScene> fromManifest(const std::vector<uint8_t>& manifest, std::string& problem);
+    // `module` names the module in trace lines.
+    static std::shared_ptr<AssetScene> fromManifest(const std::vector<uint8_t>& manifest, std::string& problem,
+                                                    const std::string& module);
 
     AssetScene();
     ~AssetScene() override;
@@ -45,8 +52,12 @@ public:
 
 private:
     std::shared_ptr<platform::runtime::DisplayObject> build(const nlohmann::json& node);
+    // A new picture of the named asset; null (with the decoder's reason, if
+    // any) when there is none.
+    std::shared_ptr<platform::runtime::Bitmap> pictureOf(const std::string& asset, std::string& error);
 
     std::map<std::string, std::vector<uint8_t>> pictures_;
+    std::map<std::string, std::shared_ptr<const platform::codec::Picture>> decoded_;
     // The objects limited to some screens, with those screens.
     std::vector<std::pair<std::weak_ptr<platform::runtime::DisplayObject>, std::vector<int>>> screened_;
     std::vector<platform::runtime::EventListener> listeners_;

@@ -103,8 +103,20 @@ void OverlayManager::checkOverlaysWithGameLocation(const std::string& location) 
 }
 
 void OverlayManager::registerOverlay(const std::string& entry) {
+    if (entry.size() > kMaxEntryLength) {
+        HostDebug::textDebug("overlay entry skipped: its " + std::to_string(entry.size()) +
+                             " characters are more than " + std::to_string(kMaxEntryLength));
+        return;
+    }
     HostDebug::textDebug("registering overlay:" + entry);
     instance()->addOverlay(entry);
+}
+
+void OverlayManager::registerOverlays(const std::vector<std::string>& entries) {
+    for (size_t i = 0; i < entries.size() && i < kMaxOverlays; ++i) registerOverlay(entries[i]);
+    if (entries.size() > kMaxOverlays)
+        HostDebug::textDebug("overlays: " + std::to_string(entries.size() - kMaxOverlays) +
+                             " entries past the first " + std::to_string(kMaxOverlays) + " left out");
 }
 
 void OverlayManager::awaitReward(const std::string& overlayName, OverlayVerbs::RewardWait wait) {

@@ -51,9 +51,20 @@ public:
     // Writes "Check overlay with location of:" + location, then passes the
     // location (a game state, "message" or another name) to every overlay.
     static void checkOverlaysWithGameLocation(const std::string& location);
+    // Bounds of the setting "ovr": each overlay loads a module and lays out
+    // a document, so a huge list cost a gigabyte and seconds at start-up.
+    // The application ships three; more entries are left out, as is an
+    // entry longer than any name with its two alignments needs.
+    static constexpr size_t kMaxOverlays = 32;
+    static constexpr size_t kMaxEntryLength = 256;
+
     // Writes "registering overlay:" + entry and adds the overlay one "ovr"
-    // item names (its name, optionally "," and two alignments).
+    // item names (its name, optionally "," and two alignments); an entry
+    // longer than kMaxEntryLength is skipped with a debug line.
     static void registerOverlay(const std::string& entry);
+    // Registers the first kMaxOverlays entries in order; one debug line
+    // says how many were left out.
+    static void registerOverlays(const std::vector<std::string>& entries);
     // The application is active again; the overlays keep their state.
     static void onActivate() {}
     // A rewarded flow shows the named overlay and waits for its answer

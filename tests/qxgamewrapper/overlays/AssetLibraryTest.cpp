@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "AssetModuleWriter.h"
+#include "Picture.h"
+#include "PngFile.h"
 #include "platform/codec/JpegEncoder.h"
 #include "platform/runtime/Bitmap.h"
 #include "platform/runtime/Clock.h"
@@ -125,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadModuleCase{"NotJson", "\x7f" "ELF", false, "bad.assets not loaded: it is no JSON manifest"},
                       BadModuleCase{"NoAssetList", "{\"pictures\": []}", true, "is not a valid asset module"},
                       BadModuleCase{"DamagedData", "{\"assets\": [{\"name\": \"x.png\", \"data\": \"*\"}]}", true,
-                                    "Asset x.png of bad.assets skipped"}),
+                                    "Asset x.png of bad.assets skipped"},
+                      BadModuleCase{"EntryNotAnObject", "{\"assets\": [[1], 7]}", true,
+                                    "Asset entry 0 of bad.assets skipped: it is an array, not an object"}),
     [](const ::testing::TestParamInfo<BadModuleCase>& info) { return std::string(info.param.name); });
 
 // A host's loop that ends drops the load it was running; the next host's
@@ -174,6 +178,56 @@ TEST_F(AssetLibraryTest, CallbackThatThrowsLeavesTheLoadsBehindItRunning) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("overlay gone"), std::string::npos) << errors[0];
     EXPECT_FALSE(AssetLibrary::busy());
+}
+
+// A PNG that only declares its size: the budget is counted from headers
+// before anything is decoded.
+std::string pngHeader(uint32_t w, uint32_t h) {
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    bytes += std::string("\0\0\0\x0d", 4) + "IHDR";
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += char((v >> shift) & 0xFF);
+    return bytes + std::string("\x08\x06\0\0\0", 5);
+}
+
+TEST_F(AssetLibraryTest, AModulesPicturesDecodeToNoMoreThanTheBudgetInAll) {
+    writeModule("big.assets", {{"small.png", pngHeader(4, 4)},
+                               {"half.png", pngHeader(8192, 4096)},
+                               {"rest.png", pngHeader(8192, 4095)},
+                               {"over.png", pngHeader(8192, 8192)},
+                               {"doc.xml", "<doc/>"}});
+    Trace::Capture trace;
+    request("big.assets");
+    runLoop();
+    EXPECT_EQ(AssetLibrary::getAssetList(), (std::vector<std::string>{"small.png", "half.png", "rest.png", "doc.xml"}));
+    EXPECT_EQ(trace.count("Asset over.png of big.assets skipped: its 8192 x 8192 pixels would take the module's "
+                          "pictures past 67108864 pixels in all"),
+              1u);
+    // A second module has a budget of its own.
+    writeModule("next.assets", {{"next.png", pngHeader(8192, 8192)}});
+    request("next.assets");
+    runLoop();
+    EXPECT_EQ(AssetLibrary::getAssetList().back(), "next.png");
+}
+
+TEST_F(AssetLibraryTest, InstancesOfAPictureShareOneDecodedCopyWhileAnyIsAlive) {
+    const auto png = contentgen::PngFile::encode(contentgen::Picture(8, 6, 0xFF336699u));
+    writeModule("p.assets", {{"p.png", std::string(png.begin(), png.end())}});
+    request("p.assets");
+    runLoop();
+    auto first = AssetLibrary::getInstance("p.png");
+    auto second = AssetLibrary::getInstance("p.png");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second) << "a new picture on every call";
+    EXPECT_EQ(first->picture(), second->picture()) << "one copy of the pixels";
+    EXPECT_EQ(first->picture()->at(7, 5), 0xFF336699u);
+    const std::weak_ptr<const platform::codec::Picture> decoded = first->picture();
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(decoded.expired()) << "nothing is kept once no picture shows it";
+    auto third = AssetLibrary::getInstance("p.png");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->picture()->width, 8);
 }
 
 TEST_F(AssetLibraryTest, PathLeavingTheApplicationFolderIsRefused) {

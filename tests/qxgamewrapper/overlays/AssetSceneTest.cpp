@@ -11,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include "AssetModuleWriter.h"
+#include "Picture.h"
+#include "PngFile.h"
+#include "platform/runtime/Bitmap.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/MouseEvent.h"
 #include "platform/runtime/Stage.h"
 #include "platform/runtime/TextField.h"
+#include "platform/runtime/Trace.h"
 #include "qxgamewrapper/HostFixture.h"
 
 namespace qxgamewrapper::overlays {
@@ -41,7 +46,7 @@ class ShippedScene : public ::testing::TestWithParam<SceneCase> {};
 // every name they use stands at the root; the layout stays on its design area.
 TEST_P(ShippedScene, HoldsEveryNameTheManagersUseAtTheRootWithinItsDesignArea) {
     std::string problem;
-    const auto scene = AssetScene::fromManifest(shipped(GetParam().module), problem);
+    const auto scene = AssetScene::fromManifest(shipped(GetParam().module), problem, GetParam().module);
     ASSERT_TRUE(scene) << problem;
     const auto atRoot = [&](const std::string& name) -> std::shared_ptr<DisplayObject> {
         for (const auto& child : scene->children())
@@ -88,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The opt-in's three screens: the offer, the claim, and the wait before leaving.
 TEST(OptInScreens, InnerButtonsMoveBetweenTheOfferTheClaimAndTheWait) {
     std::string problem;
-    const auto scene = AssetScene::fromManifest(shipped("brandOptIn-l.assets"), problem);
+    const auto scene = AssetScene::fromManifest(shipped("brandOptIn-l.assets"), problem, "brandOptIn-l.assets");
     ASSERT_TRUE(scene) << problem;
     const auto shownNames = [&] {
         std::vector<std::string> names;
@@ -124,7 +129,7 @@ class BadSceneManifest : public ::testing::TestWithParam<BadScene> {};
 TEST_P(BadSceneManifest, IsRefusedWithItsReason) {
     std::string problem;
     const std::string& text = GetParam().manifest;
-    EXPECT_EQ(AssetScene::fromManifest(std::vector<uint8_t>(text.begin(), text.end()), problem), nullptr);
+    EXPECT_EQ(AssetScene::fromManifest(std::vector<uint8_t>(text.begin(), text.end()), problem, "test.assets"), nullptr);
     EXPECT_NE(problem.find(GetParam().problem), std::string::npos) << problem;
 }
 
@@ -146,12 +151,41 @@ TEST(SceneNodes, UnknownTypesAndMissingPicturesAreLeftOutAndTheRestIsBuilt) {
                              " {\"type\": \"picture\", \"name\": \"p\", \"asset\": \"none.png\"},"
                              " {\"type\": \"rect\", \"name\": \"r\", \"x\": 5, \"w\": 10, \"h\": 10}]}}";
     std::string problem;
-    const auto scene = AssetScene::fromManifest(std::vector<uint8_t>(text.begin(), text.end()), problem);
+    const auto scene = AssetScene::fromManifest(std::vector<uint8_t>(text.begin(), text.end()), problem, "test.assets");
     ASSERT_TRUE(scene) << problem;
     ASSERT_EQ(scene->numChildren(), 1);
     EXPECT_EQ(scene->getChildAt(0)->name(), "r");
     EXPECT_FLOAT_EQ(scene->getChildAt(0)->x(), 5);
     EXPECT_EQ(scene->screen(), 0);
+}
+
+// An entry that is no object is named in a line; the scene's pictures
+// decode once each, however many nodes show them, and no more than the
+// budget in all.
+TEST(SceneNodes, PicturesDecodeOnceEachWithinTheModulesBudget) {
+    const auto small = contentgen::PngFile::encode(contentgen::Picture(4, 3, 0xFF00FF00u));
+    std::string big = "\x89PNG\r\n\x1a\n" + std::string("\0\0\0\x0dIHDR\0\0\x20\0\0\0\x20\0\x08\x06\0\0\0", 21);
+    nlohmann::json manifest = nlohmann::json::parse(contentgen::AssetModuleWriter::write(
+        {{"a.png", small}, {"big.png", std::vector<uint8_t>(big.begin(), big.end())}}));
+    manifest["assets"].insert(manifest["assets"].begin(), "not an asset");
+    manifest["scene"] = {{"children",
+                          {{{"type", "picture"}, {"name", "p1"}, {"asset", "a.png"}},
+                           {{"type", "picture"}, {"name", "p2"}, {"asset", "a.png"}},
+                           {{"type", "picture"}, {"name", "p3"}, {"asset", "big.png"}}}}};
+    const std::string text = manifest.dump();
+    platform::runtime::Trace::Capture trace;
+    std::string problem;
+    const auto scene = AssetScene::fromManifest(std::vector<uint8_t>(text.begin(), text.end()), problem, "m.assets");
+    ASSERT_TRUE(scene) << problem;
+    EXPECT_EQ(trace.count("Asset entry 0 of m.assets skipped: it is a string, not an object"), 1u);
+    EXPECT_EQ(trace.count("Asset big.png of m.assets skipped: its 8192 x 8192 pixels"), 1u);
+    const auto p1 = std::dynamic_pointer_cast<platform::runtime::Bitmap>(scene->findChild("p1"));
+    const auto p2 = std::dynamic_pointer_cast<platform::runtime::Bitmap>(scene->findChild("p2"));
+    ASSERT_TRUE(p1 && p2);
+    EXPECT_NE(p1, p2);
+    EXPECT_EQ(p1->picture(), p2->picture()) << "one decoded copy";
+    EXPECT_EQ(p1->picture()->width, 4);
+    EXPECT_FALSE(scene->findChild("p3")) << "past the budget";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The overlay registry and its overlays: where they sit, at which
 // locations they show and close, and the three shipped documents.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/runtime/TextField.h"
 #include "qxgamewrapper/ALSettings.h"
 #include "qxgamewrapper/GameConfig.h"
+#include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/overlays/MenuItem.h"
 #include "qxgamewrapper/overlays/MenuItemBase.h"
 #include "qxgamewrapper/overlays/MenuScreen.h"
@@ -51,6 +53,24 @@ TEST_F(Overlays, LocationsDuringTheLoadAreStoredAndOnlyTheLastIsChecked) {
     EXPECT_TRUE(shown().empty()) << "\"playing\" is not listed";
     at("main_menu");
     EXPECT_EQ(shown(), (Names{"overlay_notifyDynamic"}));
+}
+
+// 200,000 entries took a gigabyte and nine seconds at start-up.
+TEST_F(Overlays, AHugeOverlayListAndAnOverlongEntryAreLeftOut) {
+    std::vector<std::string> lines;
+    const auto before = HostDebug::setWriter([&lines](const std::string& line) { lines.push_back(line); });
+    std::vector<std::string> entries(200000, "notifyDynamic");
+    entries[1] = std::string(OverlayManager::kMaxEntryLength + 1, 'x');
+    entries[2] = "notifyHiddenObject," + std::string(OverlayManager::kMaxEntryLength - 19, 'y');
+    OverlayManager::registerOverlays(entries);
+    HostDebug::setWriter(before);
+    ASSERT_EQ(manager->overlays().size(), OverlayManager::kMaxOverlays - 1) << "the first 32 entries, one too long";
+    EXPECT_EQ(overlay(1).overlayName, "notifyHiddenObject") << "an entry of the limit's length is kept";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "overlay entry skipped: its 257 characters are more than 256"),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "overlays: 199968 entries past the first 32 left out"), 1);
+    EXPECT_LT(lines.size(), 4 * OverlayManager::kMaxOverlays) << "no line per entry left out";
 }
 
 TEST_F(Overlays, NotificationsShowAtTheMainMenuAndTheQuickLaunchReportClosesThem) {
