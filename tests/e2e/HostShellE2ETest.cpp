@@ -164,6 +164,14 @@ TEST_F(HostShell, WithoutItsSettingsTheHostNamesTheMissingFileAndFails) {
     EXPECT_NE(r.err.find("app.xml"), std::string::npos) << r.err;
 }
 
+TEST_F(HostShell, AFolderInPlaceOfItsSettingsIsReportedAsAFolder) {
+    std::filesystem::create_directory(appDir / "app.xml");
+    const testsupport::ChildResult r = run({"--headless", "--frames", "3"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("app.xml: it is a folder, not a file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+}
+
 TEST_F(HostShell, TakesTheRunOptionsOfQxrun) {
     appXml("");
     EXPECT_EQ(run({"--bogus"}).status, 2);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -253,8 +254,15 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
     MainLoop::setCurrent(&m.loop);
 
     if (!options_.appDir.empty()) FileStorage::setApplicationDirectory(options_.appDir);
-    if (!options_.storageDir.empty()) FileStorage::setStorageDirectory(options_.storageDir);
-    if (!options_.documentsDir.empty()) FileStorage::setDocumentsDirectory(options_.documentsDir);
+    // Stored paths are handed on and looked up later, some of them against
+    // the application folder: a relative folder would name another place.
+    auto absolute = [](const std::string& dir) {
+        std::error_code ec;
+        const auto path = std::filesystem::absolute(dir, ec);
+        return ec ? dir : path.lexically_normal().string();
+    };
+    if (!options_.storageDir.empty()) FileStorage::setStorageDirectory(absolute(options_.storageDir));
+    if (!options_.documentsDir.empty()) FileStorage::setDocumentsDirectory(absolute(options_.documentsDir));
     // The application id names the storage folder; a missing descriptor is
     // fine (a module run alone), a damaged one is reported.
     {

@@ -135,6 +135,13 @@ void LocalStore::load() {
 
     std::error_code ec;
     if (!fs::exists(path, ec) && !ec) return;  // a new store
+    if (fs::is_directory(path, ec)) {
+        // Nothing to read and nothing a write could replace: left as it is.
+        blocked_ = true;
+        blockedReason_ = "store file \"" + path + "\" is a folder, not a file";
+        Trace::write("LocalStore: " + blockedReason_ + "; the store opens empty and is not written");
+        return;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         // Unreadable but present: never write over what we could not read.

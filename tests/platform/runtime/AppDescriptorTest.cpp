@@ -89,6 +89,17 @@ TEST(AppDescriptor, BadInputGivesOneMessageNamingTheFile) {
     fs::remove_all(dir);
 }
 
+TEST(AppDescriptor, AFolderInPlaceOfTheFileIsReportedAsAFolder) {
+    std::string templ = (fs::temp_directory_path() / "qx-desc-XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    const fs::path folder = fs::path(templ) / "app.xml";
+    fs::create_directory(folder);
+    std::string error;
+    EXPECT_FALSE(AppDescriptor::load(folder.string(), &error));
+    EXPECT_EQ(error, "cannot read application descriptor \"" + folder.string() + "\": it is a folder, not a file");
+    fs::remove_all(templ);
+}
+
 TEST(AppDescriptor, LoadsAFile) {
     std::string templ = (fs::temp_directory_path() / "qx-desc-XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr);

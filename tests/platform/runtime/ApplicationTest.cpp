@@ -283,6 +283,22 @@ TEST_F(Headless, ScreenshotWritesAWindowSizedPng) {
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }
 
+// Stored paths are handed on and looked up later against the application
+// folder: a relative storage folder made a stored asset module unreadable.
+TEST_F(Headless, RelativeStorageAndDocumentsFoldersAreMadeAbsoluteAtStart) {
+    app.reset();
+    FileStorage::reset();
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    AppOptions o = options();
+    o.storageDir = "store/./here/";
+    o.documentsDir = "docs";
+    app = std::make_unique<Application>(o);
+    fs::current_path(cwd);
+    EXPECT_EQ(FileStorage::storageDirectory(), (dir / "store" / "here").string());
+    EXPECT_EQ(FileStorage::documentsDirectory(), (dir / "docs").string());
+}
+
 TEST_F(Headless, StoresSetWithoutAFlushReachDiskAtTheCleanExitOnly) {
     EXPECT_EQ(FileStorage::storageDirectory(), (dir / "storage").string());
     auto store = LocalStore::getLocal("appTest");

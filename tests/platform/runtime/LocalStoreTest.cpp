@@ -141,6 +141,23 @@ TEST_F(StoreFixture, ADamagedFileIsMovedAsideReportedOnceAndTheStoreOpensEmpty) 
     }
 }
 
+TEST_F(StoreFixture, AFolderInPlaceOfAStoreFileIsReportedAsAFolderAndLeftAlone) {
+    fs::create_directories(storeFile("folder"));
+    writeFile(storeFile("folder") / "inside", "kept");
+    Trace::Capture capture;
+    auto store = LocalStore::getLocal("folder");
+    EXPECT_EQ(store->data().size(), 0u);
+    const std::string why = "store file \"" + storeFile("folder").string() + "\" is a folder, not a file";
+    EXPECT_EQ(capture.count(why), 1u);
+    EXPECT_EQ(capture.count("damaged"), 0u) << "it is no parse error";
+    store->data()["a"] = 1;
+    std::string error;
+    EXPECT_FALSE(store->flush(&error));
+    EXPECT_EQ(error, why);
+    EXPECT_EQ(readFile(storeFile("folder") / "inside"), "kept");
+    EXPECT_FALSE(fs::exists(storeFile("folder").string() + ".damaged-1"));
+}
+
 TEST_F(StoreFixture, AStoreIsDirtyExactlyWhenItsFileWouldChange) {
     const std::string saved = R"({"n": 1, "r": {"$num": "nan"}, "z": 0.0, "list": [[]]})";
     auto store = LocalStore::getLocal("changes");
