@@ -72,7 +72,10 @@ bool AudioOutput::decode(const std::vector<uint8_t>& bytes, SoundBuffer& out, st
     Uint16 format = 0;
     if (!Mix_QuerySpec(&freq, &format, &channels)) return fail(std::string("no audio decoder: ") + Mix_GetError());
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // Closed here, not by the decoder: on data too short to name a format
+    // this SDL_mixer returns without freeing its source.
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) return fail(std::string("not a sound that can be decoded (") + Mix_GetError() + ")");
     if (format != AUDIO_S16SYS || channels != 2) {
         Mix_FreeChunk(chunk);
