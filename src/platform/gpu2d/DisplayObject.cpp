@@ -28,6 +28,12 @@ void DisplayObject::setRotation(float radians) {
 
 void DisplayObject::setAlpha(float v) { alpha_ = std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
 
+void DisplayObject::countFrameListeners(int delta) {
+    for (DisplayObject* o = this; o; o = o->parent_) o->frameListenersBelow_ += delta;
+}
+
+void DisplayObject::enterFrameListeningChanged() { countFrameListeners(listensForEnterFrame() ? 1 : -1); }
+
 float DisplayObject::width() const { return getBounds(parent_).width; }
 float DisplayObject::height() const { return getBounds(parent_).height; }
 

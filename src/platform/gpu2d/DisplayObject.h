@@ -69,6 +69,12 @@ public:
     virtual void setHeight(float h);
 
     Sprite* parent() const { return parent_; }
+    // This object as a container, or null: what a walk of the tree asks of
+    // every object, without a cast.
+    Sprite* asContainer() const { return container_; }
+    // Objects listening for enterFrame in this object's subtree (itself
+    // included): the engine's frame walks only the branches that have any.
+    int frameListenersBelow() const { return frameListenersBelow_; }
     // The topmost ancestor (this when there is no parent).
     DisplayObject* base();
     // The engine stage this object is on, or null.
@@ -114,6 +120,7 @@ public:
     virtual void describe(runtime::Value& node) const { (void)node; }
 
 protected:
+    void enterFrameListeningChanged() override;
     // The local rectangle a leaf covers (empty for containers).
     virtual Rectangle localBounds() const { return {}; }
     // Draws this object's own content (children for containers).
@@ -131,6 +138,10 @@ private:
     BlendMode blendMode_ = BlendMode::normal;
     std::shared_ptr<ColorMatrixFilter> filter_;
     Sprite* parent_ = nullptr;
+    Sprite* container_ = nullptr;
+    int frameListenersBelow_ = 0;
+    // Adds `delta` to the count of this object and of its ancestors.
+    void countFrameListeners(int delta);
 };
 
 }  // namespace platform::gpu2d

@@ -25,12 +25,14 @@ Engine*& currentEngine() {
 // make animations jump.
 constexpr double kMaxPassedTime = 1.0;
 
-// Collects the objects listening for enterFrame, top-down, before any runs.
+// Collects the objects listening for enterFrame, top-down, before any runs;
+// branches without one are not entered.
 void collectFrameListeners(DisplayObject& o, std::vector<std::shared_ptr<DisplayObject>>& out) {
-    if (o.hasEventListener(runtime::events::kEnterFrame)) {
+    if (o.frameListenersBelow() == 0) return;
+    if (o.listensForEnterFrame()) {
         if (auto sp = o.weak_from_this().lock()) out.push_back(std::move(sp));
     }
-    if (auto* s = dynamic_cast<Sprite*>(&o)) {
+    if (auto* s = o.asContainer()) {
         for (auto& c : s->children()) collectFrameListeners(*c, out);
     }
 }
@@ -456,7 +458,7 @@ void Engine::collectVisibleTexts(std::vector<runtime::VisibleText>& out) {
                 out.push_back(runtime::VisibleText{t->text(), b.x, b.y, b.width, b.height, depth});
             }
         }
-        if (auto* s = dynamic_cast<Sprite*>(&o)) {
+        if (auto* s = o.asContainer()) {
             for (auto& c : s->children()) walk(*c);
         }
     };

@@ -31,7 +31,7 @@ void Sprite::broadcastDown(DisplayObject& root, const std::string& type) {
         stack.pop_back();
         raw.push_back(o);
         if (auto sp = o->weak_from_this().lock()) all.push_back(std::move(sp));
-        if (auto* s = dynamic_cast<Sprite*>(o)) {
+        if (auto* s = o->asContainer()) {
             for (auto it = s->children_.rbegin(); it != s->children_.rend(); ++it) stack.push_back(it->get());
         }
     }
@@ -61,6 +61,7 @@ std::shared_ptr<DisplayObject> Sprite::addChildAt(std::shared_ptr<DisplayObject>
     if (child->parent()) child->parent()->removeChild(child.get());
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    countFrameListeners(child->frameListenersBelow_);
     child->dispatchEventWith(runtime::events::kAdded, true);
     if (stage()) broadcastDown(*child, runtime::events::kAddedToStage);
     return child;
@@ -80,7 +81,10 @@ std::shared_ptr<DisplayObject> Sprite::removeChildAt(int index, bool dispose) {
     // Listeners may have moved things: find the child again.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
-    if (child->parent_ == this) child->parent_ = nullptr;
+    if (child->parent_ == this) {
+        child->parent_ = nullptr;
+        countFrameListeners(-child->frameListenersBelow_);
+    }
     if (dispose) child->dispose();
     return child;
 }

@@ -11,6 +11,7 @@ namespace platform::gpu2d {
 // Index errors throw std::out_of_range naming the index.
 class Sprite : public DisplayObject {
 public:
+    Sprite() { container_ = this; }
     // Children that outlive their container must not point back at it.
     ~Sprite() override;
     // Adds on top; a child of another container moves here. Returns the child.

@@ -63,6 +63,10 @@ bool EventDispatcher::isBroadcastType(const std::string& type) {
 }
 
 void EventDispatcher::updateBroadcast(const std::string& type) {
+    if (type == events::kEnterFrame && listensForEnterFrame_ != hasEventListener(type)) {
+        listensForEnterFrame_ = !listensForEnterFrame_;
+        enterFrameListeningChanged();
+    }
     if (!takesBroadcasts_ || !isBroadcastType(type)) return;
     auto& list = broadcastTable()[type];
     auto it = std::find_if(list.begin(), list.end(),

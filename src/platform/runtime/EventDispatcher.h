@@ -51,6 +51,9 @@ public:
                              bool useCapture = false);
     void removeEventListeners(const std::string& type = "");
     bool hasEventListener(const std::string& type) const;
+    // hasEventListener(enterFrame), kept up to date as listeners come and
+    // go: walks that look for frame listeners every frame compare no names.
+    bool listensForEnterFrame() const { return listensForEnterFrame_; }
 
     // Dispatches to this object alone (target phase). Display objects
     // override to run capture and bubble phases along their ancestors.
@@ -83,6 +86,8 @@ protected:
     // objects) clear this in their constructor so the runtime's broadcasts
     // of those types do not reach them.
     bool takesBroadcasts_ = true;
+    // Called when listensForEnterFrame() changes.
+    virtual void enterFrameListeningChanged() {}
 
 private:
     struct Entry {
@@ -94,6 +99,7 @@ private:
     };
     std::map<std::string, std::vector<std::shared_ptr<Entry>>> listeners_;
     uint64_t nextOrder_ = 0;
+    bool listensForEnterFrame_ = false;
     void updateBroadcast(const std::string& type);
 };
 

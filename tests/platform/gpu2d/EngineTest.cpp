@@ -103,6 +103,67 @@ TEST_F(EngineFrames, RootIsMadeAfterCreationAndFramesCarryThePassedTime) {
     EXPECT_NEAR(passed[1], 0.03, 1e-9);
 }
 
+// The frame reaches exactly the objects on the tree that listen, top-down,
+// however the listeners and the branches came and went.
+TEST_F(EngineFrames, FrameReachesEveryListenerOnTheTreeAsBranchesAndListenersChange) {
+    Engine engine([] { return std::make_shared<Sprite>(); }, nullptr, {0, 0, 600, 1024});
+    engine.start();
+    frame(0.0);
+    std::vector<std::string> heard;
+    auto listen = [&](DisplayObject& o, const std::string& name) {
+        EventListener l([&heard, name](Event&) { heard.push_back(name); });
+        o.addEventListener("enterFrame", l);
+        return l;
+    };
+    auto heardIn = [&](double dt) {
+        heard.clear();
+        frame(dt);
+        return heard;
+    };
+    using Names = std::vector<std::string>;
+    // A branch that listens deep down before it joins the tree.
+    auto branch = std::make_shared<Sprite>();
+    auto inner = std::make_shared<Sprite>();
+    auto leaf = std::make_shared<Quad>(1, 1);
+    branch->addChild(inner);
+    inner->addChild(leaf);
+    listen(*leaf, "leaf");
+    EXPECT_EQ(heardIn(0.01), Names{});
+    auto root = std::static_pointer_cast<Sprite>(engine.root());
+    root->addChild(branch);
+    listen(*root, "root");
+    EXPECT_EQ(heardIn(0.01), (Names{"root", "leaf"}));
+    // Moved to another container on the tree, then off it.
+    auto other = std::make_shared<Sprite>();
+    root->addChildAt(other, 0);
+    other->addChild(inner);
+    EXPECT_EQ(heardIn(0.01), (Names{"root", "leaf"}));
+    EXPECT_EQ(branch->frameListenersBelow(), 0);
+    other->removeChild(inner);
+    EXPECT_EQ(heardIn(0.01), Names{"root"});
+    // Listeners added while off the tree and inside an "added" listener.
+    listen(*inner, "inner");
+    EventListener once;
+    once = EventListener([&](Event&) {
+        branch->removeEventListener("added", once);
+        listen(*branch, "branch");
+    });
+    branch->addEventListener("added", once);
+    branch->removeFromParent();
+    branch->addChild(inner);
+    root->addChild(branch);
+    EXPECT_EQ(heardIn(0.01), (Names{"root", "branch", "inner", "leaf"}));
+    // All of one object's listeners dropped, then one removed alone.
+    inner->removeEventListeners();
+    EXPECT_EQ(heardIn(0.01), (Names{"root", "branch", "leaf"}));
+    leaf->removeFromParent(true);
+    EXPECT_EQ(heardIn(0.01), (Names{"root", "branch"}));
+    EXPECT_EQ(engine.stage().frameListenersBelow(), 2);
+    root->removeChildren();
+    EXPECT_EQ(heardIn(0.01), Names{"root"});
+    EXPECT_EQ(engine.stage().frameListenersBelow(), 1);
+}
+
 TEST_F(EngineFrames, StoppedEngineSendsNoFramesAndRestartsWithoutAJump) {
     Engine engine([] { return std::make_shared<Sprite>(); }, nullptr, {0, 0, 600, 1024});
     engine.start();
