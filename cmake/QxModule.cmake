@@ -17,6 +17,25 @@ function(add_qx_module NAME)
     target_link_options(${NAME} PRIVATE -Wl,--no-undefined)
   endif()
   target_link_options(${NAME} PRIVATE -Wl,--exclude-libs,ALL)
+  qx_split_debug_info(${NAME})
+endfunction()
+
+# qx_split_debug_info(TARGET): the file in the application folder ships
+# without its debug information, which goes to build/debug/<file>.debug,
+# named by a debug link (gdb: set debug-file-directory <build>/debug).
+# Most of a module file is debug information that a load would only read
+# past. Sanitizer builds keep theirs in place for their reports.
+function(qx_split_debug_info TARGET)
+  if(QX_SANITIZE OR QX_FUZZ OR NOT CMAKE_OBJCOPY)
+    return()
+  endif()
+  set(debug_dir ${CMAKE_BINARY_DIR}/debug)
+  add_custom_command(TARGET ${TARGET} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${debug_dir}
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${TARGET}> ${debug_dir}/$<TARGET_FILE_NAME:${TARGET}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=${debug_dir}/$<TARGET_FILE_NAME:${TARGET}>.debug
+            $<TARGET_FILE:${TARGET}>
+    VERBATIM)
 endfunction()
 
 # Flags for code that is linked into modules (static libraries included).

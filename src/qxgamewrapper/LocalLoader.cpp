@@ -23,6 +23,14 @@ void LocalLoader::load(const URLRequest& request, const LoaderContext& context) 
     _context = context;
     _context.allowCodeImport = true;
     _context.allowLoadBytesCodeExecution = true;
+    // A module file of the application folder is opened where it lies, in a
+    // code domain of its own, as its bytes would be: reading tens of
+    // megabytes only to copy them into memory again made a title's start
+    // wait on the disk twice. Anything else is fetched as bytes.
+    if (isFolderModule(request.url)) {
+        Loader::load(request, _context);
+        return;
+    }
     _byteLoader = std::make_shared<URLLoader>();
     const std::string address = request.url;
     auto onDone = [this, address](Event& e) {

@@ -12,7 +12,10 @@ class URLLoader;
 namespace qxgamewrapper {
 
 // The module loader: fetches the module file of the application folder as
-// raw bytes, then loads it from memory with code import allowed. A failed
+// raw bytes, then loads it from memory with code import allowed; a module
+// file that lies in the folder is opened in place instead, into a code
+// domain of its own all the same (a second load of an open file gets a
+// private copy). A failed
 // fetch is dispatched from this loader itself as the fetch's "ioError" or
 // "securityError" (data {text}).
 class LocalLoader : public platform::runtime::Loader {

@@ -142,12 +142,25 @@ protected:
         return loader ? loader->contentLoaderInfo().getDefinition("tests.handshake.Module") : nullptr;
     }
 
-    // Modules loaded from memory show in the process map by their file's name.
-    static bool mapped(const std::string& module) {
+    // Loaded from memory, a module shows in the process map by its file's name.
+    static bool mappedFromMemory(const std::string& module) {
         std::ifstream maps("/proc/self/maps");
         std::string line;
         while (std::getline(maps, line)) {
             if (line.find("memfd:qxmodule-" + module + " ") != std::string::npos) return true;
+        }
+        return false;
+    }
+    // A module shows in the process map by its file's path, or by its
+    // file's name when it was loaded from memory.
+    static bool mapped(const std::string& module) {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        const std::string byPath = "/" + module;
+        while (std::getline(maps, line)) {
+            if (line.find("memfd:qxmodule-" + module + " ") != std::string::npos) return true;
+            if (line.size() >= byPath.size() && line.compare(line.size() - byPath.size(), byPath.size(), byPath) == 0)
+                return true;
         }
         return false;
     }

@@ -9,6 +9,7 @@
 #include "GameWrapperFixture.h"
 #include "apis/ModuleCallbacks.h"
 #include "platform/render/Renderer.h"
+#include "platform/runtime/ModuleLoader.h"
 #include "platform/runtime/Shape.h"
 #include "platform/runtime/TextField.h"
 #include "qxgamewrapper/ApiProxy.h"
@@ -389,6 +390,34 @@ TEST_F(GameWrapperFixture, AModuleLoadsAgainWithFreshStatics) {
     EXPECT_FALSE(contains("command qxGameReady (tests.handshake.ready_later)")) << "its library starts unready";
     second->call("ready", {});
     EXPECT_TRUE(contains("command qxGameReady (tests.handshake.ready_later)"));
+}
+
+TEST_F(GameWrapperFixture, AModuleFileIsOpenedWhereItLiesUnlessThatFileIsOpenAlready) {
+    loadNow("hs_ready_later.so");
+    EXPECT_TRUE(mapped("hs_ready_later.so"));
+    EXPECT_FALSE(mappedFromMemory("hs_ready_later.so")) << "no copy of the file in memory";
+    wrapper->shutdownGame();
+    frames(1);
+
+    // Open elsewhere, the file's library would bring its statics along: the
+    // bridge's module gets a private copy.
+    platform::runtime::ModuleLoader other;
+    other.load((appDir / "hs_ready_later.so").string());
+    for (int i = 0; i < 5 && !other.loaded(); ++i) frames(1);
+    ASSERT_TRUE(other.loaded());
+    auto otherClass = other.getDefinition("tests.handshake.Module");
+    otherClass->call("ready", {});
+    record.clear();
+    loadNow("hs_ready_later.so");
+    EXPECT_TRUE(mappedFromMemory("hs_ready_later.so"));
+    auto bridged = moduleClass();
+    ASSERT_NE(bridged, nullptr);
+    EXPECT_EQ(bridged->get("constructed").toInt(), 1);
+    EXPECT_EQ(otherClass->get("constructed").toInt(), 1);
+    EXPECT_FALSE(contains("command qxGameReady (tests.handshake.ready_later)")) << "the other copy's readiness";
+    wrapper->shutdownGame();
+    other.unloadAndStop();
+    frames(1);
 }
 
 TEST_F(GameWrapperFixture, AQuitAskedInsideTheModulesCallUnloadsItOnlyAfterTheCallReturns) {

@@ -43,6 +43,12 @@ std::shared_ptr<Dynamic> LoaderInfo::getDefinition(const std::string& qualifiedN
     return owner_.modules_ ? owner_.modules_->getDefinition(qualifiedName) : nullptr;
 }
 
+bool Loader::isFolderModule(const std::string& url) {
+    if (!URLLoader::isFolderAddress(url)) return false;
+    const std::string path = URLLoader::folderPath(url);
+    return !path.empty() && isModuleFileAt(path);
+}
+
 Loader::Loader() : info_(*this) {}
 
 Loader::~Loader() {
@@ -81,12 +87,9 @@ void Loader::load(const URLRequest& request, const LoaderContext& context) {
     // A module of the application folder is mapped where it lies: module
     // files are tens of megabytes, and reading one whole only to copy it
     // into memory again doubles the start of a title.
-    if (!fromNetwork && context.codeAllowed()) {
-        const std::string path = URLLoader::folderPath(request.url);
-        if (!path.empty() && isModuleFileAt(path)) {
-            modules().load(path, context.domain);
-            return;
-        }
+    if (!fromNetwork && context.codeAllowed() && isFolderModule(request.url)) {
+        modules().load(URLLoader::folderPath(request.url), context.domain);
+        return;
     }
     fetch_ = std::make_unique<URLLoader>();
     auto done = [this, gen, context, fromNetwork](Event& e) {

@@ -35,6 +35,10 @@ public:
     // picture over http(s); code from the network is never run. What this
     // loader held is unloaded first.
     virtual void load(const URLRequest& request, const LoaderContext& context = {});
+    // True when `url` is the relative address of a module file of the
+    // application folder: load() opens such a file where it lies, in a code
+    // domain of its own when the context allows code.
+    static bool isFolderModule(const std::string& url);
     // Loads bytes in memory; `name` labels them in messages.
     void loadBytes(std::vector<uint8_t> bytes, const LoaderContext& context = {}, const std::string& name = "bytes");
 

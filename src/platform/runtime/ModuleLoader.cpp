@@ -6,14 +6,14 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -264,6 +264,26 @@ std::string memfdName(const std::string& url) {
     return out;
 }
 
+// Copies the whole of `from` into the anonymous file `to` inside the kernel
+// (no buffer of ours in between); false with errno set when it cannot.
+bool copyWhole(int from, int to, uint64_t size) {
+    off_t in = 0;
+    while (uint64_t(in) < size) {
+        const size_t want = size_t(std::min<uint64_t>(size - uint64_t(in), 1u << 30));
+        // copy_file_range refuses files on two file systems on newer kernels; sendfile takes any.
+        ssize_t n = ::copy_file_range(from, &in, to, nullptr, want, 0);
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            n = ::sendfile(to, from, &in, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;  // the file shrank under us
+            return false;
+        }
+    }
+    return true;
+}
+
 bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -386,8 +406,8 @@ void ModuleLoader::finishLoad(uint64_t gen, std::shared_ptr<std::vector<uint8_t>
         int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || ::fstat(fd, &st) != 0) why = std::strerror(errno);
         else if (!S_ISREG(st.st_mode)) why = "not a regular file";
-        if (fd >= 0) ::close(fd);
         if (!why.empty()) {
+            if (fd >= 0) ::close(fd);
             reportError("cannot open module file " + *path + ": " + why);
             return;
         }
@@ -396,14 +416,18 @@ void ModuleLoader::finishLoad(uint64_t gen, std::shared_ptr<std::vector<uint8_t>
         // and all; a second load of the same file gets a private copy instead.
         if (void* open = dlopen(filePath.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
             dlclose(open);
-            std::ifstream in(filePath, std::ios::binary);
-            bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                           std::istreambuf_iterator<char>());
-            if (in.bad()) {
-                reportError("cannot read module file " + *path);
+            const int copy = memfd_create(memfdName(url_).c_str(), MFD_CLOEXEC);
+            if (copy < 0 || !copyWhole(fd, copy, bytesTotal_)) {
+                why = std::strerror(errno);
+                if (copy >= 0) ::close(copy);
+                ::close(fd);
+                reportError("cannot read module file " + *path + ": " + why);
                 return;
             }
+            m->fd = copy;
+            openPath = "/proc/self/fd/" + std::to_string(copy);
         }
+        ::close(fd);
     }
     if (bytes) {
         bytesTotal_ = bytes->size();

@@ -229,6 +229,8 @@ TEST_F(ModuleLoaderTest, SecondLoadOfAnOpenFileGetsStaticsOfItsOwn) {
     EXPECT_EQ(counts(api1->call("bump", {})), (std::vector<int64_t>{2, 2, 2, 2}));
     EXPECT_EQ(counts(api2->call("bump", {})), (std::vector<int64_t>{1, 1, 1, 1}));
     EXPECT_EQ(api2->get("documents").toInt(), 1);
+    EXPECT_TRUE(openByPath(modulePath("probe_alpha"))) << "the first is the file itself";
+    EXPECT_TRUE(mappedFromMemory("probe_alpha.so")) << "the second a copy in memory";
 }
 
 TEST_F(ModuleLoaderTest, ModulesLoadedFromBytesSideBySideStayApart) {
