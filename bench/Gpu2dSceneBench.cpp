@@ -6,7 +6,15 @@
 // window's frames the same way. "OneToOne" has textures of the window's
 // resolution; "StandardTextures" has them at 0.8 of it, as standard
 // textures in a 1024-high window.
+//
+// "WindowedFrameChosenVsSoftware": the same frame in a window (presented),
+// with the renderer the application chooses for a window against SDL's
+// software renderer in a second window, frames alternating, in processor
+// time ("ratio", the goal's figure: at most 1.1). It needs a display (run
+// it under Xvfb) and reports the renderer it got.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -69,11 +77,12 @@ SDL_Rect rescaled(const SDL_Rect& r, int fromW, int fromH, int toW, int toH) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Scene build(float scale) {
+// `renderer` null: a headless one.
+Scene build(float scale, std::unique_ptr<Renderer> renderer = nullptr) {
     Scene s;
     // Textures of `scale` pixels per canvas unit.
     auto sized = [scale](int shown) { return std::max(1, int(std::lround(float(shown) * scale))); };
-    s.renderer = Renderer::createHeadless(600, 1024);
+    s.renderer = renderer ? std::move(renderer) : Renderer::createHeadless(600, 1024);
     s.engine = std::make_unique<Engine>(nullptr, nullptr, Rectangle{0, 0, 600, 1024}, s.renderer.get());
     s.engine->start();
     std::mt19937 rng(7);
@@ -177,6 +186,53 @@ BENCHMARK(BM_OneToOneFrameVsPlainCopies)->Unit(benchmark::kMillisecond);
 
 void BM_StandardTexturesFrameVsPlainCopies(benchmark::State& state) { frameVsPlainCopies(state, 0.8f); }
 BENCHMARK(BM_StandardTexturesFrameVsPlainCopies)->Unit(benchmark::kMillisecond);
+
+double processSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void BM_WindowedFrameChosenVsSoftware(benchmark::State& state) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || std::string(SDL_GetCurrentVideoDriver()) == "dummy") {
+        state.SkipWithError("no display: run under Xvfb (DISPLAY=:N with SDL_VIDEODRIVER unset)");
+        return;
+    }
+    SDL_Window* windows[2] = {};
+    for (auto& w : windows) w = SDL_CreateWindow("bench", 0, 0, 600, 1024, SDL_WINDOW_HIDDEN);
+    if (!windows[0] || !windows[1]) {
+        state.SkipWithError("cannot open the windows");
+        return;
+    }
+    {
+        Scene chosen = build(1.f, Renderer::createForWindow(windows[0], true));
+        Scene software = build(1.f, Renderer::createForWindow(windows[1], false));
+        auto frame = [](Scene& s) {
+            appFrame(s);
+            s.renderer->present();
+        };
+        frame(chosen), frame(software);  // uploads happen once, before timing
+        double chosenSec = 0, softwareSec = 0;
+        int64_t frames = 0;
+        for (auto _ : state) {
+            const double t0 = processSeconds();
+            frame(chosen);
+            const double t1 = processSeconds();
+            frame(software);
+            const double t2 = processSeconds();
+            chosenSec += t1 - t0;
+            softwareSec += t2 - t1;
+            ++frames;
+        }
+        state.SetLabel(chosen.renderer->driverInfo());
+        state.counters["chosen_ms"] = frames ? chosenSec * 1000 / double(frames) : 0;
+        state.counters["software_ms"] = frames ? softwareSec * 1000 / double(frames) : 0;
+        state.counters["ratio"] = softwareSec > 0 ? chosenSec / softwareSec : 0;
+    }
+    for (auto* w : windows) SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_WindowedFrameChosenVsSoftware)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

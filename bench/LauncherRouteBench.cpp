@@ -1,10 +1,14 @@
 // A title started through the host and the launcher against the same title
 // started alone under qxrun, in the same run: each process runs headless
 // from its start to the title screen's first button, then quits. Reported:
-// wall time and frames of each route and their ratio ("ratio", the goal's
-// figure: at most 1.3), with the host's splash switched off ("spl" "false"
-// in a copy of the application folder's app.xml) so that its 3 s do not
-// count. A route's frames are read from a dump taken when the button shows.
+// processor time (user and system, every thread) of each route and their
+// ratio ("ratio", the goal's figure: at most 1.2), wall time and frames,
+// with the host's splash switched off ("spl" "false" in a copy of the
+// application folder's app.xml) so that its 3 s do not count. The host's
+// tap on Selvane's picture comes at the first frame the launcher's
+// selector is on the stage (found by a run that dumps every frame, before
+// the timed runs). A route's frames are read from a dump taken when the
+// button shows.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -27,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Route {
     double seconds = 0;
+    double cpuSeconds = 0;
     long frames = 0;
     long peakKb = 0;
     bool ok = false;
@@ -40,6 +45,7 @@ Route runProcess(const std::string& exe, const std::vector<std::string>& args, c
     Route r;
     r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     r.peakKb = child.peakKb;
+    r.cpuSeconds = child.cpuSeconds;
     r.ok = child.status == 0 && fs::exists(dump);
     if (r.ok) r.frames = platform::runtime::Value::parseJson(testsupport::readFileText(dump)).get("frame").toInt();
     return r;
@@ -60,18 +66,48 @@ fs::path appWithoutSplash(const fs::path& work) {
     return app;
 }
 
+// The first frame at which the host's stage holds the launcher's selector:
+// one run that dumps each frame up to `limit`; 0 when it never shows.
+long selectorFrame(const fs::path& work, const fs::path& app, const std::vector<std::string>& common, long limit) {
+    const fs::path dumps = work / "frames";
+    fs::create_directories(dumps);
+    {
+        std::ofstream script(work / "probe.txt");
+        for (long f = 1; f <= limit; ++f) script << "frames 1\ndump " << (dumps / (std::to_string(f) + ".json")).string() << "\n";
+        script << "quit\n";
+    }
+    auto args = common;
+    args.insert(args.end(), {"--app-dir", app.string(), "--script", (work / "probe.txt").string()});
+    fs::remove_all(work / "storage");
+    testsupport::runChild(std::string(QX_APP_DIR) + "/qxgamewrapper", args, work);
+    long found = 0;
+    for (long f = 1; f <= limit && !found; ++f) {
+        const fs::path d = dumps / (std::to_string(f) + ".json");
+        if (fs::exists(d) && testsupport::readFileText(d).find("\"name\": \"selector\"") != std::string::npos) found = f;
+    }
+    fs::remove_all(dumps);
+    return found;
+}
+
 void BM_TitleThroughHostAndLauncherVsQxrun(benchmark::State& state) {
     // Beside the build's application folder, on its file system.
     const fs::path work = fs::path(QX_APP_DIR).parent_path() / ("launcher-route-" + std::to_string(getpid()));
     fs::create_directories(work);
     const fs::path app = appWithoutSplash(work);
     const fs::path dump = work / "shown.json";
-    // The selector shows once the host's delayed start-up (1 s) has loaded the launcher; Selvane is its third picture.
-    std::ofstream(work / "host.txt") << "frames 90\ntap 301 791\nwait-text PLAY! 1800\ndump " << dump.string() << "\nquit\n";
-    std::ofstream(work / "direct.txt") << "wait-text PLAY! 1800\ndump " << dump.string() << "\nquit\n";
     const std::vector<std::string> common{"--headless", "--storage", (work / "storage").string(), "--documents",
                                           (work / "docs").string()};
-    double hostSec = 0, directSec = 0;
+    // The selector shows once the host's delayed start-up (1 s) has loaded the launcher; Selvane is its third picture.
+    const long tapFrame = selectorFrame(work, app, common, 240);
+    if (!tapFrame) {
+        state.SkipWithError("the launcher's selector never showed");
+        fs::remove_all(work);
+        return;
+    }
+    std::ofstream(work / "host.txt") << "frames " << tapFrame << "\ntap 301 791\nwait-text PLAY! 1800\ndump "
+                                     << dump.string() << "\nquit\n";
+    std::ofstream(work / "direct.txt") << "wait-text PLAY! 1800\ndump " << dump.string() << "\nquit\n";
+    double hostSec = 0, directSec = 0, hostCpu = 0, directCpu = 0;
     long hostFrames = 0, directFrames = 0;
     for (auto _ : state) {
         fs::remove_all(work / "storage");
@@ -88,6 +124,8 @@ void BM_TitleThroughHostAndLauncherVsQxrun(benchmark::State& state) {
         }
         hostSec += host.seconds;
         directSec += direct.seconds;
+        hostCpu += host.cpuSeconds;
+        directCpu += direct.cpuSeconds;
         hostFrames = host.frames;
         directFrames = direct.frames;
     }
@@ -95,9 +133,13 @@ void BM_TitleThroughHostAndLauncherVsQxrun(benchmark::State& state) {
     const double n = double(state.iterations());
     state.counters["host_ms"] = hostSec * 1000 / n;
     state.counters["qxrun_ms"] = directSec * 1000 / n;
+    state.counters["host_cpu_ms"] = hostCpu * 1000 / n;
+    state.counters["qxrun_cpu_ms"] = directCpu * 1000 / n;
     state.counters["host_frames"] = double(hostFrames);
     state.counters["qxrun_frames"] = double(directFrames);
-    state.counters["ratio"] = directSec > 0 ? hostSec / directSec : 0;
+    state.counters["tap_frame"] = double(tapFrame);
+    state.counters["wall_ratio"] = directSec > 0 ? hostSec / directSec : 0;
+    state.counters["ratio"] = directCpu > 0 ? hostCpu / directCpu : 0;
 }
 BENCHMARK(BM_TitleThroughHostAndLauncherVsQxrun)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -118,7 +160,7 @@ void BM_ModuleThroughHostVsQxrun(benchmark::State& state) {
     const std::vector<std::string> common{"--headless", "--storage", (work / "storage").string(), "--documents",
                                           (work / "docs").string(), "--script", (work / "shown.txt").string(),
                                           "--app-dir", app.string()};
-    double hostSec = 0, directSec = 0;
+    double hostSec = 0, directSec = 0, hostCpu = 0, directCpu = 0;
     for (auto _ : state) {
         fs::remove_all(work / "storage");
         const Route host = runProcess(std::string(QX_APP_DIR) + "/qxgamewrapper", common, dump);
@@ -132,12 +174,17 @@ void BM_ModuleThroughHostVsQxrun(benchmark::State& state) {
         }
         hostSec += host.seconds;
         directSec += direct.seconds;
+        hostCpu += host.cpuSeconds;
+        directCpu += direct.cpuSeconds;
     }
     fs::remove_all(work);
     const double n = double(state.iterations());
     state.counters["host_ms"] = hostSec * 1000 / n;
     state.counters["qxrun_ms"] = directSec * 1000 / n;
-    state.counters["ratio"] = directSec > 0 ? hostSec / directSec : 0;
+    state.counters["host_cpu_ms"] = hostCpu * 1000 / n;
+    state.counters["qxrun_cpu_ms"] = directCpu * 1000 / n;
+    state.counters["wall_ratio"] = directSec > 0 ? hostSec / directSec : 0;
+    state.counters["ratio"] = directCpu > 0 ? hostCpu / directCpu : 0;
 }
 BENCHMARK(BM_ModuleThroughHostVsQxrun)->Unit(benchmark::kMillisecond)->Iterations(5);
 #endif

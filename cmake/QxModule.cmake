@@ -21,20 +21,16 @@ function(add_qx_module NAME)
 endfunction()
 
 # qx_split_debug_info(TARGET): the file in the application folder ships
-# without its debug information, which goes to build/debug/<file>.debug,
-# named by a debug link (gdb: set debug-file-directory <build>/debug).
-# Most of a module file is debug information that a load would only read
-# past. Sanitizer builds keep theirs in place for their reports.
+# without its debug information, which goes to build/debug (see
+# SplitDebug.cmake). Most of a module file is debug information that a load
+# would only read past. Sanitizer builds keep theirs in place for their reports.
 function(qx_split_debug_info TARGET)
-  if(QX_SANITIZE OR QX_FUZZ OR NOT CMAKE_OBJCOPY)
+  if(QX_SANITIZE OR QX_FUZZ OR NOT CMAKE_OBJCOPY OR NOT CMAKE_READELF)
     return()
   endif()
-  set(debug_dir ${CMAKE_BINARY_DIR}/debug)
   add_custom_command(TARGET ${TARGET} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${debug_dir}
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${TARGET}> ${debug_dir}/$<TARGET_FILE_NAME:${TARGET}>.debug
-    COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=${debug_dir}/$<TARGET_FILE_NAME:${TARGET}>.debug
-            $<TARGET_FILE:${TARGET}>
+    COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:${TARGET}> -DDEBUG_DIR=${CMAKE_BINARY_DIR}/debug
+            -DOBJCOPY=${CMAKE_OBJCOPY} -DREADELF=${CMAKE_READELF} -P ${CMAKE_SOURCE_DIR}/cmake/SplitDebug.cmake
     VERBATIM)
 endfunction()
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -31,14 +32,20 @@ constexpr const char* kProgram = "qxgamewrapper";
 // The first window's size from the host settings "wid" and "hei", read
 // only in the desktop context; otherwise the runtime's own choice (the
 // largest 600 x 1024 shape that fits the display; 600 x 1024 headless).
+// The text read is handed on: app.xml is read once per run.
 void sizeFromSettings(platform::runtime::AppOptions& options) {
-    if (options.windowWidth > 0 && options.windowHeight > 0) return;  // --window wins
     if (!options.appDir.empty()) FileStorage::setApplicationDirectory(options.appDir);
-    std::ifstream in(FileStorage::applicationDirectory() + "/app.xml", std::ios::binary);
-    if (!in) return;  // the host reports it once it starts
+    const std::string path = FileStorage::applicationDirectory() + "/app.xml";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;  // the host reports it once it starts
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
     std::ostringstream xml;
     xml << in.rdbuf();
-    if (!ALSettings::loadXML(xml.str())) return;
+    if (in.bad()) return;
+    options.descriptorXml = xml.str();
+    if (options.windowWidth > 0 && options.windowHeight > 0) return;  // --window wins
+    if (!ALSettings::loadXML(*options.descriptorXml)) return;
     if (!qxgamewrapper::AppContext::sizesWindow(ALSettings::getSetting("ctx"))) return;
     const double w = ALSettings::getNumber("wid"), h = ALSettings::getNumber("hei");
     if (!(w >= 1 && h >= 1 && w <= 16384 && h <= 16384)) return;

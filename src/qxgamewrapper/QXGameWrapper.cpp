@@ -9,6 +9,8 @@
 #include "brellan/wrappertools/WrapperTools.h"
 #include "ovk/net/DeviceSharedObject.h"
 #include "ovk/oudi/OUDI.h"
+#include "platform/runtime/AppDescriptor.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Dynamic.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/FileStorage.h"
@@ -99,10 +101,14 @@ void QXGameWrapper::init() {
     if (initDone_) return;
     initDone_ = true;
     const std::string descriptor = FileStorage::applicationDirectory() + "/app.xml";
-    bool read = false;
-    const std::string xml = readFile(descriptor, &read);
+    // Read once per run: the application has it from its start.
+    const Application* app = Application::instance();
+    const AppDescriptor* known = app ? app->descriptor() : nullptr;
+    bool read = known && known->source() == descriptor;
     std::error_code ec;
-    if (std::filesystem::is_directory(descriptor, ec))
+    const bool folder = !read && std::filesystem::is_directory(descriptor, ec);
+    const std::string xml = read ? known->xml() : readFile(descriptor, &read);
+    if (folder)
         settingsError_ = "cannot read the application descriptor " + descriptor + ": it is a folder, not a file";
     else if (!read) settingsError_ = "cannot read the application descriptor " + descriptor;
     else ALSettings::loadXML(xml, descriptor, &settingsError_);

@@ -1,9 +1,11 @@
 // The application folder's code files ship without their debug information,
-// which stays in the build folder under a debug link; sanitizer builds keep
-// theirs in place for their reports.
+// which stays in the build folder under a debug link (sanitizer builds keep
+// theirs in place for their reports), and the runtime links only what a
+// run's first frame needs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +55,28 @@ TEST(ShippedFiles, CodeInTheApplicationFolderCarriesNoDebugInformationButLinksTo
         const fs::path debug = fs::path(QX_BINARY_DIR) / "debug" / (file.filename().string() + ".debug");
         EXPECT_TRUE(sectionNames(debug).count(".debug_info")) << debug;
     }
+}
+
+// The libraries a file names to the dynamic loader (readelf's reading).
+std::set<std::string> neededLibraries(const fs::path& file) {
+    std::set<std::string> out;
+    FILE* p = popen(("readelf -d '" + file.string() + "' 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+        const std::string l = line;
+        const size_t open = l.find("Shared library: ["), close = l.find(']');
+        if (l.find("(NEEDED)") != std::string::npos && open != std::string::npos && close != std::string::npos)
+            out.insert(l.substr(open + 17, close - open - 17));
+    }
+    pclose(p);
+    return out;
+}
+
+TEST(ShippedFiles, TheRuntimeOpensDesktopNotificationsOnlyWhenOneIsShown) {
+    const auto needed = neededLibraries(fs::path(QX_APP_DIR) / "libqxplatform.so");
+    ASSERT_TRUE(needed.count("libSDL2-2.0.so.0")) << "readelf read the runtime";
+    EXPECT_FALSE(needed.count("libnotify.so.4"));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -5,6 +7,7 @@
 
 #include "support/CaseName.h"
 #include "HostStartupFixture.h"
+#include "platform/runtime/AppDescriptor.h"
 #include "platform/runtime/MouseEvent.h"
 #include "platform/runtime/TextField.h"
 #include "qxgamewrapper/ALSettings.h"
@@ -23,6 +26,11 @@ using qxgamewrapper::QXGameWrapper;
 namespace {
 
 class QXGameWrapperTest : public HostStartupFixture {};
+
+// app.xml goes once the application has read it at its start.
+class HostStartedFromTheReadDescriptor : public HostStartupFixture {
+    void onApplication() override { std::filesystem::remove(appDir / "app.xml"); }
+};
 
 const std::string kDevice = "3f2a9c0e11d44b7e";
 
@@ -72,6 +80,14 @@ TEST_F(QXGameWrapperTest, StartsInOrderAtOnceAndTheRestAfterOneSecond) {
     EXPECT_EQ(stats[1], (std::pair<int, std::string>{1, ""}));
     // The controller's services reach the game-services manager.
     EXPECT_EQ(QXGameWrapper::appController->services().api().getGameServicesName(), "Game Service Manager");
+}
+
+TEST_F(HostStartedFromTheReadDescriptor, TheHostTakesItsSettingsFromTheApplicationsReadingOfAppXml) {
+    start(text("dso", "skip") + text("ctx", "desktop") + text("dbg", "logcat"));
+    EXPECT_TRUE(host->settingsError().empty()) << host->settingsError();
+    EXPECT_EQ(qxgamewrapper::ALSettings::getSetting("dbg"), std::optional<std::string>("logcat"));
+    ASSERT_NE(app->descriptor(), nullptr);
+    EXPECT_EQ(app->descriptor()->id(), "tests.host");
 }
 
 TEST_F(QXGameWrapperTest, WithoutDbgOnlyTheFourFixedLinesAreWritten) {

@@ -23,6 +23,7 @@ struct ChildResult {
     int status = -1;  // the exit status, or 128 + the signal
     std::string out, err;
     long peakKb = 0;  // the child's peak resident memory
+    double cpuSeconds = 0;  // the child's processor time, user and system
 };
 
 // Starts `exe` with `args` (no shell) in the folder `dir` with the headless
@@ -84,6 +85,8 @@ inline ChildResult finishChild(pid_t pid, const std::string& exe, const std::fil
         }
     }
     r.peakKb = use.ru_maxrss;
+    r.cpuSeconds = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                   double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     r.out = readFileText(dir / "stdout.txt");
     r.err = readFileText(dir / "stderr.txt");

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 #include <tuple>
@@ -40,9 +42,11 @@ std::map<std::string, FaceFiles>& faces() {
     return f;
 }
 
-// Open fonts by file and pixel size, kept for the program's life; closed,
-// and the font engine shut down, when it ends.
+// Open fonts by file and pixel size, kept for the program's life, made
+// from each file's bytes read once; closed, and the font engine shut down,
+// when it ends (the bytes after the fonts made from them).
 struct OpenFonts {
+    std::map<std::string, std::vector<char>> files;
     std::map<std::tuple<std::string, int>, TTF_Font*> fonts;
     ~OpenFonts() {
         for (auto& entry : fonts)
@@ -51,9 +55,25 @@ struct OpenFonts {
     }
 };
 
-std::map<std::tuple<std::string, int>, TTF_Font*>& openFonts() {
+OpenFonts& openFonts() {
     static OpenFonts open;
-    return open.fonts;
+    return open;
+}
+
+// The bytes of a font file, read on first use; null (with SDL's error set)
+// when it cannot be read. Failures are not kept: the file may appear later.
+const std::vector<char>* fontFile(const std::string& file) {
+    auto& files = openFonts().files;
+    auto it = files.find(file);
+    if (it != files.end()) return &it->second;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes;
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) {
+        SDL_SetError("cannot read %s", file.c_str());
+        return nullptr;
+    }
+    return &files.emplace(file, std::move(bytes)).first->second;
 }
 
 std::string encodeUtf8(const std::vector<uint32_t>& cps) {
@@ -314,18 +334,31 @@ std::string VectorFont::fileFor(const std::string& face, bool bold, bool italic)
     return styled.empty() ? f.regular : styled;
 }
 
+TTF_Font* VectorFont::openFile(const std::string& file, int pixelSize) {
+    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+    auto key = std::make_tuple(file, pixelSize);
+    auto& cache = openFonts().fonts;
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    const std::vector<char>* bytes = fontFile(file);
+    SDL_RWops* rw = bytes ? SDL_RWFromConstMem(bytes->data(), int(bytes->size())) : nullptr;
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    if (f) cache[key] = f;
+    return f;
+}
+
 TTF_Font* VectorFont::open(const std::string& face, float pixelSize, bool bold, bool italic) {
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
     int px = std::max(1, int(std::lround(pixelSize)));
     std::string file = fileFor(face, bold, italic);
     auto key = std::make_tuple(file, px);
-    auto& cache = openFonts();
+    auto& cache = openFonts().fonts;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+    TTF_Font* f = openFile(file, px);
     if (!f) {
         std::string fallback = fileFor("_sans", bold, italic);
-        if (fallback != file) f = TTF_OpenFont(fallback.c_str(), px);
+        if (fallback != file) f = openFile(fallback, px);
         if (!f) SDL_Log("VectorFont: cannot open %s: %s", file.c_str(), TTF_GetError());
     }
     cache[key] = f;

@@ -32,6 +32,9 @@ public:
     static std::string fileFor(const std::string& face, bool bold, bool italic);
     // Open font at a pixel size, cached; null when no file can be opened.
     static TTF_Font* open(const std::string& face, float pixelSize, bool bold, bool italic);
+    // A font file at one pixel size, or null (TTF_GetError says why); each
+    // file is read once and each size made once.
+    static TTF_Font* openFile(const std::string& file, int pixelSize);
 
     // Width and height in pixels of `text` at `pixelScale` pixels per unit,
     // "\n" breaking lines and, when `wrapWidth` > 0, words wrapped at that

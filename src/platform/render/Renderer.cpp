@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/render/PixelScaler.h"
 
@@ -19,6 +21,17 @@ SDL_BlendMode toSdl(Blend b) {
         case Blend::Normal: break;
     }
     return SDL_BLENDMODE_BLEND;
+}
+
+// The GL_RENDERER text of an OpenGL renderer just created (its context is
+// current); empty for other drivers.
+std::string glRendererOf(const SDL_RendererInfo& info) {
+    if (!info.name || std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
 }
 
 uint8_t toByte(float v) {
@@ -62,6 +75,15 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height) {
     return out;
 }
 
+bool Renderer::isSoftwareRasteriser(const std::string& glRenderer) {
+    std::string lower = glRenderer;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (lower.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool accelerated) {
     if (!window) return nullptr;
     SDL_Renderer* r = nullptr;
@@ -71,6 +93,12 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool acc
         if (r) {
             SDL_RendererInfo info;
             software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+            const std::string gl = software ? "" : glRendererOf(info);
+            if (!gl.empty() && isSoftwareRasteriser(gl)) {
+                SDL_Log("Renderer: OpenGL draws on the processor here (%s): using the software renderer", gl.c_str());
+                SDL_DestroyRenderer(r);
+                r = nullptr;
+            }
         }
     }
     if (!r) {

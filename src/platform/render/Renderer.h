@@ -58,8 +58,12 @@ class Renderer {
 public:
     // Software renderer drawing into an offscreen surface (headless).
     static std::unique_ptr<Renderer> createHeadless(int width, int height);
-    // Renderer for a window: accelerated when asked and available, else software.
+    // Renderer for a window: accelerated when asked and available, unless
+    // its OpenGL is itself a software rasteriser (which draws the same
+    // frames several times slower than SDL's own software renderer); else software.
     static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool accelerated);
+    // True for the GL_RENDERER text of a rasteriser that runs on the processor.
+    static bool isSoftwareRasteriser(const std::string& glRenderer);
     ~Renderer();
 
     int width() const;   // output size in pixels

@@ -113,6 +113,7 @@ struct Application::Impl {
     explicit Impl(Application& app) : app(app), loop(manual) {}
 
     Application& app;
+    std::optional<AppDescriptor> descriptor;
     bool sdlStarted = false;
     SDL_Window* window = nullptr;
     std::unique_ptr<render::Renderer> renderer;
@@ -267,14 +268,11 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
     // fine (a module run alone), a damaged one is reported.
     {
         const std::string descriptor = FileStorage::applicationDirectory() + "/app.xml";
-        if (access(descriptor.c_str(), F_OK) == 0) {
-            std::string error;
-            if (auto d = AppDescriptor::load(descriptor, &error)) {
-                if (!d->id().empty()) FileStorage::setApplicationId(d->id());
-            } else {
-                Trace::write(error);
-            }
-        }
+        std::string error;
+        if (options_.descriptorXml) m.descriptor = AppDescriptor::parse(*options_.descriptorXml, descriptor, &error);
+        else if (access(descriptor.c_str(), F_OK) == 0) m.descriptor = AppDescriptor::load(descriptor, &error);
+        if (m.descriptor && !m.descriptor->id().empty()) FileStorage::setApplicationId(m.descriptor->id());
+        if (!error.empty()) Trace::write(error);
     }
 
     m.stage = std::make_shared<Stage>(m.windowW, m.windowH);
@@ -301,6 +299,8 @@ Application::~Application() {
 }
 
 Application* Application::instance() { return theInstance(); }
+
+const AppDescriptor* Application::descriptor() const { return impl_->descriptor ? &*impl_->descriptor : nullptr; }
 
 Stage& Application::stage() { return *impl_->stage; }
 render::Renderer& Application::renderer() { return *impl_->renderer; }

@@ -18,6 +18,8 @@ class Renderer;
 
 namespace platform::runtime {
 
+class AppDescriptor;
+
 class Stage;
 
 struct AppOptions {
@@ -32,6 +34,9 @@ struct AppOptions {
     uint64_t seed = 0;
     bool seedSet = false;
     std::string title = "qx";
+    // The text of the application folder's app.xml when the caller has read
+    // it already: the file is read once per run.
+    std::optional<std::string> descriptorXml;
 };
 
 // One touch or mouse action in window pixels.
@@ -90,6 +95,9 @@ public:
     explicit Application(AppOptions options);
     ~Application();
     static Application* instance();
+    // The application folder's app.xml as read at start; null when it was
+    // missing, unreadable or damaged.
+    const AppDescriptor* descriptor() const;
 
     const AppOptions& options() const { return options_; }
     bool headless() const { return options_.headless; }

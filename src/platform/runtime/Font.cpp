@@ -20,13 +20,11 @@ bool Font::registerFont(const std::string& face, const std::string& file, std::s
         if (error) *error = std::string("the font engine cannot start: ") + TTF_GetError();
         return false;
     }
-    // Opened once here so a bad file is reported now, not as blank text later.
-    TTF_Font* probe = TTF_OpenFont(file.c_str(), 12);
-    if (!probe) {
+    // Opened here so a bad file is reported now, not as blank text later.
+    if (!gpu2d::VectorFont::openFile(file, 12)) {
         if (error) *error = "cannot open the font file " + file + ": " + TTF_GetError();
         return false;
     }
-    TTF_CloseFont(probe);
     gpu2d::VectorFont::registerFace(face, file);
     embedded().insert(face);
     return true;

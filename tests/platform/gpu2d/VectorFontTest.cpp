@@ -7,6 +7,11 @@
 #include <memory>
 #include <string>
 
+#include <SDL_ttf.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "platform/gpu2d/TextField.h"
 #include "platform/gpu2d/VectorFont.h"
 
@@ -121,6 +126,28 @@ TEST(OutlineTextLayout, ABlankTextHasNoGlyphsAndShowsWhole) {
     const TextField t(100, 40, "   ", "Verdana", 20, 0);
     EXPECT_TRUE(t.glyphBoxes().empty());
     EXPECT_TRUE(t.showsWhole());
+}
+
+}  // namespace
+
+namespace {
+
+// A font file is read once: sizes asked for later come from the bytes read,
+// even when the file has gone since.
+TEST(OutlineFontFile, IsReadOnceAndServesEverySizeFromThoseBytes) {
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::temp_directory_path() / ("qx_font_once_" + std::to_string(getpid()) + ".ttf");
+    fs::copy_file(VectorFont::fileFor("_sans", false, false), copy, fs::copy_options::overwrite_existing);
+    VectorFont::registerFace("OnceFace", copy.string());
+    TTF_Font* small = VectorFont::open("OnceFace", 12, false, false);
+    ASSERT_NE(small, nullptr);
+    fs::remove(copy);
+    TTF_Font* large = VectorFont::openFile(copy.string(), 31);  // no fall-back face here
+    ASSERT_NE(large, nullptr);
+    EXPECT_NE(large, small);
+    EXPECT_GT(TTF_FontHeight(large), TTF_FontHeight(small));
+    EXPECT_EQ(VectorFont::openFile(copy.string(), 12), small) << "each size is made once";
+    EXPECT_EQ(VectorFont::openFile((fs::temp_directory_path() / "qx_no_such_font.ttf").string(), 12), nullptr);
 }
 
 }  // namespace

@@ -38,6 +38,28 @@ protected:
     std::unique_ptr<Renderer> r;
 };
 
+struct GlRendererCase {
+    const char* text;
+    bool onTheProcessor;
+};
+
+class GlRendererKind : public ::testing::TestWithParam<GlRendererCase> {};
+
+// A window whose OpenGL runs on the processor gets SDL's software renderer.
+TEST_P(GlRendererKind, OnlyRasterisersThatRunOnTheProcessorCount) {
+    EXPECT_EQ(Renderer::isSoftwareRasteriser(GetParam().text), GetParam().onTheProcessor) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mesa, GlRendererKind,
+                         ::testing::Values(GlRendererCase{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                                           GlRendererCase{"softpipe", true}, GlRendererCase{"Software Rasterizer", true},
+                                           GlRendererCase{"Mesa swrast", true},
+                                           // radeonsi names LLVM too: it is a GPU all the same
+                                           GlRendererCase{"AMD Radeon RX 6800 (navi21, LLVM 15.0.6, DRM 3.49)", false},
+                                           GlRendererCase{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                                           GlRendererCase{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+                                           GlRendererCase{"", false}));
+
 TEST_F(RendererTest, HeadlessHasTheAskedSizeAndIsSoftware) {
     EXPECT_EQ(r->width(), 64);
     EXPECT_EQ(r->height(), 32);
