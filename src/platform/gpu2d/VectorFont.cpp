@@ -1,14 +1,17 @@
 #include "platform/gpu2d/VectorFont.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <tuple>
 
@@ -42,11 +45,19 @@ std::map<std::string, FaceFiles>& faces() {
     return f;
 }
 
+// A font file's bytes, read whole once (a copy of our own: a file that is
+// rewritten later, as an asset module's font may be, cannot pull pages out
+// from under the font engine).
+struct FontBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+};
+
 // Open fonts by file and pixel size, kept for the program's life, made
-// from each file's bytes read once; closed, and the font engine shut down,
-// when it ends (the bytes after the fonts made from them).
+// from each file opened once; closed, and the font engine shut down, when
+// it ends (the bytes after the fonts made from them).
 struct OpenFonts {
-    std::map<std::string, std::vector<char>> files;
+    std::map<std::string, FontBytes> files;
     std::map<std::tuple<std::string, int>, TTF_Font*> fonts;
     ~OpenFonts() {
         for (auto& entry : fonts)
@@ -60,16 +71,26 @@ OpenFonts& openFonts() {
     return open;
 }
 
-// The bytes of a font file, read on first use; null (with SDL's error set)
-// when it cannot be read. Failures are not kept: the file may appear later.
-const std::vector<char>* fontFile(const std::string& file) {
+// A font file, read on first use; null (with SDL's error set) when it
+// cannot be. Failures are not kept: the file may appear later.
+const FontBytes* fontFile(const std::string& file) {
     auto& files = openFonts().files;
     auto it = files.find(file);
     if (it != files.end()) return &it->second;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    FontBytes bytes;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT32_MAX) {
+        bytes.data.reset(new char[size_t(st.st_size)]);
+        while (bytes.size < size_t(st.st_size)) {
+            const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, size_t(st.st_size) - bytes.size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            bytes.size += size_t(n);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (bytes.size == 0 || bytes.size != size_t(st.st_size)) {
         SDL_SetError("cannot read %s", file.c_str());
         return nullptr;
     }
@@ -340,8 +361,8 @@ TTF_Font* VectorFont::openFile(const std::string& file, int pixelSize) {
     auto& cache = openFonts().fonts;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    const std::vector<char>* bytes = fontFile(file);
-    SDL_RWops* rw = bytes ? SDL_RWFromConstMem(bytes->data(), int(bytes->size())) : nullptr;
+    const FontBytes* bytes = fontFile(file);
+    SDL_RWops* rw = bytes ? SDL_RWFromConstMem(bytes->data.get(), int(bytes->size)) : nullptr;
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (f) cache[key] = f;
     return f;
