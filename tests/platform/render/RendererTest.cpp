@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "support/CaseName.h"
+
 using platform::render::Blend;
 using platform::render::Color;
 using platform::render::Renderer;
@@ -58,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(Mesa, GlRendererKind,
                                            GlRendererCase{"AMD Radeon RX 6800 (navi21, LLVM 15.0.6, DRM 3.49)", false},
                                            GlRendererCase{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
                                            GlRendererCase{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
-                                           GlRendererCase{"", false}));
+                                           GlRendererCase{"", false}),
+                         [](const ::testing::TestParamInfo<GlRendererCase>& info) {
+                             return caseName(std::string(info.param.text));
+                         });
 
 TEST_F(RendererTest, HeadlessHasTheAskedSizeAndIsSoftware) {
     EXPECT_EQ(r->width(), 64);
