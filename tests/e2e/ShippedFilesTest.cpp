@@ -73,10 +73,11 @@ std::set<std::string> neededLibraries(const fs::path& file) {
     return out;
 }
 
-TEST(ShippedFiles, TheRuntimeOpensDesktopNotificationsOnlyWhenOneIsShown) {
+TEST(ShippedFiles, TheRuntimeLinksNeitherNotificationsNorAMidiSynthesiser) {
     const auto needed = neededLibraries(fs::path(QX_APP_DIR) / "libqxplatform.so");
     ASSERT_TRUE(needed.count("libSDL2-2.0.so.0")) << "readelf read the runtime";
-    EXPECT_FALSE(needed.count("libnotify.so.4"));
+    EXPECT_FALSE(needed.count("libnotify.so.4")) << "opened when the first notification is shown";
+    EXPECT_FALSE(needed.count("libSDL2_mixer-2.0.so.0")) << "it brings a MIDI synthesiser and its sound servers";
 }
 
 }  // namespace

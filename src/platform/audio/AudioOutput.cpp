@@ -1,7 +1,8 @@
 #include "platform/audio/AudioOutput.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <mpg123.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <climits>
@@ -14,39 +15,148 @@
 namespace platform::audio {
 
 namespace {
-bool openMixer() { return Mix_OpenAudioDevice(AudioOutput::kFrequency, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0; }
-
 bool virtualDriver() {
     const char* d = SDL_GetCurrentAudioDriver();
     return !d || std::strcmp(d, "dummy") == 0 || std::strcmp(d, "disk") == 0;
+}
+
+// The device takes 16-bit stereo at kFrequency; SDL converts for the hardware.
+SDL_AudioDeviceID openDevice(AudioOutput* out, std::string& why) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = AudioOutput::kFrequency;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    // A virtual output's device plays silence: its sounds run on the loop's clock.
+    want.callback = [](void* self, Uint8* stream, int len) {
+        std::memset(stream, 0, size_t(len));
+        auto* output = static_cast<AudioOutput*>(self);
+        if (output->mode() == AudioOutput::Mode::Device) output->mix(reinterpret_cast<int16_t*>(stream), len / 4);
+    };
+    want.userdata = out;
+    const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!dev) why = SDL_GetError();
+    return dev;
+}
+
+// Decoded samples of any layout SDL knows, before conversion.
+struct Pcm {
+    SDL_AudioFormat format = AUDIO_S16SYS;
+    int channels = 0, rate = 0;
+    std::vector<uint8_t> bytes;
+};
+
+bool decodeWav(const std::vector<uint8_t>& in, Pcm& pcm, std::string& why) {
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(in.data(), int(in.size())), 1, &spec, &buf, &len)) {
+        why = SDL_GetError();
+        return false;
+    }
+    pcm.format = spec.format;
+    pcm.channels = spec.channels;
+    pcm.rate = spec.freq;
+    pcm.bytes.assign(buf, buf + len);
+    SDL_FreeWAV(buf);
+    return true;
+}
+
+bool decodeOgg(const std::vector<uint8_t>& in, Pcm& pcm, std::string& why) {
+    struct Source {
+        const std::vector<uint8_t>& bytes;
+        size_t at = 0;
+    } src{in};
+    ov_callbacks cb{};
+    cb.read_func = [](void* ptr, size_t size, size_t n, void* s) -> size_t {
+        auto& src = *static_cast<Source*>(s);
+        const size_t want = size * n, left = src.bytes.size() - src.at, got = std::min(want, left);
+        std::memcpy(ptr, src.bytes.data() + src.at, got);
+        src.at += got;
+        return size ? got / size : 0;
+    };
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&src, &vf, nullptr, 0, cb) != 0) {
+        why = "not an Ogg Vorbis stream";
+        return false;
+    }
+    const vorbis_info* info = ov_info(&vf, -1);
+    pcm.format = AUDIO_S16SYS;
+    pcm.channels = info ? info->channels : 0;
+    pcm.rate = info ? int(info->rate) : 0;
+    char chunk[16384];
+    int section = 0;
+    for (;;) {
+        const long n = ov_read(&vf, chunk, sizeof chunk, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+        if (n == 0) break;
+        if (n < 0) {
+            ov_clear(&vf);
+            why = "damaged Ogg Vorbis data";
+            return false;
+        }
+        pcm.bytes.insert(pcm.bytes.end(), chunk, chunk + n);
+    }
+    ov_clear(&vf);
+    return true;
+}
+
+bool decodeMp3(const std::vector<uint8_t>& in, Pcm& pcm, std::string& why) {
+    int err = MPG123_OK;
+    mpg123_handle* mh = mpg123_new(nullptr, &err);
+    if (!mh) {
+        why = mpg123_plain_strerror(err);
+        return false;
+    }
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // Any rate and channel count, always as 16-bit samples.
+    mpg123_format_none(mh);
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t i = 0; i < count; ++i) mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    bool ok = mpg123_open_feed(mh) == MPG123_OK && mpg123_feed(mh, in.data(), in.size()) == MPG123_OK;
+    unsigned char chunk[16384];
+    while (ok) {
+        size_t done = 0;
+        const int rc = mpg123_read(mh, chunk, sizeof chunk, &done);
+        pcm.bytes.insert(pcm.bytes.end(), chunk, chunk + done);
+        if (rc == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int channels = 0, encoding = 0;
+            mpg123_getformat(mh, &rate, &channels, &encoding);
+            pcm.rate = int(rate);
+            pcm.channels = channels;
+        } else if (rc == MPG123_NEED_MORE || rc == MPG123_DONE) {
+            break;
+        } else if (rc != MPG123_OK) {
+            ok = false;
+        }
+    }
+    if (!ok || pcm.rate <= 0) why = mpg123_strerror(mh);
+    mpg123_delete(mh);
+    if (ok && pcm.rate <= 0) why = "no MP3 frames";
+    return ok && pcm.rate > 0;
 }
 }  // namespace
 
 AudioOutput* AudioOutput::open() {
     bool ok = SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     std::string why = ok ? "" : SDL_GetError();
+    auto* out = new AudioOutput(Mode::Virtual);
     if (ok) {
-        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-        ok = openMixer();
-        if (!ok) why = Mix_GetError();
+        out->mode_ = virtualDriver() ? Mode::Virtual : Mode::Device;
+        out->device_ = openDevice(out, why);
+        ok = out->device_ != 0;
     }
-    bool virt = ok && virtualDriver();
     if (!ok) {
-        // Run silent rather than not at all; the dummy driver still lets us decode.
+        // Run silent rather than not at all.
         runtime::Trace::write("audio: cannot open the audio device (" + why + "); sound is off");
+        out->mode_ = Mode::Virtual;
         if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-            openMixer();
-        }
-        virt = true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) out->device_ = openDevice(out, why);
     }
-    auto* out = new AudioOutput(virt ? Mode::Virtual : Mode::Device);
-    if (!virt) {
-        Mix_HookMusic(&AudioOutput::deviceCallback, out);
-        out->hooked_ = true;
-    }
+    if (out->device_) SDL_PauseAudioDevice(out->device_, 0);
     return out;
 }
 
@@ -57,7 +167,7 @@ AudioOutput& AudioOutput::instance() {
 }
 
 AudioOutput::~AudioOutput() {
-    if (hooked_) Mix_HookMusic(nullptr, nullptr);
+    if (device_) SDL_CloseAudioDevice(device_);
 }
 
 bool AudioOutput::decode(const std::vector<uint8_t>& bytes, SoundBuffer& out, std::string* error) {
@@ -65,26 +175,33 @@ bool AudioOutput::decode(const std::vector<uint8_t>& bytes, SoundBuffer& out, st
         if (error) *error = m;
         return false;
     };
-    instance();  // the decoder converts to the opened format
     if (bytes.empty()) return fail("empty data");
     if (bytes.size() > size_t(INT_MAX)) return fail("data too large");
-    int freq = 0, channels = 0;
-    Uint16 format = 0;
-    if (!Mix_QuerySpec(&freq, &format, &channels)) return fail(std::string("no audio decoder: ") + Mix_GetError());
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    // Closed here, not by the decoder: on data too short to name a format
-    // this SDL_mixer returns without freeing its source.
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!chunk) return fail(std::string("not a sound that can be decoded (") + Mix_GetError() + ")");
-    if (format != AUDIO_S16SYS || channels != 2) {
-        Mix_FreeChunk(chunk);
-        return fail("the audio output is not 16-bit stereo");
-    }
-    out.frequency = freq;
-    out.samples.resize(chunk->alen / 4 * 2);
-    std::memcpy(out.samples.data(), chunk->abuf, out.samples.size() * sizeof(int16_t));
-    Mix_FreeChunk(chunk);
+    auto starts = [&](const char* magic, size_t at = 0) {
+        const size_t n = std::strlen(magic);
+        return bytes.size() >= at + n && std::memcmp(bytes.data() + at, magic, n) == 0;
+    };
+    Pcm pcm;
+    std::string why;
+    const bool decoded = starts("RIFF") && starts("WAVE", 8) ? decodeWav(bytes, pcm, why)
+                         : starts("OggS")                    ? decodeOgg(bytes, pcm, why)
+                                                             : decodeMp3(bytes, pcm, why);
+    if (!decoded || pcm.channels <= 0 || pcm.rate <= 0)
+        return fail("not a sound that can be decoded (" + (why.empty() ? std::string("no samples") : why) + ")");
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, pcm.format, Uint8(pcm.channels), pcm.rate, AUDIO_S16SYS, 2, kFrequency) < 0)
+        return fail(std::string("cannot convert the sound: ") + SDL_GetError());
+    const size_t frameBytes = size_t(SDL_AUDIO_BITSIZE(pcm.format) / 8) * size_t(pcm.channels);
+    pcm.bytes.resize(pcm.bytes.size() / frameBytes * frameBytes);
+    if (pcm.bytes.size() > size_t(INT_MAX / std::max(1, cvt.len_mult))) return fail("data too large");
+    cvt.len = int(pcm.bytes.size());
+    pcm.bytes.resize(size_t(cvt.len) * size_t(cvt.len_mult));
+    cvt.buf = pcm.bytes.data();
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return fail(std::string("cannot convert the sound: ") + SDL_GetError());
+    const size_t converted = cvt.needed ? size_t(cvt.len_cvt) : size_t(cvt.len);
+    out.frequency = kFrequency;
+    out.samples.resize(converted / 4 * 2);
+    std::memcpy(out.samples.data(), pcm.bytes.data(), out.samples.size() * sizeof(int16_t));
     return true;
 }
 
@@ -176,10 +293,6 @@ size_t AudioOutput::playingCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return size_t(std::count_if(playing_.begin(), playing_.end(),
                                 [](const auto& c) { return !c->stopped_ && !c->ended_; }));
-}
-
-void AudioOutput::deviceCallback(void* self, uint8_t* stream, int len) {
-    static_cast<AudioOutput*>(self)->mix(reinterpret_cast<int16_t*>(stream), len / 4);
 }
 
 }  // namespace platform::audio

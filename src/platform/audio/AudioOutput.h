@@ -50,12 +50,11 @@ private:
     void finish(SoundChannel* channel);
     // On the main loop: drops an ended channel and raises its completion.
     void complete(const std::shared_ptr<SoundChannel>& channel);
-    static void deviceCallback(void* self, uint8_t* stream, int len);
 
     Mode mode_;
     mutable std::mutex mutex_;  // guards channel state shared with the device thread
     std::vector<std::shared_ptr<SoundChannel>> playing_;
-    bool hooked_ = false;
+    uint32_t device_ = 0;  // the SDL audio device, when sound plays on one
 };
 
 }  // namespace platform::audio
