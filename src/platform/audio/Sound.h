@@ -6,6 +6,7 @@
 
 #include "platform/audio/SoundBuffer.h"
 #include "platform/runtime/EventDispatcher.h"
+#include "platform/runtime/MainLoop.h"
 
 namespace platform::audio {
 
@@ -37,7 +38,7 @@ public:
 private:
     std::string url_;
     std::shared_ptr<const SoundBuffer> buffer_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_ = runtime::MainLoop::aliveToken();
 };
 
 }  // namespace platform::audio

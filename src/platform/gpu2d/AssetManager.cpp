@@ -373,16 +373,21 @@ void AssetManager::purge() {
 
 void AssetManager::loadBytes(const std::string& path, std::function<void(std::vector<uint8_t>&)> onDone,
                              Failure onError) {
-    loop("loadBytes").post([this, path, onDone = std::move(onDone), onError = std::move(onError),
-                            alive = std::weak_ptr<bool>(alive_)] {
+    const uint64_t id = ++nextRead_;
+    reads_[id] = Read{std::move(onDone), std::move(onError)};
+    loop("loadBytes").post([this, path, id, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.expired()) return;
+        const auto found = reads_.find(id);
+        if (found == reads_.end()) return;
+        const Read read = std::move(found->second);
+        reads_.erase(found);
         std::vector<uint8_t> bytes;
         std::string error;
         if (readFile(path, bytes, error)) {
-            if (onDone) onDone(bytes);
+            if (read.onDone) read.onDone(bytes);
         } else {
             runtime::Trace::write("AssetManager: " + error);
-            if (onError) onError(error);
+            if (read.onError) read.onError(error);
         }
     });
 }

@@ -16,6 +16,7 @@
 #include "platform/codec/Picture.h"
 #include "platform/gpu2d/Texture.h"
 #include "platform/gpu2d/TextureAtlas.h"
+#include "platform/runtime/MainLoop.h"
 
 namespace platform::gpu2d {
 
@@ -108,6 +109,12 @@ private:
         std::atomic<size_t> nextToDecode{0};
         std::atomic<bool> cancelled{false};
     };
+    // The callbacks of a read in the loop: kept here, not in the loop's
+    // task, so they end with the manager (and the code of whoever made them).
+    struct Read {
+        std::function<void(std::vector<uint8_t>&)> onDone;
+        Failure onError;
+    };
     struct Batch {
         std::vector<Item> items;
         Progress progress;
@@ -137,13 +144,15 @@ private:
     std::vector<Item> queue_;
     std::deque<Batch> batches_;
     bool stepPosted_ = false;
+    std::map<uint64_t, Read> reads_;
+    uint64_t nextRead_ = 0;
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     std::map<std::string, std::shared_ptr<TextureAtlas>> atlases_;
     std::map<std::string, Xml> xmls_;
     std::map<std::string, Pixels> pixels_;
     std::vector<std::thread> workers_;
     std::shared_ptr<Work> workersOf_;  // the load the workers decode for
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_ = runtime::MainLoop::aliveToken();
 };
 
 }  // namespace platform::gpu2d

@@ -13,6 +13,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/tween/Juggler.h"
+#include "platform/runtime/MainLoop.h"
 
 namespace platform::render {
 class Renderer;
@@ -126,7 +127,7 @@ private:
     render::Renderer* renderer_;
     render::Renderer* hookedRenderer_ = nullptr;
     std::shared_ptr<void> restoredHook_;  // the hooked renderer's callback to this engine
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_ = runtime::MainLoop::aliveToken();
     std::shared_ptr<Stage> stage_;
     std::shared_ptr<DisplayObject> root_;
     std::shared_ptr<StatsDisplay> stats_;

@@ -9,6 +9,7 @@
 #include "platform/runtime/LoaderContext.h"
 #include "platform/runtime/LoaderInfo.h"
 #include "platform/runtime/URLRequest.h"
+#include "platform/runtime/MainLoop.h"
 
 namespace platform::runtime {
 
@@ -68,7 +69,7 @@ private:
     std::shared_ptr<DisplayObject> content_;
     std::shared_ptr<Bitmap> picture_;
     uint64_t generation_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_ = MainLoop::aliveToken();
 };
 
 }  // namespace platform::runtime

@@ -58,6 +58,43 @@ void MainLoop::removePump(PumpId id) { pumps_.erase(id); }
 
 bool MainLoop::hasPump(PumpId id) const { return pumps_.count(id) != 0; }
 
+std::shared_ptr<bool> MainLoop::aliveToken() { return std::make_shared<bool>(true); }
+
+void MainLoop::dropCodeOf(const std::function<bool(const std::type_info&)>& isModules) {
+    // Destroyed here, outside the lock: a function's captures may post.
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::function<void()>> kept;
+        for (auto& fn : posted_) (fn && !isModules(fn.target_type()) ? kept : dropped).push_back(std::move(fn));
+        posted_.swap(kept);
+    }
+    if (running_)
+        for (size_t i = runningNext_; i < running_->size(); ++i) {
+            auto& fn = (*running_)[i];
+            if (!fn || !isModules(fn.target_type())) continue;
+            dropped.push_back(std::move(fn));
+            fn = nullptr;
+        }
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        if (!isModules(it->second.target_type())) {
+            ++it;
+            continue;
+        }
+        dropped.push_back(std::move(it->second));
+        timerKeys_.erase(it->first.second);
+        it = timers_.erase(it);
+    }
+    for (auto it = pumps_.begin(); it != pumps_.end();) {
+        if (!isModules(it->second.target_type())) {
+            ++it;
+            continue;
+        }
+        dropped.push_back(std::move(it->second));
+        it = pumps_.erase(it);
+    }
+}
+
 bool MainLoop::hasPending() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return !posted_.empty();
@@ -99,7 +136,14 @@ void MainLoop::runPending() {
         if (dynamic_cast<ManualClock*>(clock_)) workDone_.wait(lock, [this] { return backgroundWork_ <= 0; });
         tasks.swap(posted_);
     }
+    struct Running {
+        MainLoop& loop;
+        ~Running() { loop.running_ = nullptr; }
+    } running{*this};
+    running_ = &tasks;
     for (size_t i = 0; i < tasks.size(); ++i) {
+        runningNext_ = i + 1;
+        if (!tasks[i]) continue;  // dropped with its module
         try {
             guarded(tasks[i], "posted task");
             // Gone before the next task runs, which may unload the module whose code it is.
@@ -107,8 +151,9 @@ void MainLoop::runPending() {
         } catch (...) {
             // Nobody handles errors: keep the tasks not yet run, then let it through.
             std::lock_guard<std::mutex> lock(mutex_);
-            posted_.insert(posted_.begin(), std::make_move_iterator(tasks.begin() + i + 1),
-                           std::make_move_iterator(tasks.end()));
+            tasks[i] = nullptr;
+            std::erase_if(tasks, [](const auto& fn) { return !fn; });
+            posted_.insert(posted_.begin(), std::make_move_iterator(tasks.begin()), std::make_move_iterator(tasks.end()));
             throw;
         }
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/runtime/Clock.h"
@@ -55,6 +56,15 @@ public:
     void runPending();
     bool hasPending() const;
 
+    // A flag that queued work checks before it touches its owner. Made in
+    // this library, so a weak copy of it left in the loop never needs code
+    // of a module that made the owner and has been unloaded since.
+    static std::shared_ptr<bool> aliveToken();
+
+    // Drops, unrun, every posted task, timer and pump whose function is of a
+    // type that `isModules` names (code of a module about to be unloaded).
+    void dropCodeOf(const std::function<bool(const std::type_info&)>& isModules);
+
     // When set, an exception thrown by a task, pump or timer is handed to
     // this with its message and the rest still run. Unset, it reaches the caller
     // (and the tasks not yet run are kept for the next call).
@@ -66,6 +76,9 @@ private:
     std::condition_variable workDone_;
     int backgroundWork_ = 0;
     std::vector<std::function<void()>> posted_;
+    // The tasks runPending() took and has not run yet (from runningNext_ on).
+    std::vector<std::function<void()>>* running_ = nullptr;
+    size_t runningNext_ = 0;
     std::multimap<std::pair<double, uint64_t>, std::function<void()>> timers_;
     std::map<uint64_t, std::pair<double, uint64_t>> timerKeys_;
     std::map<PumpId, std::function<void()>> pumps_;

@@ -175,6 +175,12 @@ bool tryClose(Module& m) {
         if (auto h = handle.lock()) h->cut();
     }
     m.classes.clear();
+    // Work the module left in the loop would run, or at least be destroyed,
+    // after its code is gone.
+    if (MainLoop* loop = MainLoop::current(); loop && m.linkMap) {
+        link_map* own = m.linkMap;
+        loop->dropCodeOf([own](const std::type_info& type) { return moduleOf(&type) == own; });
+    }
     m.descriptor = nullptr;
     m.linkMap = nullptr;
     void* h = m.handle;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/runtime/EventDispatcher.h"
+#include "platform/runtime/MainLoop.h"
 
 namespace platform::runtime {
 
@@ -45,7 +46,7 @@ private:
     uint64_t scheduled_ = 0;
     double due_ = 0;  // clock time of the next tick
     uint64_t generation_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_ = MainLoop::aliveToken();
     void scheduleNext(double from);
     void tick(uint64_t generation);
     void unschedule();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/codec/Picture.h"
+#include "platform/runtime/MainLoop.h"
 
 namespace platform::runtime {
 class EventListener;
@@ -63,7 +64,7 @@ private:
 
     Settled settled_;
     std::map<std::string, std::unique_ptr<Entry>> entries_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_ = runtime::MainLoop::aliveToken();
 };
 
 }  // namespace platform::web

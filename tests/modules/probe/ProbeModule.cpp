@@ -6,12 +6,14 @@
 #include <system_error>
 
 #include "ModuleStatics.h"
+#include "platform/audio/Sound.h"
 #include "platform/runtime/Dynamic.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/ModuleEntry.h"
 #include "platform/runtime/ModuleLoader.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Stage.h"
+#include "platform/runtime/Timer.h"
 
 using namespace platform::runtime;
 using testmodules::ModuleStatics;
@@ -23,6 +25,9 @@ int frames = 0;
 int afterUnloadRequest = 0;
 int keysHeard = 0;
 std::weak_ptr<Sprite> document;
+// Platform objects the module made and holds until its statics end.
+std::shared_ptr<platform::audio::Sound> leftSound;
+std::shared_ptr<Timer> leftTimer;
 
 class ProbeDocument : public Sprite {
 public:
@@ -111,6 +116,22 @@ std::shared_ptr<DynamicObject> makeApi() {
     });
     api->method("throwInTask", [](const std::vector<Value>&) {
         MainLoop::current()->post([] { throw std::system_error(std::error_code(7, std::generic_category()), "task trouble"); });
+        return Value();
+    });
+    // Work left in the loop, as a title leaves it when it is quit at once:
+    // a task and a timer of the module's own code, a sound still loading and
+    // a timer still running. Each reports to the host's function when it runs.
+    api->method("leaveWork", [](const std::vector<Value>& args) {
+        const Value report = args.at(0);
+        MainLoop* loop = MainLoop::current();
+        loop->post([report] { report.call({Value("task")}); });
+        loop->schedule(loop->now() + 1, [report] { report.call({Value("timer")}); });
+        leftSound = std::make_shared<platform::audio::Sound>();
+        leftSound->addEventListener(events::kIoError, [report](Event&) { report.call({Value("sound")}); });
+        leftSound->load("no-such-sound.mp3");
+        leftTimer = std::make_shared<Timer>(500);
+        leftTimer->addEventListener(events::kTimer, [report](Event&) { report.call({Value("tick")}); });
+        leftTimer->start();
         return Value();
     });
     // Calls the host back, then goes on running its own code: an unload

@@ -492,6 +492,34 @@ TEST_F(ModuleLoaderTest, UnloadReallyUnloadsAndAReloadStartsWithFreshStatics) {
     EXPECT_EQ(counts(a->call("bump", {})), (std::vector<int64_t>{1, 1, 1, 1}));
 }
 
+TEST_F(ModuleLoaderTest, WorkTheModuleLeftInTheLoopNeverOutlivesItsCode) {
+    std::vector<std::string> reports;
+    const Value report(ValueFunction([&](const std::vector<Value>& a) {
+        reports.push_back(a.at(0).toText());
+        return Value();
+    }));
+    {
+        ManualClock ownClock;
+        MainLoop own(ownClock);
+        MainLoop::setCurrent(&own);
+        {
+            ModuleLoader loader(&own);
+            loader.load(modulePath("probe_alpha"));
+            own.runPending();
+            ASSERT_TRUE(loader.loaded());
+            api(loader, "alpha")->call("leaveWork", {report});
+            loader.unloadAndStop();
+        }
+        EXPECT_FALSE(openByPath(modulePath("probe_alpha")));
+        for (int i = 0; i < 3; ++i) {
+            ownClock.advance(1);
+            own.runPending();
+        }
+        EXPECT_TRUE(reports.empty()) << reports.front() << " ran after its module was unloaded";
+        MainLoop::setCurrent(&loop);
+    }  // the loop ends with what it still holds
+}
+
 TEST_F(ModuleLoaderTest, AClassObjectKeptPastTheUnloadIsCutOffFromTheModule) {
     ModuleLoader loader;
     loadAndWait(loader, "probe_alpha");
