@@ -21,6 +21,7 @@
 
 #include "platform/runtime/DisplayObjectContainer.h"
 #include "platform/runtime/Dynamic.h"
+#include "platform/runtime/ElfFileCheck.h"
 #include "platform/runtime/ErrorOrigin.h"
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/Trace.h"
@@ -456,6 +457,12 @@ void ModuleLoader::finishLoad(uint64_t gen, std::shared_ptr<std::vector<uint8_t>
     dispatchEvent(events::kProgress, progress);
     if (!stillWanted()) return;
 
+    // The dynamic loader maps a truncated file as if it were whole and the
+    // first touch of a missing page ends the process.
+    if (std::string why = ElfFileCheck::problemWith(openPath); !why.empty()) {
+        reportError(url_ + " is not a module: " + why);
+        return;
+    }
     m->openedAs = openPath;
     dlerror();
     int flags = RTLD_NOW | (domain_ == Domain::Host ? RTLD_GLOBAL : RTLD_LOCAL);

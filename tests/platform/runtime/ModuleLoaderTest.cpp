@@ -467,7 +467,25 @@ INSTANTIATE_TEST_SUITE_P(
         NotAModule{"MissingFile",
                    [](ModuleLoader& l, const std::string& dir) { l.load(dir + "/absent.so"); },
                    "cannot open module file"},
-        NotAModule{"Folder", [](ModuleLoader& l, const std::string& dir) { l.load(dir); }, "not a regular file"}),
+        NotAModule{"Folder", [](ModuleLoader& l, const std::string& dir) { l.load(dir); }, "not a regular file"},
+        // The dynamic loader would map a cut file as whole; the first touch past its end ends the process.
+        // (Its first 10,000 bytes end inside its first loadable segment.)
+        NotAModule{"TruncatedModuleByPath",
+                   [](ModuleLoader& l, const std::string& dir) {
+                       auto bytes = fileBytes(modulePath("probe_alpha"));
+                       bytes.resize(10000);
+                       std::ofstream(dir + "/cut.so", std::ios::binary)
+                           .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+                       l.load(dir + "/cut.so");
+                   },
+                   "cut.so is not a module: it is cut short"},
+        NotAModule{"TruncatedModuleFromBytes",
+                   [](ModuleLoader& l, const std::string&) {
+                       auto bytes = fileBytes(modulePath("probe_alpha"));
+                       bytes.resize(10000);
+                       l.loadBytes(std::move(bytes), ModuleLoader::Domain::Own, "half");
+                   },
+                   "half is not a module: it is cut short"}),
     [](const ::testing::TestParamInfo<NotAModule>& info) { return std::string(info.param.label); });
 
 // --- unloading ---
