@@ -77,9 +77,11 @@ protected:
         manager = std::make_shared<OverlayManager>(host);
         qxgamewrapper::ServiceInstance<OverlayManager>::set(manager);
     }
-    // A module that carries only the overlay's document.
-    void writeDocumentModule(const std::string& name, const std::string& xml) {
-        std::ofstream(appDir / (name + ".assets"))
+    // A module that carries only the overlay's document, installed or
+    // (in storageDir) as the content updater stores one.
+    void writeDocumentModule(const std::string& name, const std::string& xml) { writeDocumentModuleIn(appDir, name, xml); }
+    void writeDocumentModuleIn(const std::filesystem::path& folder, const std::string& name, const std::string& xml) {
+        std::ofstream(folder / (name + ".assets"))
             << contentgen::AssetModuleWriter::write({{name + ".xml", std::vector<uint8_t>(xml.begin(), xml.end())}});
     }
     void runLoop() {

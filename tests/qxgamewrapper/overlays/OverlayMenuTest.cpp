@@ -1,4 +1,5 @@
 // Overlay menus, their items and buttons, drawn from small documents.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +222,65 @@ TEST_F(OverlayMenus, MenuSwitchIsScopedToItsOwnOverlayAndEnterActionsAreNot) {
     EXPECT_EQ(first.menus()->currentMenu()->renderData().attribute("id").as_string(), std::string("two"));
     EXPECT_EQ(second.menus()->currentMenu()->renderData().attribute("id").as_string(), std::string("root"));
     EXPECT_EQ(calls, (std::vector<std::string>{"mark entered"})) << "the enter action's menu switch reached no overlay";
+}
+
+// Menus whose enter actions show menus of their own overlay by its full
+// verb, as a stored document could: each show enters once, and the switch
+// asked from inside it is refused with a debug line.
+struct EnterCycle {
+    const char* name;
+    const char* menus;
+    const char* refused;  // the menu the first show's enter action asked for
+};
+
+class EnterCycles : public OverlayMenus, public ::testing::WithParamInterface<EnterCycle> {};
+
+TEST_P(EnterCycles, EnterActionThatShowsAMenuIsRefusedAndTheMenuStaysUsable) {
+    XMLOverlay& o = showDocument("doc", GetParam().menus, "defaultMenu='102'");
+    ASSERT_TRUE(menuOf(o));
+    EXPECT_EQ(menuOf(o)->renderData().attribute("id").as_string(), std::string("102"));
+    EXPECT_TRUE(menuOf(o)->active());
+    EXPECT_EQ(o.menus()->numChildren(), 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"mark 102"})) << "entered once; its other enter actions ran";
+    const std::string refused = std::string("Menu ") + GetParam().refused +
+                                " of overlay doc not shown: a menu's enter action cannot show a menu";
+    EXPECT_EQ(std::count(debugLines.begin(), debugLines.end(), refused), 1);
+
+    calls.clear();
+    tap(50, 50);  // the button switches menus as ever
+    EXPECT_EQ(menuOf(o)->renderData().attribute("id").as_string(), std::string("101"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"mark 101"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, EnterCycles,
+    ::testing::Values(
+        EnterCycle{"MenuShowsItself",
+                   "<menu id='101' name='yes'><enterAction action='mark,101'/></menu>"
+                   "<menu id='102' name='no'><enterAction action='showMenudoc,102'/><enterAction action='mark,102'/>"
+                   "<item type='button' medium='rect' width='100' height='100' action='showMenu,101'/></menu>",
+                   "102"},
+        EnterCycle{"TwoMenusShowEachOther",
+                   "<menu id='101'><enterAction action='showMenudoc,102;mark,101'/></menu>"
+                   "<menu id='102'><enterAction action='showMenudoc,101'/><enterAction action='mark,102'/>"
+                   "<item type='button' medium='rect' width='100' height='100' action='showMenu,101'/></menu>",
+                   "101"}),
+    [](const ::testing::TestParamInfo<EnterCycle>& info) { return std::string(info.param.name); });
+
+TEST_F(OverlayMenus, MenusOfTwoOverlaysThatShowEachOtherEnterOnceEach) {
+    showDocument("left", "<menu id='root'><enterAction action='showMenuright,root'/><enterAction action='mark,left'/></menu>");
+    XMLOverlay& right = showDocument(
+        "right", "<menu id='root'><enterAction action='showMenuleft,root'/><enterAction action='mark,right'/></menu>",
+        "alignX='right' width='100'");
+    // "here" shows the left one alone, then both: each show enters its menu once.
+    EXPECT_EQ(calls, (std::vector<std::string>{"mark left", "mark left", "mark right"}));
+    EXPECT_TRUE(menuOf(right)->active());
+    EXPECT_EQ(std::count(debugLines.begin(), debugLines.end(),
+                         "Menu root of overlay right not shown: a menu's enter action cannot show a menu"),
+              1);
+    EXPECT_EQ(std::count(debugLines.begin(), debugLines.end(),
+                         "Menu root of overlay left not shown: a menu's enter action cannot show a menu"),
+              1);
 }
 
 TEST_F(OverlayMenus, UnknownMenuLeavesTheAreaEmptyAndDisposesTheOldMenu) {

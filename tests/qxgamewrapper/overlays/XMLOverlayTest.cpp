@@ -194,6 +194,20 @@ TEST_F(Overlays, VisibleOnPiecesMatchExactlyAndTheFirstMenuComesFromTheLocation)
     EXPECT_EQ(menuId(overlay(0)), "b");
 }
 
+TEST_F(Overlays, StoredDocumentWhoseMenuShowsItselfShowsAtEveryListedLocation) {
+    writeDocumentModuleIn(storageDir, "notifyDynamic",
+                          "<promotion><config visibleOn='main_menu' defaultMenu='102'/><menu id='102' name='no'>"
+                          "<enterAction action='showMenunotifyDynamic,102'/></menu></promotion>");
+    registerAll({"notifyDynamic"});
+    for (const char* location : {"main_menu", "playing", "main_menu"}) at(location);
+    EXPECT_EQ(shown(), (Names{"overlay_notifyDynamic"}));
+    EXPECT_EQ(menuId(overlay(0)), "102");
+    EXPECT_TRUE(overlay(0).menus()->currentMenu()->menuList().empty()) << "the stored copy, not the shipped panel";
+    EXPECT_EQ(std::count(debugLines.begin(), debugLines.end(),
+                         "Menu 102 of overlay notifyDynamic not shown: a menu's enter action cannot show a menu"),
+              2);
+}
+
 struct BrokenCase {
     const char* name;
     const char* document;  // null: no module at all
