@@ -281,14 +281,41 @@ void GameWrapper::onGameLoaded() {
     debug("Height at game loaded:" + std::to_string(stage_->stageHeight()));
 }
 
-void GameWrapper::probeGpuDisplay() {
-    QXGameWrapper* host = QXGameWrapper::instance;
+namespace {
+
+std::shared_ptr<Dynamic> engineClassBelow(const platform::runtime::DisplayObject& node);
+
+// The engine class of a loaded module, else of the first module that it
+// loaded itself and that draws with the engine: a launcher draws nothing
+// with it, the title it started does.
+std::shared_ptr<Dynamic> engineClassOf(const platform::runtime::Loader& loader) {
     std::shared_ptr<Dynamic> engine;
     try {
-        engine = gameLoader_->contentLoaderInfo().getDefinition(platform::gpu2d::EngineClass::kQualifiedName);
+        engine = loader.contentLoaderInfo().getDefinition(platform::gpu2d::EngineClass::kQualifiedName);
     } catch (const std::exception&) {
         engine.reset();
     }
+    if (engine) return engine;
+    const auto content = loader.content();
+    return content ? engineClassBelow(*content) : nullptr;
+}
+
+std::shared_ptr<Dynamic> engineClassBelow(const platform::runtime::DisplayObject& node) {
+    if (auto* loader = dynamic_cast<const platform::runtime::Loader*>(&node)) return engineClassOf(*loader);
+    auto* container = dynamic_cast<const platform::runtime::DisplayObjectContainer*>(&node);
+    if (!container) return nullptr;
+    for (const auto& child : container->children()) {
+        if (!child) continue;
+        if (auto engine = engineClassBelow(*child)) return engine;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void GameWrapper::probeGpuDisplay() {
+    QXGameWrapper* host = QXGameWrapper::instance;
+    const std::shared_ptr<Dynamic> engine = gameLoader_ ? engineClassOf(*gameLoader_) : nullptr;
     if (!host) return;
     host->usesGpuDisplay = engine != nullptr;
     host->gpuDisplayClass = engine;

@@ -133,6 +133,9 @@ public:
     // The splash's colour rectangle and loader while the splash is up.
     platform::runtime::Shape* splashBg() const { return splashBg_.get(); }
     platform::runtime::Loader* splash() const { return splash_.get(); }
+    // Finds the GPU display of the running module, or of a title that the
+    // module started itself, and stores it on the host (none: cleared).
+    void probeGpuDisplay();
     // What the player is told when a module cannot start; null otherwise.
     platform::runtime::TextField* loadErrorText() const { return loadError_.get(); }
 
@@ -150,7 +153,6 @@ private:
     void onUncaughtError(const Value& error);
     void showLoadError(const std::string& reason);
     void removeLoadError();
-    void probeGpuDisplay();
     void setButtonSwitches();
     void reportLoadedStat();
     Value commandCallback();

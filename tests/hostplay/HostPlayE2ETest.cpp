@@ -107,10 +107,12 @@ protected:
         // The splash stands 3 s from its load, then the launcher's pictures fade in.
         return "frames 300\ntap 301 " + std::to_string(GetParam().pictureY) + "\n";
     }
+    std::string titleScreen() const { return std::string("wait-text ") + GetParam().play + " 900\nframes 60\n"; }
     std::string quitFromTitleScreen() const {
-        const Title& t = GetParam();
-        return std::string("wait-text ") + t.play + " 900\nframes 60\n" + t.openExit + "\nframes 30\ntap-text Yes\nframes 30\n";
+        return titleScreen() + GetParam().openExit + "\nframes 30\ntap-text Yes\nframes 30\n";
     }
+    // The desktop's test message, where the title asked for an advert, closed.
+    bool closeTestMessage() { return run(session_->closeTestMessageLines()); }
 
     fs::path dir_;
     std::unique_ptr<HostSession> session_;
@@ -136,13 +138,18 @@ TEST_P(HostPlayE2E, ANewPlayerWinsTheFirstLevelAndFindsItAgainNextRun) {
                     " 60\ntap-text Resume\nframes 30\n"))
         << driver_->lastError();
     ASSERT_GT(level.playList(), 0) << level.error();
-    ASSERT_TRUE(run("wait-text " + quoted(t.nextLevel) + " 600\nframes 30\ntap-text " + quoted(t.nextLevel) + "\n"))
-        << driver_->lastError();
+    ASSERT_TRUE(run("wait-text " + quoted(t.nextLevel) + " 600\nframes 30\n")) << driver_->lastError();
+    ASSERT_TRUE(closeTestMessage()) << driver_->lastError();
+    ASSERT_TRUE(run("tap-text " + quoted(t.nextLevel) + "\n")) << driver_->lastError();
     // Level 2 opens; from its pause window back to the title screen, and out.
-    ASSERT_TRUE(run("wait-text " + quoted(t.gotIt) + " 900\nframes 30\ntap-text " + quoted(t.gotIt) +
+    ASSERT_TRUE(run("wait-text " + quoted(t.gotIt) + " 900\nframes 30\n")) << driver_->lastError();
+    ASSERT_TRUE(closeTestMessage()) << driver_->lastError();
+    ASSERT_TRUE(run("tap-text " + quoted(t.gotIt) +
                     "\nframes 30\ndeactivate\nframes 10\nactivate\nframes 30\ntap-text \"Main Menu\"\n"))
         << driver_->lastError();
-    const std::string quit = quitFromTitleScreen();
+    ASSERT_TRUE(run(titleScreen())) << driver_->lastError();
+    ASSERT_TRUE(closeTestMessage()) << driver_->lastError();
+    const std::string quit = std::string(t.openExit) + "\nframes 30\ntap-text Yes\nframes 30\n";
     full_ += quit;
     // The developer log of the desktop's test console, read before the quit drops it.
     const qxgamewrapper::TestHarness* console =

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "DumpTree.h"
+
 #include "platform/runtime/DesktopOpener.h"
 #include "platform/runtime/LocalStore.h"
 #include "platform/runtime/Stage.h"
@@ -65,4 +67,13 @@ HostSession::~HostSession() {
 
 size_t HostSession::debugCount(const std::string& line) const {
     return size_t(std::count(debug_.begin(), debug_.end(), line));
+}
+
+std::string HostSession::closeTestMessageLines() const {
+    const platform::runtime::Value stage = driver_->dumpValue().get("stage");
+    const platform::runtime::Value* message = dumptree::findIn(stage, "overlay_message");
+    const platform::runtime::Value* close = message ? dumptree::findIn(*message, "btn_close") : nullptr;
+    if (!close) return "";
+    const dumptree::Box b = dumptree::boxOf(*close);
+    return "tap " + std::to_string(int(b.x + b.w / 2)) + " " + std::to_string(int(b.y + b.h / 2)) + "\nframes 2\n";
 }

@@ -28,6 +28,11 @@ public:
     qxgamewrapper::QXGameWrapper& host() { return *host_; }
     bool run(const std::string& lines) { return driver_->runScript(lines); }
 
+    // The desktop shows its test message where a device shows an advert, and
+    // it takes every tap until closed: the script lines that tap its close
+    // button as a player would, empty while it does not show.
+    std::string closeTestMessageLines() const;
+
     // Host debug lines so far, whatever the host's own output does with them.
     const std::vector<std::string>& debug() const { return debug_; }
     size_t debugCount(const std::string& line) const;

@@ -339,6 +339,7 @@ protected:
         ASSERT_GT(level.playList(), 0) << level.error();
         ASSERT_TRUE(run("wait-text \"Next Level\" 600\nframes 30\n")) << driver().lastError();
         ASSERT_TRUE(driver().screenshot(shot("5-levelend"))) << driver().lastError();
+        ASSERT_TRUE(run(session_->closeTestMessageLines())) << driver().lastError();
         // Level 2 opens; from its pause window back to the title screen.
         ASSERT_TRUE(run("tap-text \"Next Level\"\nwait-text \"Got it!\" 900\nframes 30\ntap-text \"Got it!\"\n"
                         "frames 30\ndeactivate\nframes 10\nactivate\nframes 30\ntap-text \"Main Menu\"\n"
@@ -363,7 +364,9 @@ protected:
             }));
         }
         // The title's exit window; in the multi mode back to the picker and its quit.
-        ASSERT_TRUE(run("frames 60\ntap 60 970\nframes 30\ntap-text Yes\nframes 30\n")) << driver().lastError();
+        ASSERT_TRUE(run("frames 60\n")) << driver().lastError();
+        ASSERT_TRUE(run(session_->closeTestMessageLines())) << driver().lastError();
+        ASSERT_TRUE(run("tap 60 970\nframes 30\ntap-text Yes\nframes 30\n")) << driver().lastError();
         if (r.multi) {
             ASSERT_TRUE(run("wait-text \"Welcome Player\" 900\nframes 30\n")) << driver().lastError();
             EXPECT_FALSE(driver().app().quitting()) << "a title's quit brings the picker back";

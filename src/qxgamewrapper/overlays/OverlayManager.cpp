@@ -5,6 +5,7 @@
 #include "platform/runtime/LocalStore.h"
 #include "platform/runtime/Stage.h"
 #include "qxgamewrapper/AppController.h"
+#include "qxgamewrapper/GameWrapper.h"
 #include "qxgamewrapper/HostDebug.h"
 #include "qxgamewrapper/HostServices.h"
 #include "qxgamewrapper/QXGameWrapper.h"
@@ -70,6 +71,9 @@ OverlayManager::Host OverlayManager::applicationHost() {
         if (QXGameWrapper::appController) QXGameWrapper::appController->services().api().onOpenAppPurchasePage(packageName);
     };
     host.moduleInput = [](bool touchable) {
+        // Looked up now: a title the launcher started after the handshake
+        // draws with the engine that the launcher itself lacks.
+        if (QXGameWrapper::appController) QXGameWrapper::appController->gameWrapper().probeGpuDisplay();
         QXGameWrapper* wrapper = QXGameWrapper::instance;
         if (wrapper && wrapper->usesGpuDisplay && wrapper->gpuDisplayClass)
             wrapper->gpuDisplayClass->set("rootTouchable", Value(touchable));
