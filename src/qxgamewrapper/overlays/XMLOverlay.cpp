@@ -40,6 +40,7 @@ XMLOverlay::XMLOverlay(const std::string& oName, OverlayManager& owner)
 }
 
 XMLOverlay::~XMLOverlay() {
+    resizeListener_.reset();
     if (layer_->parent()) layer_->parent()->removeChild(layer_);
 }
 
@@ -74,10 +75,34 @@ void XMLOverlay::onLoaded() {
     if (const auto varName = A::text(config_.child("initialMenu"), "varName"))
         owner_.allowKey(GameConfig::replaceText(*varName));
 
+    layOut();
+    if (platform::runtime::Stage* stage = owner_.host().stage()) {
+        std::weak_ptr<bool> alive = alive_;
+        resizeListener_ = platform::runtime::EventListener([this, alive](platform::runtime::Event&) {
+            if (alive.lock()) layOut();
+        });
+        stage->addEventListener(platform::runtime::events::kResize, resizeListener_);
+    }
+    if (checkAfterLoad_) checkOverlay(location_);
+}
+
+bool XMLOverlay::scaledToStage() { return ALSettings::getSetting("stg") == std::optional<std::string>("noScaleForced"); }
+
+void XMLOverlay::layOut() {
+    if (!loaded_) return;
+    // The panel stands against the stage the player sees, whatever the
+    // window's size; only a layer that is scaled to the stage keeps the
+    // design area.
     const bool landscape = owner_.host().orientation() == "landscape";
-    const float W = landscape ? kDesignLong : kDesignShort, H = landscape ? kDesignShort : kDesignLong;
+    float W = landscape ? kDesignLong : kDesignShort, H = landscape ? kDesignShort : kDesignLong;
+    platform::runtime::Stage* stage = owner_.host().stage();
+    if (stage && !scaledToStage()) {
+        W = float(stage->stageWidth());
+        H = float(stage->stageHeight());
+    }
     const pugi::xml_node background = config_.child("background");
     const std::string fill = A::text(background, "type", "");
+    background_->graphics().clear();
     if (fill == "black" || fill == "white") {
         background_->graphics().beginFill(fill == "black" ? 0x000000 : 0xFFFFFF,
                                           float(A::number(background, "alpha", 0)));
@@ -89,7 +114,6 @@ void XMLOverlay::onLoaded() {
     const std::string xA = alignX_ == kUseDefault ? A::text(config_, "alignX", "left") : alignX_;
     menus_->setY(yA == "center" ? (H - height) / 2 : yA == "bottom" ? H - height : 0);
     menus_->setX(xA == "center" ? (W - width) / 2 : xA == "right" ? W - width : 0);
-    if (checkAfterLoad_) checkOverlay(location_);
 }
 
 bool XMLOverlay::listed(const std::string& location) const {
@@ -132,6 +156,7 @@ void XMLOverlay::setMenuLocationAndDisplay() {
     }
     HostDebug::textDebug(overlayName + " Showing Menu " + first);
     showMenu(first);
+    layOut();
 
     platform::runtime::Stage* stage = owner_.host().stage();
     if (!stage) return;
@@ -143,7 +168,7 @@ void XMLOverlay::setMenuLocationAndDisplay() {
     } else {
         stage->addChildAt(layer_, std::min(wanted, stage->numChildren()));
     }
-    if (ALSettings::getSetting("stg") == std::optional<std::string>("noScaleForced")) {
+    if (scaledToStage()) {
         const bool landscape = owner_.host().orientation() == "landscape";
         const double sx = double(stage->stageWidth()) / (landscape ? kDesignLong : kDesignShort);
         const double sy = double(stage->stageHeight()) / (landscape ? kDesignShort : kDesignLong);

@@ -54,6 +54,9 @@ public:
 private:
     void onLoaded();
     void onFailed();
+    // Places the background and the menu area on the stage as it is now.
+    void layOut();
+    static bool scaledToStage();
 
     OverlayManager& owner_;
     std::shared_ptr<platform::runtime::Sprite> layer_;
@@ -67,6 +70,7 @@ private:
     std::string location_ = kNotSetYet;
     std::string alignX_ = kUseDefault;
     std::string alignY_ = kUseDefault;
+    platform::runtime::EventListener resizeListener_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

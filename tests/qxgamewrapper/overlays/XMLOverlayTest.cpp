@@ -128,6 +128,7 @@ class OverlayAlign : public Overlays, public ::testing::WithParamInterface<Align
 
 TEST_P(OverlayAlign, PlacesTheMenuAreaOnTheDesignArea) {
     orientation = GetParam().orientation;
+    if (orientation == "landscape") makeStage(1024, 600);
     registerAll({GetParam().entry});
     EXPECT_FLOAT_EQ(overlay(0).menus()->x(), GetParam().x);
     EXPECT_FLOAT_EQ(overlay(0).menus()->y(), GetParam().y);
@@ -142,6 +143,57 @@ INSTANTIATE_TEST_SUITE_P(
                       AlignCase{"UnknownWordsAreTopLeft", "notifyDynamic,middle,centre", "portrait", 0, 0},
                       AlignCase{"NoSizeSitsAtTheOrigin", "notifyHiddenObject", "portrait", 0, 0}),
     [](const ::testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
+
+// Window sizes the design area does not know: the panel keeps its size and
+// its alignment against the stage that the player sees.
+struct StageCase {
+    const char* name;
+    const char* entry;
+    int stageW, stageH;
+    float x, y;              // at that size
+    float grownX, grownY;    // once the window is twice as wide and high
+};
+
+void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
+
+class OverlayOnStage : public Overlays, public ::testing::WithParamInterface<StageCase> {};
+
+TEST_P(OverlayOnStage, AlignsTheMenuAreaAgainstTheStageAtItsSizeAndAfterAResize) {
+    const StageCase& c = GetParam();
+    orientation = c.stageW > c.stageH ? "landscape" : "portrait";
+    makeStage(c.stageW, c.stageH);
+    registerAll({c.entry});
+    EXPECT_FLOAT_EQ(overlay(0).menus()->x(), c.x);
+    EXPECT_FLOAT_EQ(overlay(0).menus()->y(), c.y);
+    stage->resized(c.stageW * 2, c.stageH * 2);
+    EXPECT_FLOAT_EQ(overlay(0).menus()->x(), c.grownX);
+    EXPECT_FLOAT_EQ(overlay(0).menus()->y(), c.grownY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, OverlayOnStage,
+    ::testing::Values(StageCase{"TopRightAt800x600", "notifyDynamic", 800, 600, 350, 0, 1150, 0},
+                      StageCase{"TopRightAt1280x1024", "notifyDynamic", 1280, 1024, 830, 0, 2110, 0},
+                      StageCase{"TopRightAt562x960", "notifyDynamic", 562, 960, 112, 0, 674, 0},
+                      StageCase{"CentredAt800x600", "message", 800, 600, 150, 150, 550, 450}),
+    [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Overlays, ABackgroundCoversTheWholeStageAfterTheWindowGrew) {
+    GameConfig::set("testingMessage", "showLeaderboard: high scores");
+    makeStage(800, 600);
+    orientation = "landscape";
+    registerAll({"message"});
+    at("message");
+    stage->resized(1280, 1024);
+    // A tap in the far corner that the design area never reached lands on the background.
+    platform::runtime::DisplayObject* target = stage->targetAt(1270, 1010);
+    ASSERT_NE(target, nullptr);
+    bool inOverlay = false;
+    for (auto* o = target; o; o = o->parent()) inOverlay = inOverlay || o == overlay(0).layer().get();
+    EXPECT_TRUE(inOverlay) << "the corner belongs to the overlay, not to the module beneath";
+    EXPECT_FLOAT_EQ(overlay(0).menus()->x(), 390);
+    EXPECT_FLOAT_EQ(overlay(0).menus()->y(), 362);
+}
 
 TEST_F(Overlays, WithoutAutoHideAnOverlayStaysUntilClosedAndHoldsTheModulesInput) {
     GameConfig::set("testingMessage", "showLeaderboard: high scores");
