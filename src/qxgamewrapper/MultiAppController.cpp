@@ -50,6 +50,9 @@ MultiAppController::MultiAppController(Stage* stage, SDL_Rect screenRect, std::s
 
 MultiAppController::~MultiAppController() {
     if (waitTimer_) waitTimer_->stop();
+    // The stage's hold on a focused picker field would outlive the picker's
+    // code: the field leaves the keyboard first (and keeps a typed name).
+    if (Stage* s = stage(); s && s->focus()) s->setFocus(nullptr);
     // The picker's display objects live in the host's domain; nothing of
     // this controller stays bound to them.
     picker_.reset();
@@ -143,7 +146,29 @@ void MultiAppController::placePicker() {
         debug("Y offset to center content:" + numberText(y));
     } else {
         s.setScaleMode(Stage::ScaleMode::ExactFit);
+        stretchedToPicker_ = true;
+        contentWidthBefore_ = s.contentWidth();
+        contentHeightBefore_ = s.contentHeight();
+        stretchStageToPicker();
     }
+}
+
+void MultiAppController::stretchStageToPicker() {
+    // Exact fit stretches the content size to the window: the picker's own
+    // size, so that the picker fills the window in both directions.
+    if (!stretchedToPicker_ || !dadarPickerLoader_) return;
+    const auto& info = dadarPickerLoader_->contentLoaderInfo();
+    if (info.width() > 0 && info.height() > 0) stage()->setContentSize(info.width(), info.height());
+}
+
+void MultiAppController::releaseStageFromPicker() {
+    // A title is laid out against the stage the host started with.
+    if (stretchedToPicker_) stage()->setContentSize(contentWidthBefore_, contentHeightBefore_);
+}
+
+void MultiAppController::loadGame(const std::string& gameURL) {
+    releaseStageFromPicker();
+    AppController::loadGame(gameURL);
 }
 
 bool MultiAppController::pickerOnStage() const {
@@ -170,6 +195,7 @@ void MultiAppController::onGameQuit() {
     debug("Stage scaleX:" + numberText(s.scaleX()) + "  Stage scaleY:" + numberText(s.scaleY()));
     AppController::onGameQuit();
     s.setScaleMode(combiPickerStageState_);
+    stretchStageToPicker();
     debug("MultiAppController.onGameQuit after restoring stage it is:" + std::string(Stage::scaleModeName(s.scaleMode())));
     showPicker();
 }

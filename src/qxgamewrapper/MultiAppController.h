@@ -40,7 +40,7 @@ public:
     void start() override;
     void hidePicker() override;
     void showPicker();
-    void loadGame(const std::string& gameURL) override { AppController::loadGame(gameURL); }
+    void loadGame(const std::string& gameURL) override;
     void quitApp() override { AppController::quitApp(); }
     void showMoreGames(const std::string& catName = "", const std::string& newBaseUrl = "") override;
     void showMoreGamesCategory(const std::string& catName) override;
@@ -73,6 +73,9 @@ private:
     void onPickerLoaded();
     void onPickerFailed(const std::string& text);
     void placePicker();
+    // The stage's content size under which the picker shows, and back.
+    void stretchStageToPicker();
+    void releaseStageFromPicker();
     void consume(platform::runtime::KeyboardEvent& event);
     void debug(const std::string& line) const;
 
@@ -82,6 +85,9 @@ private:
     std::unique_ptr<platform::runtime::Timer> waitTimer_;
     platform::runtime::EventListener waitListener_, loadedListener_, failedListener_;
     platform::runtime::Stage::ScaleMode combiPickerStageState_ = platform::runtime::Stage::ScaleMode::NoScale;
+    // Set while the stage is stretched to the picker: the content size it had before.
+    bool stretchedToPicker_ = false;
+    int contentWidthBefore_ = 0, contentHeightBefore_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

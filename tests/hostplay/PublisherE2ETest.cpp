@@ -26,6 +26,7 @@
 #include "FileText.h"
 #include "FindRowPlayer.h"
 #include "HostSession.h"
+#include "PickerButtons.h"
 #include "TestDriver.h"
 #include "apis/QXCoinsAPI.h"
 #include "apis/QXGameDataAPI.h"
@@ -288,7 +289,7 @@ protected:
             ASSERT_TRUE(driver().screenshot(shot("1-picker"))) << driver().lastError();
             // The picker is the main menu here.
             toggleOverlay();
-            ASSERT_TRUE(run("tap 300 190\n")) << driver().lastError();
+            ASSERT_TRUE(run(std::string("tap ") + testsupport::kPickerSelvane + "\n")) << driver().lastError();
         } else {
             ASSERT_TRUE(run("frames 300\ntap 301 791\n")) << driver().lastError();
             toggleOverlay();
@@ -370,7 +371,7 @@ protected:
         if (r.multi) {
             ASSERT_TRUE(run("wait-text \"Welcome Player\" 900\nframes 30\n")) << driver().lastError();
             EXPECT_FALSE(driver().app().quitting()) << "a title's quit brings the picker back";
-            driver().runScript("tap 485 960\nframes 5\n");
+            driver().runScript(std::string("tap ") + testsupport::kPickerQuit + "\nframes 5\n");
         }
         // What the last steps sent reaches the server before its log is read.
         settle();

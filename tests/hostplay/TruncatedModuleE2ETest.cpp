@@ -66,7 +66,7 @@ TEST_P(TruncatedModuleE2E, SaysTheModuleCannotStartAndGoesOn) {
 
 // The launcher's selector, then its Selvane picture; the picker's first page.
 #define LAUNCHER_TAPS_SELVANE "frames 300\ntap 301 791\n"
-#define PICKER_TAPS_SELVANE "wait-text \"Welcome Player\" 300\nframes 30\ntap 300 190\n"
+#define PICKER_TAPS_SELVANE "wait-text \"Welcome Player\" 300\nframes 30\ntap 300 294\n"
 
 INSTANTIATE_TEST_SUITE_P(
     Modules, TruncatedModuleE2E,

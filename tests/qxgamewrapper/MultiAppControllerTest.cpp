@@ -111,7 +111,7 @@ TEST_F(MultiApp, ThePickerLoadsHalfASecondAfterTheStartAtTheBottomOfTheStage) {
     EXPECT_TRUE(controller()->pickerOnStage());
     EXPECT_TRUE(debugHas("Dadar Picker has loaded."));
     EXPECT_EQ(controller()->picker().currentPage()->name(), "page_1");
-    EXPECT_THAT(boxes, ::testing::ElementsAre("box for picker", "box1.loadAndShowAd(150,650)"));
+    EXPECT_THAT(boxes, ::testing::ElementsAre("box for picker", "box1.loadAndShowAd(150,668)"));
 }
 
 TEST_F(MultiApp, WithDupThePickerWaitsForTheContentUpdaterToReportOnce) {

@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(PickerModule, ItsFirstPageShowsTheThreeTitlesTheAdvertBoxAndTheMainMenu) {
-    EXPECT_THAT(take(), ElementsAre("makeAd(picker)", "box1.loadAndShowAd(150,650)", "overlays.check(main_menu)"));
+    EXPECT_THAT(take(), ElementsAre("makeAd(picker)", "box1.loadAndShowAd(150,668)", "overlays.check(main_menu)"));
     EXPECT_EQ(loader->width(), 600);
     EXPECT_EQ(loader->height(), 1024);
     EXPECT_EQ(screen->currentPage().get(), &page("page_1"));
@@ -82,7 +82,7 @@ TEST_F(PickerModule, ItsSecondPageOpensTheStorePagesAndLeadsBack) {
     click(child(page("page_2"), "btn_openapppurchasepage_air.com.tallowick.tovrelscaldrin"));
     EXPECT_THAT(take(), ElementsAre("urlHandler.handleURL(https://www.example.com/apps/tovrelscaldrin)"));
     click(child(page("page_2"), "btn_showpage_1"));
-    EXPECT_THAT(take(), ElementsAre("makeAd(picker)", "box2.loadAndShowAd(150,650)", "overlays.check(main_menu)"));
+    EXPECT_THAT(take(), ElementsAre("makeAd(picker)", "box2.loadAndShowAd(150,668)", "overlays.check(main_menu)"));
     EXPECT_TRUE(page("page_1").visible());
 }
 
