@@ -1,5 +1,6 @@
 #include "launcher/Main.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -228,6 +229,7 @@ void Main::onResize() {
     if (!stage_ || !container_) return;
     container_->setScaleX(float(stage_->stageWidth()) / kCanvasWidth);
     container_->setScaleY(float(stage_->stageHeight()) / kCanvasHeight);
+    placeMessage();
 }
 
 void Main::onEnterFrame() {
@@ -274,6 +276,8 @@ void Main::destroy() {
     juggler_.purge();
     removeEventListener(events::kEnterFrame, frameListener_);
     if (stage_) stage_->removeEventListener(events::kResize, resizeListener_);
+    if (message_) removeChild(message_);
+    message_.reset();
     if (!container_) return;
     container_->removeEventListener(MouseEvent::kClick, clickListener_);
     container_->removeChildren();
@@ -288,7 +292,6 @@ void Main::loadModule(const std::string& module) {
         removeChild(loader_);
         loader_.reset();
     }
-    message_.reset();  // it went with the selector
     loader_ = std::make_shared<Loader>();
     loadedListener_ = EventListener([this](Event&) { completed(); });
     loadErrorListener_ = EventListener([this, module](Event& e) { loadFailed(module, e.data.get("text").toText()); });
@@ -333,12 +336,27 @@ void Main::loadFailed(const std::string& module, const std::string& why) {
     message_->setDefaultTextFormat(format);
     message_->setEmbedFonts(true);
     message_->setWordWrap(true);
-    message_->setWidth(float(kCanvasWidth) - 40);
-    message_->setHeight(60);
-    message_->setX(20);
-    message_->setY(905);
+    message_->setMultiline(true);
+    message_->setSelectable(false);
+    message_->setMouseEnabled(false);
+    message_->setBackground(true);
+    message_->setBackgroundColor(kBackground);
     message_->setText("The game " + module + " cannot be started.");
-    container_->addChild(message_);
+    // Over the selector and not stretched with it, so that it reads at any
+    // window shape; it stands right above the button row.
+    addChild(message_);
+    placeMessage();
+}
+
+void Main::placeMessage() {
+    if (!message_ || !stage_) return;
+    static constexpr float kMargin = 20, kButtonRowY = 964;
+    const float width = std::max(float(stage_->stageWidth()) - 2 * kMargin, 1.f);
+    message_->setBoxSize(width, 100);
+    const float height = message_->textHeight() + 2 * platform::runtime::TextField::kInset;
+    message_->setBoxSize(width, height);
+    message_->setX(kMargin);
+    message_->setY(kButtonRowY * float(stage_->stageHeight()) / kCanvasHeight - height - 4);
 }
 
 void Main::passOn(const char* hook) {

@@ -89,6 +89,7 @@ private:
     void initSelector();
     void InitSprites();
     void onResize();
+    void placeMessage();
     void destroy();
     void completed();
     void loadFailed(const std::string& module, const std::string& why);

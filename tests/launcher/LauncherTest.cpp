@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TestDriver.h"
+#include "platform/runtime/TextField.h"
 #include "platform/runtime/DynamicSprite.h"
 #include "platform/runtime/Loader.h"
 #include "platform/runtime/Stage.h"
@@ -34,9 +35,11 @@ class LauncherTest : public testing::Test {
 protected:
     void SetUp() override { start(QX_APP_DIR); }
     // Loads game.so from `appDir` onto the stage, as the host's loader does.
-    void start(const std::string& appDir) {
+    void start(const std::string& appDir, int width = 600, int height = 1024) {
         TestDriver::Options o;
         o.appDir = appDir;
+        o.width = width;
+        o.height = height;
         driver_ = std::make_unique<TestDriver>(o);
         loader_ = std::make_shared<Loader>();
         driver_->stage().addChild(loader_);
@@ -306,5 +309,52 @@ TEST_F(LauncherTest, ATitleThatCannotLoadGivesTheSelectorBackWithAMessage) {
     TearDown();
     std::filesystem::remove_all(dir);
 }
+
+// The message for a title that cannot start reads whole, at its own size,
+// right above the button row, whatever the window's shape.
+struct Window {
+    const char* name;
+    int w, h;
+};
+void PrintTo(const Window& w, std::ostream* os) { *os << w.name; }
+
+class LauncherMessage : public LauncherTest, public testing::WithParamInterface<Window> {
+protected:
+    void SetUp() override {}
+};
+
+TEST_P(LauncherMessage, AFailedTitleIsToldWholeAndReadableAboveTheButtons) {
+    const std::string dir = testing::TempDir() + "launcher-message-" + std::to_string(getpid()) + GetParam().name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_symlink(std::string(QX_APP_DIR) + "/game.so", dir + "/game.so");
+    start(dir, GetParam().w, GetParam().h);
+    connect();
+    ASSERT_TRUE(tapChild(3));
+    const std::string text = "The game gameselvane cannot be started.";
+    for (int i = 0; i < 10 && !driver_->findText(text); ++i) driver_->frames(1);
+    const auto message = driver_->findText(text);
+    ASSERT_TRUE(message.has_value());
+    const SDL_FRect buttons = selector()->getChildByName("moreGames")->getBounds(nullptr);
+    EXPECT_GE(message->x, 0);
+    EXPECT_LE(message->x + message->w, GetParam().w);
+    EXPECT_LE(message->y + message->h, buttons.y) << "the message stands above the button row";
+    EXPECT_GE(message->h, 18) << "the message is drawn at its own size, not squashed with the selector";
+    {
+        // Shown whole: its drawn text fits its box. (The field is the
+        // launcher's: let go of it before the launcher unloads.)
+        auto field = std::dynamic_pointer_cast<platform::runtime::TextField>(driver_->findStageObject("loadError"));
+        ASSERT_TRUE(field);
+        EXPECT_LE(field->textHeight(), field->boxHeight()) << "the message is not cut";
+        EXPECT_LE(message->w, field->boxWidth());
+    }
+    TearDown();
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LauncherMessage,
+                         testing::Values(Window{"w800x600", 800, 600}, Window{"w1280x1024", 1280, 1024},
+                                         Window{"w562x960", 562, 960}, Window{"w600x1024", 600, 1024}),
+                         [](const testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
 
 }  // namespace
