@@ -46,7 +46,7 @@ TestHarness::~TestHarness() = default;
 void TestHarness::createConsole(const std::vector<std::shared_ptr<wintermoss::core::ICommand>>& commands) {
     if (!NativeWindow::isSupported()) return;
     std::string error;
-    window_ = NativeWindow::open({kWindowTitle, kWindowWidth, kWindowHeight, false}, &error);
+    window_ = NativeWindow::open({kWindowTitle, kWindowWidth, kWindowHeight, false, true}, &error);
     if (!window_) {
         Trace::write("the test console stays hidden: " + error);
         return;

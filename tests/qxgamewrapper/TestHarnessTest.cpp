@@ -1,13 +1,20 @@
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/runtime/Application.h"
+#include "platform/runtime/FileStorage.h"
+#include "platform/runtime/LocalStore.h"
+#include "platform/runtime/NativeWindow.h"
 #include "platform/runtime/ScriptRunner.h"
 #include "platform/runtime/Stage.h"
 #include "qxgamewrapper/TestHarness.h"
 #include "support/HeadlessApp.h"
+#include "support/XvfbDisplay.h"
 #include "ui/ButtonLayout.h"
 #include "ui/SimpleButton.h"
 #include "wintermoss/core/InlineCommand.h"
@@ -160,3 +167,38 @@ TEST_F(TestHarnessTest, ButtonIsSizedFromItsLabelAndDisposeStopsClicks) {
 }
 
 }  // namespace
+
+// In a window, the console opens where its placement rule puts it beside
+// the game window, not where the system would.
+TEST(TestHarnessOnX11, TheConsoleOpensBesideTheGameWindowNotOverIt) {
+    XvfbDisplay x11;
+    if (!x11.up()) GTEST_SKIP() << x11.error();
+    platform::runtime::AppOptions o;
+    o.windowWidth = 300;
+    o.windowHeight = 200;
+    o.storageDir = (std::filesystem::temp_directory_path() / ("qxconsole-x11-" + std::to_string(::getpid()))).string();
+    auto app = std::make_unique<platform::runtime::Application>(o);
+    {
+        qxgamewrapper::TestHarness harness;
+        harness.createConsole({});
+        ASSERT_TRUE(harness.window());
+        ASSERT_FALSE(harness.window()->offscreen());
+        app->runFrame();
+        SDL_Rect game{}, usable{};
+        SDL_GetWindowPosition(app->sdlWindow(), &game.x, &game.y);
+        SDL_GetWindowSize(app->sdlWindow(), &game.w, &game.h);
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(app->sdlWindow()), &usable), 0);
+        int cx = 0, cy = 0;
+        SDL_GetWindowPosition(SDL_GetWindowFromID(harness.window()->windowId()), &cx, &cy);
+        const SDL_Point want = platform::runtime::NativeWindow::placeBeside(game, usable, harness.window()->width(),
+                                                                             harness.window()->height());
+        EXPECT_EQ(cx, want.x);
+        EXPECT_EQ(cy, want.y);
+        // This display is too narrow for the console beside the game: it keeps to the right edge.
+        EXPECT_EQ(cx + harness.window()->width(), usable.x + usable.w);
+    }
+    app.reset();
+    platform::runtime::LocalStore::closeAll();
+    platform::runtime::FileStorage::reset();
+}
+

@@ -310,6 +310,7 @@ ManualClock* Application::manualClock() { return impl_->useManual ? &impl_->manu
 int64_t Application::frameCount() const { return impl_->frames; }
 int Application::windowWidth() const { return impl_->windowW; }
 int Application::windowHeight() const { return impl_->windowH; }
+SDL_Window* Application::sdlWindow() const { return impl_->window; }
 
 void Application::addLayer(Layer* layer, int z) {
     if (!layer) return;

@@ -12,6 +12,8 @@
 #include "platform/runtime/MainLoop.h"
 #include "platform/runtime/Value.h"
 
+struct SDL_Window;
+
 namespace platform::render {
 class Renderer;
 }
@@ -118,6 +120,8 @@ public:
 
     int windowWidth() const;
     int windowHeight() const;
+    // The main SDL window; null headless.
+    SDL_Window* sdlWindow() const;
 
     // One frame: SDL events, posted tasks and timers, enterFrame, exitFrame,
     // drawing when someone looks (a window, or a screenshot headless).

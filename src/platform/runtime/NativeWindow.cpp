@@ -33,8 +33,19 @@ std::shared_ptr<NativeWindow> NativeWindow::open(const Options& options, std::st
     } else {
         Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_UTILITY;
         if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                      w->options_.width, w->options_.height, flags);
+        int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
+        if (SDL_Window* main = options.besideMainWindow ? app->sdlWindow() : nullptr) {
+            SDL_Rect frame{}, usable{};
+            SDL_GetWindowPosition(main, &frame.x, &frame.y);
+            SDL_GetWindowSize(main, &frame.w, &frame.h);
+            const int display = SDL_GetWindowDisplayIndex(main);
+            if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+                const SDL_Point at = placeBeside(frame, usable, w->options_.width, w->options_.height);
+                x = at.x;
+                y = at.y;
+            }
+        }
+        w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, w->options_.width, w->options_.height, flags);
         if (!w->window_) {
             if (error) *error = "cannot open the window \"" + options.title + "\": " + SDL_GetError();
             return nullptr;
@@ -49,6 +60,14 @@ std::shared_ptr<NativeWindow> NativeWindow::open(const Options& options, std::st
     w->stage_ = std::make_shared<Stage>(w->options_.width, w->options_.height);
     registry().push_back(w.get());
     return w;
+}
+
+SDL_Point NativeWindow::placeBeside(const SDL_Rect& main, const SDL_Rect& display, int w, int h) {
+    const int right = display.x + display.w, bottom = display.y + display.h;
+    const auto clampInto = [](int v, int low, int high) { return std::max(low, std::min(v, high)); };
+    if (main.x + main.w + w <= right) return {main.x + main.w, clampInto(main.y, display.y, bottom - h)};
+    if (main.y + main.h + h <= bottom) return {clampInto(main.x, display.x, right - w), main.y + main.h};
+    return {std::max(display.x, right - w), clampInto(main.y, display.y, bottom - h)};
 }
 
 NativeWindow::~NativeWindow() {

@@ -29,7 +29,15 @@ public:
         std::string title;
         int width = 600, height = 800;
         bool resizable = false;
+        // Opens beside the main window instead of where the system puts it.
+        bool besideMainWindow = false;
     };
+
+    // Where a window of w x h goes beside the main window `main` on a
+    // display whose usable area is `display`: to its right where there is
+    // room, else below it, else against the display's right edge (clamped
+    // into the display).
+    static SDL_Point placeBeside(const SDL_Rect& main, const SDL_Rect& display, int w, int h);
 
     // True while an Application runs (a window or headless).
     static bool isSupported();

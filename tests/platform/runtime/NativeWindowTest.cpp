@@ -160,3 +160,35 @@ TEST_F(WindowedNativeWindow, ClosingItHidesItAndClosingTheMainWindowQuits) {
 }
 
 }  // namespace
+
+
+namespace {
+
+struct Placement {
+    const char* name;
+    SDL_Rect main, display;
+    int w, h;
+    SDL_Point at;
+};
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
+
+class NativeWindowPlacement : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(NativeWindowPlacement, GoesBesideTheMainWindowWhereTheDisplayHasRoom) {
+    const Placement& p = GetParam();
+    const SDL_Point at = NativeWindow::placeBeside(p.main, p.display, p.w, p.h);
+    EXPECT_EQ(at.x, p.at.x);
+    EXPECT_EQ(at.y, p.at.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, NativeWindowPlacement,
+    ::testing::Values(
+        Placement{"RightOfTheGame", {100, 50, 600, 800}, {0, 0, 1600, 1200}, 600, 800, {700, 50}},
+        Placement{"RightOnASecondDisplay", {1920, 0, 600, 1024}, {1920, 0, 1280, 1024}, 600, 800, {2520, 0}},
+        Placement{"BelowWhenTheRightIsFull", {500, 0, 600, 300}, {0, 0, 1600, 1200}, 600, 800, {500, 300}},
+        Placement{"RightEdgeWhenNeitherFits", {500, 88, 600, 1024}, {0, 0, 1600, 1200}, 600, 800, {1000, 88}},
+        Placement{"KeptOnATooSmallDisplay", {0, 0, 800, 600}, {0, 0, 1024, 700}, 600, 800, {424, 0}}),
+    [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+
+}  // namespace
