@@ -7,6 +7,7 @@
 #include "platform/runtime/Loader.h"
 #include "platform/runtime/TextField.h"
 #include "platform/web/WebView.h"
+#include "qxgamewrapper/PlatformType.h"
 #include "qxgamewrapper/QXGameWrapper.h"
 #include "qxgamewrapper/adservices/MoreGamesShim.h"
 #include "wintermoss/core/InlineCommand.h"
@@ -172,13 +173,30 @@ TEST_F(MoreGamesPage, WithoutTheSiteItShowsTheOfflineMessageAndATapCloses) {
     context->moreGamesBaseURL = testsupport::LoopbackServer::refusedUrl("/mg");
     open();
     ASSERT_TRUE(runUntil([this] { return page->hadError(); }));
-    EXPECT_EQ(page->statusText()->text(), MoreGamesShim::kOffline);
+    // A desktop has no back button; the page names the tap that closes it.
+    EXPECT_EQ(page->statusText()->text(), MoreGamesShim::kOfflineDesktop);
     EXPECT_FALSE(onStage(page->webView().get()));
     EXPECT_EQ(stats, (std::vector<std::pair<int, std::string>>{{3, ""}}));
     EXPECT_TRUE(std::any_of(debugLines.begin(), debugLines.end(),
                             [](const std::string& l) { return l == "load error on more games page."; }));
     tap(300, 900);
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(MoreGamesPage, OnADeviceTheOfflineMessageNamesItsBackButton) {
+    context->platform = qxgamewrapper::PlatformType::GOOGLEPLAY;
+    context->moreGamesBaseURL = testsupport::LoopbackServer::refusedUrl("/mg");
+    open();
+    ASSERT_TRUE(runUntil([this] { return page->hadError(); }));
+    EXPECT_EQ(page->statusText()->text(), MoreGamesShim::kOffline);
+}
+
+TEST_F(MoreGamesPage, LoadingShowsOnlyUntilThePageHasArrived) {
+    servePage("/mg/v/2/desktop/tests.host/");
+    open();
+    EXPECT_EQ(page->statusText()->text(), MoreGamesShim::kLoading);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(page->statusText()->text(), "") << "nothing loads any more";
 }
 
 TEST_F(MoreGamesPage, ClosedBeforeItsPageArrivedItNeverShowsIt) {

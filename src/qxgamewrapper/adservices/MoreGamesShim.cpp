@@ -126,6 +126,7 @@ void MoreGamesShim::onLoadComplete() {
     if (!stage()) return;
     webView_->removeEventListener(WebView::kComplete, completeListener_);
     if (hadError_) return;
+    txtStatus_->setText("");  // nothing loads any more
     webView_->setStage(stage());
 }
 
@@ -141,7 +142,9 @@ void MoreGamesShim::onLocationChanging(Event& e) {
 void MoreGamesShim::onLoadError() {
     hadError_ = true;
     debug("load error on more games page.");
-    txtStatus_->setText(kOffline);
+    const bool desktop =
+        context_ && context_->getPlatformName() == PlatformType::platformToString(PlatformType::DESKTOP);
+    txtStatus_->setText(desktop ? kOfflineDesktop : kOffline);
     if (!tapListener_) {
         tapListener_ = EventListener([this](Event&) { close(); });
         addEventListener(MouseEvent::kClick, tapListener_);

@@ -39,6 +39,9 @@ public:
     static constexpr const char* kLoading = "Loading...";
     static constexpr const char* kOffline =
         "This feature requires an internet connection.\nPlease use your back button to return to the game.";
+    // A desktop has no back button: the way back there is a tap on the page.
+    static constexpr const char* kOfflineDesktop =
+        "This feature requires an internet connection.\nTap here to return to the game.";
     static constexpr uint32_t kBackground = 0xF3F3F3;
 
     MoreGamesShim(SDL_Rect rect, std::shared_ptr<wintermoss::core::ICommand> closeCmd,
