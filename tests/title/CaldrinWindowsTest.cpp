@@ -490,6 +490,15 @@ TEST_F(CaldrinWindows, StartingAGameReportsNoLevelSelect) {
     EXPECT_EQ(hostHeard("ReportGameState [level_select]"), 1u) << "the route carries the title's own reports";
 }
 
+TEST_F(CaldrinWindows, TheExitWindowAsksTheHostToQuitOrToShowMoreGames) {
+    begin(Global::MAINMENU_ID);
+    underLauncher();
+    w().showWindow(int32_t(S::EXIT_WINDOW));
+    press(w().smallUniButton, B::MOREGAMES_BUTTON);
+    press(w().smallButtonRight, B::CONFIRMEXIT_BUTTON);
+    EXPECT_EQ(launcher_->calls, (std::vector<std::string>{"ShowMoreGames", "RequestQuit"}));
+}
+
 // ---------------------------------------------------------------- in play
 
 TEST_F(CaldrinWindows, PauseTextFollowsTheModeAndNeverRepeatsAFunFact) {

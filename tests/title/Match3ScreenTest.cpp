@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "TitleEngineFixture.h"
@@ -367,5 +369,54 @@ TEST_P(Match3ScreenTest, FlaggedRecordWithoutASavedLevelStartsANewOne) {
 INSTANTIATE_TEST_SUITE_P(Titles, Match3ScreenTest,
                          ::testing::Values(TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin),
                          [](const auto& info) { return std::string(titleName(info.param)); });
+
+}  // namespace
+
+namespace {
+
+// Caldrin loads the mini-game's files itself, one after the other, reading
+// its packed atlases with the title's packed-image reader.
+class Match3OwnChain : public Match3ScreenTest {
+protected:
+    // A graphics folder with the generated files, `damaged` made unreadable.
+    void folderWith(const std::string& damaged) {
+        namespace fs = std::filesystem;
+        const fs::path from = fs::path(QX_APP_DIR) / global().graphicsPath;
+        const fs::path to = fs::path(root_) / "data" / global().graphicsPath;
+        fs::create_directories(to);
+        for (const char* file : {"match3.ean", "match3.xml", "game.ean", "game.xml", "match3_BG.eag"})
+            fs::copy_file(from / file, to / file);
+        if (!damaged.empty()) std::ofstream(to / damaged, std::ios::binary | std::ios::trunc) << "not a packed image";
+        global().assetManager->setRoot((fs::path(root_) / "data").string());
+    }
+    void startAndWait() {
+        screen_->Start();
+        for (int i = 0; i < 40 && !screen_->ready; ++i) loop_.runPending();
+        ASSERT_TRUE(screen_->ready);
+    }
+};
+
+TEST_F(Match3OwnChain, CaldrinReadsItsPackedAtlasesAndBackgroundItself) {
+    boot(TitleId::Caldrin);
+    folderWith("");
+    startAndWait();
+    EXPECT_EQ(screen_->loadError, "");
+    ASSERT_TRUE(screen_->match3Atlas);
+    EXPECT_TRUE(screen_->match3Atlas->getTexture("tambalan"));
+    ASSERT_TRUE(screen_->UIAtlas);
+    EXPECT_TRUE(screen_->UIAtlas->getTexture("ui_bg"));
+    ASSERT_TRUE(screen_->_background);
+    EXPECT_GT(screen_->_background->width(), 100.f);
+}
+
+TEST_F(Match3OwnChain, APackedAtlasTheReaderRefusesIsNamedAndTheScreenStillComesUp) {
+    boot(TitleId::Caldrin);
+    folderWith("match3.ean");
+    platform::runtime::Trace::Capture capture;
+    startAndWait();
+    EXPECT_NE(screen_->loadError.find("match3.ean"), std::string::npos) << screen_->loadError;
+    EXPECT_FALSE(screen_->match3Atlas);
+    EXPECT_TRUE(global()._gameS->getChildByName("match3LoadError")) << "the player is told and can leave";
+}
 
 }  // namespace

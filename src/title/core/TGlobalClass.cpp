@@ -199,6 +199,10 @@ int32_t TGlobalClass::getHOMode(const std::string& letter) {
 
 void TGlobalClass::ReportGameState(const std::string& state) { tamrow::QXGameLib::ReportGameState(state); }
 
+void TGlobalClass::ShowMoreGames() { tamrow::QXGameLib::ShowMoreGames(); }
+
+void TGlobalClass::QuitGame() { tamrow::QXGameLib::RequestQuit(); }
+
 int32_t TGlobalClass::RandomRange(int32_t min, int32_t max) {
     const double span = 1.0 + static_cast<double>(max) - static_cast<double>(min);
     return static_cast<int32_t>(std::floor(Random::nextReal() * span) + min);

@@ -87,6 +87,9 @@ public:
     // Passes a game state to the host adapter unchanged (the titles that
     // route their host calls through here).
     static void ReportGameState(const std::string& state);
+    // The host's more-games page and the quit request, as the screens ask.
+    static void ShowMoreGames();
+    static void QuitGame();
     static int32_t RandomRange(int32_t min, int32_t max);
     static std::string addCommas(double n);
 

@@ -5,7 +5,9 @@
 #include "fenlow/Global.h"
 #include "fenlow/SoundAsset.h"
 #include "fenlow/cSprite.h"
+#include "platform/codec/PictureDecoder.h"
 #include "platform/gpu2d/AssetManager.h"
+#include "platform/gpu2d/Texture.h"
 #include "platform/gpu2d/Engine.h"
 #include "platform/gpu2d/Image.h"
 #include "platform/gpu2d/Quad.h"
@@ -64,40 +66,82 @@ bool Match3Loader::contextDisposed() const {
 }
 
 void Match3Loader::loadOwnChain() {
-    // One file pair a step, each started when the previous has loaded; a lost
+    // One file a step, each started when the previous has loaded; a lost
     // graphics context ends the chain and the screen stays not ready.
+    std::weak_ptr<bool> token = s_.loadToken_;
+    loadPackedAtlas("match3", [this, token] {
+        loadPackedAtlas("game", [this, token] {
+            if (!token.lock() || contextDisposed()) return;
+            const std::string path = s_._global->graphicsPath + "match3_BG.eag";
+            s_._global->assetManager->loadBytes(
+                path,
+                [this, token, path](std::vector<uint8_t>& bytes) {
+                    if (!token.lock() || contextDisposed()) return;
+                    auto picture = std::make_shared<platform::codec::Picture>();
+                    std::string error;
+                    if (platform::codec::PictureDecoder::decode(bytes, *picture, &error))
+                        s_._global->assetManager->addTexture(
+                            "match3_BG", platform::gpu2d::Texture::fromPixels(picture->width, picture->height,
+                                                                              std::move(picture->pixels),
+                                                                              s_._global->scale, true));
+                    else
+                        chainFailed("cannot decode \"" + path + "\": " + error);
+                    onFilesLoaded();
+                },
+                [this, token](const std::string& message) {
+                    if (!token.lock()) return;
+                    chainFailed(message);
+                    onFilesLoaded();
+                });
+        });
+    });
+}
+
+void Match3Loader::chainFailed(const std::string& message) {
+    platform::runtime::Trace::write("Match3MiniGame: " + message + "; the mini-game is built without it");
+    if (s_.loadError.empty()) s_.loadError = message;
+}
+
+void Match3Loader::loadPackedAtlas(const std::string& name, std::function<void()> next) {
+    std::weak_ptr<bool> token = s_.loadToken_;
+    if (!token.lock() || contextDisposed()) return;
     auto& assets = *s_._global->assetManager;
     const std::string g = s_._global->graphicsPath;
-    std::weak_ptr<bool> token = s_.loadToken_;
     auto failed = [this, token](const std::string& message) {
         if (!token.lock()) return;
-        platform::runtime::Trace::write("Match3MiniGame: " + message + "; the mini-game is built without it");
-        if (s_.loadError.empty()) s_.loadError = message;
+        chainFailed(message);
         onFilesLoaded();
     };
-    auto step3 = [this, token, g, failed, &assets] {
-        if (!token.lock() || contextDisposed()) return;
-        assets.enqueue(g + "match3_BG.eag");
-        assets.loadQueue(
-            [this, token](double ratio) {
-                if (token.lock() && ratio == 1.0 && !contextDisposed()) onFilesLoaded();
-            },
-            failed);
-    };
-    auto step2 = [this, token, g, failed, step3, &assets] {
-        if (!token.lock() || contextDisposed()) return;
-        assets.enqueue(g + "game.ean", g + "game.xml");
-        assets.loadQueue(
-            [token, step3](double ratio) {
-                if (token.lock() && ratio == 1.0) step3();
-            },
-            failed);
-    };
-    if (contextDisposed()) return;
-    assets.enqueue(g + "match3.ean", g + "match3.xml");
-    assets.loadQueue(
-        [token, step2](double ratio) {
-            if (token.lock() && ratio == 1.0) step2();
+    assets.loadBytes(
+        g + name + ".ean",
+        [this, token, name, g, next, failed, &assets](std::vector<uint8_t>& bytes) {
+            if (!token.lock() || contextDisposed()) return;
+            auto picture = s_._global->readByteArrayToBitmap(bytes);
+            bytes.clear();
+            bytes.shrink_to_fit();
+            if (!picture) {
+                failed("cannot read the packed image \"" + g + name + ".ean\"");
+                return;
+            }
+            auto texture = platform::gpu2d::Texture::fromSharedPixels(
+                picture->width, picture->height,
+                std::shared_ptr<const platform::codec::PixelBuffer>(picture, &picture->pixels), s_._global->scale, true);
+            texture->setName(name);
+            assets.loadText(
+                g + name + ".xml",
+                [this, token, name, g, next, failed, texture, &assets](const std::string& frameList) {
+                    if (!token.lock()) return;
+                    auto atlas = std::make_shared<platform::gpu2d::TextureAtlas>(texture, frameList);
+                    if (!atlas->error().empty()) {
+                        failed("cannot read frame list \"" + g + name + ".xml\": " + atlas->error());
+                        return;
+                    }
+                    // The older atlas of the name is given back first.
+                    assets.removeTextureAtlas(name);
+                    assets.addTextureAtlas(name, atlas);
+                    next();
+                },
+                failed);
         },
         failed);
 }

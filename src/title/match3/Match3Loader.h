@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace platform::gpu2d {
 class DisplayObject;
@@ -28,6 +30,10 @@ public:
 
 private:
     bool contextDisposed() const;
+    // Caldrin's own chain: a packed atlas image read with the title's reader
+    // and its frame list, registered under `name`; then `next`.
+    void loadPackedAtlas(const std::string& name, std::function<void()> next);
+    void chainFailed(const std::string& message);
     void onFilesLoaded();
     // The background, the tiles dealt playable, the patch over the board's
     // top and the tiles' score texts, on the game layer.

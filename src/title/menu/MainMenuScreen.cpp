@@ -684,7 +684,7 @@ void MainMenuScreen::play() {
 
 void MainMenuScreen::moreGames() {
     if (!Settings::trainingModeOn()) {
-        tamrow::QXGameLib::ShowMoreGames();
+        TGlobalClass::ShowMoreGames();
         return;
     }
     TGlobalClass::gameMode = ConstClass::DEBUG_MODE;

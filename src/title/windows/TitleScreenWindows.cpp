@@ -286,9 +286,9 @@ bool TitleScreenWindows::act(uint32_t buttonId) {
             hide(w_.smallWidgetNotifMenu);
             w_.hideDim();
         } else if (buttonId == B::CONFIRMEXIT_BUTTON) {
-            tamrow::QXGameLib::RequestQuit();
+            TGlobalClass::QuitGame();
         } else if (buttonId == B::MOREGAMES_BUTTON) {
-            tamrow::QXGameLib::ShowMoreGames();
+            TGlobalClass::ShowMoreGames();
         }
         return true;
     }
