@@ -7,6 +7,8 @@
 #include <set>
 
 #include "platform/gpu2d/ColorMatrixFilter.h"
+#include "platform/gpu2d/Texture.h"
+#include "platform/gpu2d/TextureAtlas.h"
 #include "platform/runtime/KeyboardEvent.h"
 #include "platform/runtime/Trace.h"
 #include "support/ArcadeTips.h"
@@ -365,6 +367,26 @@ TEST_F(CaldrinWindows, PauseTogglesSitAtTheirColumnAndNoLevelSelectIsReported) {
     // The same route carries the title's own reports.
     TGlobalClass::ReportGameState(TGlobalClass::GAMESTATE_LEVEL_SELECT);
     EXPECT_EQ(hostHeard("ReportGameState [level_select]"), 1u);
+}
+
+TEST_F(CaldrinWindows, TheReTexturingPassGivesTheSharedWidgetsTheirFramesAgainAndBuildsNothing) {
+    begin(Global::GAMESCREEN_ID);
+    auto blank = platform::gpu2d::Texture::fromPixels(2, 2, std::vector<uint32_t>(4, 0u));
+    w().widgetBG->setTexture(blank);
+    w().buttonRight->_image->setTexture(blank);
+    w().smallCloseButton->_image->setTexture(blank);
+    w().showWindow(int32_t(S::PAUSE_GAME));
+    const std::string label = w().buttonRight->_text->text();
+    const size_t children = global()._gameS->numChildren();
+    w().setTexture(Global::GAMESCREEN_ID);
+    EXPECT_EQ(w().widgetBG->texture(), w().windowsAtlas->getTexture("widget_BG"));
+    EXPECT_EQ(w().buttonRight->_image->texture(), w().windowsAtlas->getTexture("button"));
+    EXPECT_EQ(w().smallCloseButton->_image->texture(), w().windowsAtlas->getTexture("exit_button"));
+    EXPECT_EQ(w().buttonRight->_text->text(), label);
+    EXPECT_EQ(global()._gameS->numChildren(), children) << "no second widget set";
+    EXPECT_FALSE(w().onLoadProgress);
+    w().reload();
+    EXPECT_EQ(global()._gameS->numChildren(), children);
 }
 
 // ---------------------------------------------------------------- profiles

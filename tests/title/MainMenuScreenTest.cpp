@@ -434,7 +434,7 @@ TEST_F(MainMenuScreenTest, TheExtrasSwitchTimesItsStepsAndIgnoresTheRowsMeanwhil
     EXPECT_TRUE(windows_->shown.empty());
 }
 
-TEST_F(MainMenuScreenTest, ARelayStartedByTheWindowLayerKeepsTheRowsInert) {
+TEST_F(MainMenuScreenTest, ARelayStartedByTheWindowLayerChangesTheRowsIdsOnlyWhenTheyArrive) {
     start(TitleId::Caldrin);
     signIn("Cy", true);
     rebuild();
@@ -444,12 +444,12 @@ TEST_F(MainMenuScreenTest, ARelayStartedByTheWindowLayerKeepsTheRowsInert) {
     // A profile change: the window layer re-lays the column.
     menu().tweenMenuOut();
     menu().tweenMenuIn();
-    for (int i = 0; i < 5; ++i) EXPECT_FALSE(menu().allButtonQuadAr[size_t(i)]->touchable());
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(menu().allButtonQuadAr[size_t(i)]->touchable());
     frames(40);
     EXPECT_EQ(menu().firstText->text(), "PLAY!");
     EXPECT_EQ(menu().fifthText->text(), "EXIT");
-    tapOn(menu().firstQuad);
-    EXPECT_TRUE(windows_->shown.empty()) << "old ids must not act at the new places";
+    EXPECT_EQ(menu().firstQuad->name(), "6") << "the previous ids until the end of the in-phase";
+    EXPECT_TRUE(menu().firstQuad->touchable());
     frames(30);
     EXPECT_EQ(menu().firstQuad->name(), "10");
     EXPECT_EQ(menu().fifthQuad->name(), "14");

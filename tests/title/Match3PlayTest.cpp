@@ -545,7 +545,7 @@ TEST_P(Match3PlayTest, NewLevelIsInTheRecordAsSoonAsItIsFlagged) {
     EXPECT_TRUE(TSaveGame::startedMatch3[0]);
 }
 
-TEST_P(Match3PlayTest, ResumedLevelWithoutAWayOnIsSweptOrLost) {
+TEST_P(Match3PlayTest, AResumedLevelShowsItsBoardAsSavedAndOneWithoutMovesIsLost) {
     boot(GetParam());
     for (int moves : {0, 6}) {
         SCOPED_TRACE(moves);
@@ -554,17 +554,23 @@ TEST_P(Match3PlayTest, ResumedLevelWithoutAWayOnIsSweptOrLost) {
         ASSERT_FALSE(screen_->lookForPossibles());
         screen_->totalMoveLeft = moves;
         screen_->saveGame();
+        const std::vector<int32_t> saved = *TSaveGame::currentPlayer.tileSavedArMatch3;
         screen_->Kill();
         ASSERT_TRUE(TSaveGame::currentPlayer.startedMatch3);
         windows_->shown.clear();
-        enter();  // lands, hands off, and ends or deals
+        enter();
         frames30(80);
+        const bool lost = std::find(windows_->shown.begin(), windows_->shown.end(),
+                                    int32_t(TWindowState::ARCADE_LEVEL_FAILED)) != windows_->shown.end();
         if (moves == 0) {
-            EXPECT_TRUE(std::find(windows_->shown.begin(), windows_->shown.end(),
-                                  int32_t(TWindowState::ARCADE_LEVEL_FAILED)) != windows_->shown.end());
+            EXPECT_TRUE(lost);
             EXPECT_FALSE(TSaveGame::currentPlayer.startedMatch3);
         } else {
-            EXPECT_TRUE(screen_->lookForPossibles());
+            // No removal pass and no test for a possible move: the board as saved.
+            EXPECT_FALSE(lost);
+            screen_->rebuildTileTypes();
+            EXPECT_EQ(screen_->tileTypeAr, saved);
+            EXPECT_FALSE(screen_->lookForPossibles());
             EXPECT_EQ(screen_->totalMoveLeft, 6);
         }
         screen_->Kill();

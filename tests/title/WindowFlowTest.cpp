@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "platform/gpu2d/Texture.h"
 #include "title/core/ConstClass.h"
 #include "title/windows/DistinctDraw.h"
 #include "title/windows/UIText.h"
@@ -135,6 +136,15 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
+
+TEST_F(WindowFlowTest, WithoutAReTexturingPassSetTextureChangesNothing) {
+    start(TitleId::Selvane, fenlow::Global::GAMESCREEN_ID);
+    auto blank = platform::gpu2d::Texture::fromPixels(2, 2, std::vector<uint32_t>(4, 0u));
+    w().widgetBG->setTexture(blank);
+    w().setTexture(fenlow::Global::GAMESCREEN_ID);
+    w().reload();
+    EXPECT_EQ(w().widgetBG->texture(), blank);
+}
 
 TEST_F(WindowFlowTest, ASlotCountsOnlyInTheWindowThatLaidItOut) {
     profile(0, "Ann");

@@ -372,6 +372,7 @@ const TitleProfile& caldrin() {
             .profileHintColor = 0xFFFF00,
             .secondTapSelects = false,
             .reportsLevelSelect = false,
+            .retexturePass = true,
             .leaderboards = false,
             .closeButtonFrame = "exit_button",
             .sampleBubbleFrame = "round_bubble",

@@ -78,6 +78,7 @@ struct WindowStyle {
     // A second tap on the chosen profile acts as Select; else it only chooses it again.
     bool secondTapSelects = true;
     bool reportsLevelSelect = true;  // "level_select" as a window starts a level
+    bool retexturePass = false;      // setTexture gives the shared widgets their frames again
     bool leaderboards = true;        // the level scene's leaderboard buttons
     // Close buttons: this frame, unlabelled, on their panels' top-right
     // corners; empty: a labelled button under the panel.

@@ -293,11 +293,10 @@ void Match3Loader::beginLevel() {
     s_.idleDuration = 0;
     s_.levelEnded_ = false;
     s_.reshuffling_ = false;
-    if (resumed) {
-        // A resumed level may have been left with no move or no possible
-        // move: once its board has settled it runs the end checks like any
-        // settled cascade, so it ends as lost or is dealt anew.
-        if (s_.totalMoveLeft <= 0) s_.gameover = true;
+    if (resumed && s_.totalMoveLeft <= 0) {
+        // The board is shown as saved; only a level saved with no move left,
+        // which no swap can end, is ended as lost once it has settled.
+        s_.gameover = true;
         s_.moveTile = true;
     }
     s_.ready = true;

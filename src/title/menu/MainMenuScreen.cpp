@@ -604,8 +604,7 @@ void MainMenuScreen::tweenMenuOut() {
 }
 
 void MainMenuScreen::tweenMenuIn() {
-    // The rows must not act with their old ids while they move.
-    setSlotsTouchable(false);
+    // Touchability and ids change only when the rows have arrived.
     switchTo(Level::main, false, false);
 }
 

@@ -21,10 +21,8 @@ ExtendTextField::ExtendTextField(int32_t width, int32_t height, const std::strin
 void ExtendTextField::setText(const std::string& text) { TextField::setText(shown(text)); }
 
 void ExtendTextField::setTextFirstBreak(const std::string& text) {
-    std::string shownText = text;
-    if (const size_t at = text.find("\\n"); TitleProfile::current().lineBreakEscapes && at != std::string::npos)
-        shownText.replace(at, 2, "\n");
-    TextField::setText(shownText);
+    const size_t at = TitleProfile::current().lineBreakEscapes ? text.find("\\n") : std::string::npos;
+    TextField::setText(at == std::string::npos ? text : text.substr(0, at) + '\n' + text.substr(at + 2));
 }
 
 std::string ExtendTextField::convertLineBreaks(const std::string& text) {

@@ -93,6 +93,10 @@ void TWindow::loadStep(int step) {
         });
 }
 
+void TWindow::setTexture(int32_t) {}
+
+void TWindow::reload() {}
+
 void TWindow::init() {
     if (ended_) return;
     ended_ = true;

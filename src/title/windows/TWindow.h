@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,10 @@ public:
 
     // Starts the load; the layer's constructor calls it once.
     void startLoad();
+    // Nothing here; a title's window layer may give its widgets their frames
+    // again. No part of the titles calls either.
+    virtual void setTexture(int32_t sceneId);
+    virtual void reload();
 
 private:
     // The files load one after the other, so one that fails costs no other.

@@ -937,6 +937,37 @@ void TWindowDisplay::onSlotTouch(Event& event) {
     chooseGameSetting(event);
 }
 
+void TWindowDisplay::setTexture(int32_t sceneId) {
+    const WindowStyle& style = WindowStyle::current();
+    if (!style.retexturePass) return;
+    auto retexture = [this](const std::shared_ptr<fenlow::cSprite>& panel, const std::string& name) {
+        if (panel) panel->setTexture(frame(name));
+    };
+    auto button = [this](const std::shared_ptr<TNonStateButton>& b, const std::string& name) {
+        if (!b) return;
+        if (b->_image) b->_image->setTexture(frame(name));
+        if (b->_text) reloadText(*b->_text);
+    };
+    auto again = [this](const std::shared_ptr<ExtendTextField>& field) {
+        if (field) reloadText(*field);
+    };
+    retexture(widgetBG, "widget_BG");
+    retexture(smallWidgetBG, "small_widget_bg");
+    for (auto* b : {&buttonLeft, &buttonRight, &uniButton, &smallButtonLeft, &smallButtonRight, &smallUniButton})
+        button(*b, style.buttonImage);
+    for (auto* b : {&closeButton, &smallCloseButton}) button(*b, style.closeButtonFrame);
+    for (auto* field : {&widgetNotifMenu, &widgetNotifInfo, &notifMenu, &notifInfo, &arcadePercentageText,
+                        &arcadeScoreText, &arcadeBonusScoreText, &smallWidgetNotifMenu, &smallWidgetNotifInfo})
+        again(*field);
+    if (sceneId != fenlow::Global::MAINMENU_ID) {
+        again(arcadeBonusScoreTextSmall);
+        button(soundButton, style.buttonImage);
+        button(relaxButton, style.buttonImage);
+        again(relaxText);
+    }
+    onLoadProgress = false;
+}
+
 void TWindowDisplay::reloadText(ExtendTextField& field) {
     const std::string kept = field.text();
     platform::gpu2d::TextField& plain = field;

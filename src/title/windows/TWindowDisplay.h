@@ -110,6 +110,10 @@ public:
     virtual void showWindow(int32_t id);
     // Draws the field's text again, unchanged.
     void reloadText(ExtendTextField& field);
+    // The re-texturing pass of the titles that have it: the shared panels and
+    // buttons take their frames again and their texts are drawn again; the
+    // widgets themselves stay as they are.
+    void setTexture(int32_t sceneId) override;
 
     // The widget a window's dim layer lies directly beneath; null for an id
     // with no window or when that widget does not exist.
