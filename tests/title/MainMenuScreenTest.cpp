@@ -5,6 +5,7 @@
 
 #include "fenlow/assetPath.h"
 #include "platform/gpu2d/AssetManager.h"
+#include "platform/gpu2d/TextField.h"
 #include "title/core/ConstClass.h"
 #include "title/core/TProductCheck.h"
 #include "title/level/GameScreen.h"
@@ -159,6 +160,23 @@ TEST_P(MainMenuEachTitle, TheFirstVisitRegistersEverySoundOnceAndLaterVisitsNone
     rebuild();
     EXPECT_EQ(sounds_->registered.size(), names.size());
 }
+
+class MainMenuFonts : public TitleEngineFixture, public testing::WithParamInterface<TitleId> {};
+
+TEST_P(MainMenuFonts, AreTheElevenBitmapFontsWithPlainMulanLeftToTheVectorFace) {
+    platform::runtime::FileStorage::setApplicationDirectory(QX_APP_DIR);
+    startRoot(GetParam());
+    global()._mainMenuScreen->loadFonts();
+    EXPECT_TRUE(global()._mainMenuScreen->loadFont);
+    for (const char* face : {"sortsmillgoudy", "mulan green outline", "mulan white outline", "mulan yellow 35",
+                             "mulan 20", "mulan 25", "mulan 30", "mulan 35", "mulan 40", "mulan 60", "mulan 80"})
+        EXPECT_TRUE(platform::gpu2d::TextField::getBitmapFont(face)) << face;
+    EXPECT_FALSE(platform::gpu2d::TextField::getBitmapFont("mulan")) << "the player names' vector font";
+    platform::runtime::FileStorage::reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, MainMenuFonts, testing::Values(TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin),
+                         [](const auto& info) { return std::string(titleName(info.param)); });
 
 TEST_P(MainMenuEachTitle, KillReleasesTheVisitAndLeavesNoHandler) {
     start(GetParam());

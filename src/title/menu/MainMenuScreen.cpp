@@ -59,11 +59,12 @@ constexpr uint32_t kYellow = 0xFFFF00;
 constexpr uint32_t kCyan = 0x00FFFF;
 constexpr const char* kTouch = platform::gpu2d::TouchEvent::kTouch;
 
-// The fonts every title registers: file in the data folder, face name.
+// The eleven fonts every title registers: file in the data folder, face
+// name. Plain "mulan" is the vector face the runtime draws.
 constexpr std::pair<const char*, const char*> kFonts[] = {
     {"sortsmillgoudy", "sortsmillgoudy"},   {"MulanGreenOutline", "mulan green outline"},
     {"MulanWhiteOutline", "mulan white outline"}, {"mulan_yellow35", "mulan yellow 35"},
-    {"Mulan", "mulan"}, {"Mulan20", "mulan 20"}, {"Mulan25", "mulan 25"}, {"Mulan30", "mulan 30"}, {"Mulan35", "mulan 35"},
+    {"Mulan20", "mulan 20"}, {"Mulan25", "mulan 25"}, {"Mulan30", "mulan 30"}, {"Mulan35", "mulan 35"},
     {"Mulan40", "mulan 40"}, {"Mulan60", "mulan 60"}, {"Mulan80", "mulan 80"},
 };
 
