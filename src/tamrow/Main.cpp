@@ -69,7 +69,10 @@ Main::~Main() {
     // Unloaded without being told to quit: the loader lets go of the
     // document before it closes the module, so the title still ends here.
     if (_global) endTitle();
-    for (EventListener* l : {&addedListener_, &resizeListener_, &contextListener_, &hostReadyListener_}) l->reset();
+    dropRightClicks();
+    for (EventListener* l : {&addedListener_, &resizeListener_, &contextListener_, &hostReadyListener_,
+                             &rightClickListener_})
+        l->reset();
 }
 
 Main* Main::current() { return gCurrent; }
@@ -99,6 +102,12 @@ void Main::init() {
     embed = title::Settings::isOn(title::Settings::embedAssets);
     encrypt = title::Settings::isOn(title::Settings::encryptAssets);
     showStat = title::Settings::isOn(title::Settings::showStats);
+
+    if (title::TitleProfile::current().takesRightClicks) {
+        rightClickListener_ = EventListener([](Event&) {});  // doNothing
+        rightClickStage_ = nativeStage;
+        nativeStage->addEventListener(events::kRightClick, rightClickListener_);
+    }
 
     QXGameLib::Publisher = title::Settings::publisherMode();
     const int32_t mode = QXGameLib::Publisher;
@@ -210,7 +219,13 @@ void Main::onGameQuitting() {
     endTitle();
 }
 
+void Main::dropRightClicks() {
+    if (rightClickStage_) rightClickStage_->removeEventListener(events::kRightClick, rightClickListener_);
+    rightClickStage_ = nullptr;
+}
+
 void Main::endTitle() {
+    dropRightClicks();
     if (_global->_stage && resizeListener_) _global->_stage->removeEventListener(events::kResize, resizeListener_);
     // The asset loads still queued call back into this module: they end
     // with the title global, while the module's code is still mapped.

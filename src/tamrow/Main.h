@@ -50,12 +50,16 @@ private:
     void onContextCreated();
     // Ends the title global and everything it holds (screens, asset loads).
     void endTitle();
+    void dropRightClicks();
 
     bool started_ = false;
     platform::runtime::EventListener addedListener_;
     platform::runtime::EventListener resizeListener_;
     platform::runtime::EventListener contextListener_;
     platform::runtime::EventListener hostReadyListener_;
+    // Right clicks taken and dropped (doNothing), on this stage.
+    platform::runtime::EventListener rightClickListener_;
+    platform::runtime::Stage* rightClickStage_ = nullptr;
 };
 
 }  // namespace tamrow

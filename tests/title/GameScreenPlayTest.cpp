@@ -549,7 +549,7 @@ TEST_F(GameScreenPlayTest, TheTouchShortcutFollowsItsTable) {
     EXPECT_DOUBLE_EQ(s.hintTimer, hintBefore) << "no hint was spent";
 }
 
-TEST_F(GameScreenPlayTest, ThreeEscapesWinAcrossLevelsButNeverUnderAWindow) {
+TEST_F(GameScreenPlayTest, ThreeEscapesWinAcrossLevelsAndUnderAWindowButNeverAWonLevelAgain) {
     ASSERT_TRUE(begin(TitleId::Selvane)) << "no generated data in " << QX_APP_DIR;
     arcade(1, true);
     run();
@@ -567,13 +567,26 @@ TEST_F(GameScreenPlayTest, ThreeEscapesWinAcrossLevelsButNeverUnderAWindow) {
     const uint32_t won = TGlobalClass::_windowDisplay->activeState;
     const int32_t levelAfterWin = level().currentLevelArcade;
 
-    // The result window is open: more presses must not route the level again.
-    for (int i = 0; i < 6; ++i) escape();
+    // The result window is open: the presses still count, but the won level
+    // is not routed again.
+    for (int i = 0; i < 7; ++i) escape();
     EXPECT_EQ(TGlobalClass::_windowDisplay->activeState, won);
     EXPECT_EQ(level().currentLevelArcade, levelAfterWin);
+    EXPECT_EQ(level().escPressed, 1) << "the shortcut fired at the third and sixth press";
     platform::runtime::KeyboardEvent other(platform::runtime::KeyboardEvent::kKeyDown, 13);
     global()._gpuDisplay->stage().dispatchEvent(other);
-    EXPECT_EQ(level().escPressed, 6) << "other keys are ignored";
+    EXPECT_EQ(level().escPressed, 1) << "other keys are ignored";
+
+    // Under the pause window a running level is won.
+    level().Kill();
+    arcade(3);
+    run();
+    level().escPressed = 0;
+    TGlobalClass::_windowDisplay->showWindow(int32_t(title::TWindowState::PAUSE_GAME));
+    ASSERT_TRUE(TGlobalClass::_windowDisplay->_blackScreen->visible()) << "a window is open";
+    for (int i = 0; i < 3; ++i) escape();
+    EXPECT_LE(mode().totalItems, 0);
+    EXPECT_NE(TGlobalClass::_windowDisplay->activeState, uint32_t(title::TWindowState::PAUSE_GAME));
 }
 
 // --- memory flash -------------------------------------------------------------

@@ -56,6 +56,26 @@ TEST_F(HostHooksTest, StartsFromTheShippedSettings) {
     EXPECT_EQ(engine().stage().stageHeight(), 1024.f);
 }
 
+TEST_F(HostHooksTest, OnlySelvaneTakesRightClicksAndTheyDoNothing) {
+    for (TitleId id : {TitleId::Selvane, TitleId::Orrick, TitleId::Caldrin}) {
+        SCOPED_TRACE(titleName(id));
+        TearDown();
+        SetUp();
+        start(id);
+        EXPECT_EQ(nativeStage_->hasEventListener(platform::runtime::events::kRightClick), id == TitleId::Selvane);
+        const int32_t scene = global().currentSceneID;
+        platform::runtime::Event click(platform::runtime::events::kRightClick);
+        nativeStage_->dispatchEvent(click);
+        frames(5);
+        EXPECT_EQ(global().currentSceneID, scene);
+        EXPECT_FALSE(title::TGlobalClass::_windowDisplay->_blackScreen->visible()) << "no window opened";
+        // Ended, the title leaves no listener of its code on the stage.
+        nativeStage_->removeChild(main_);
+        main_.reset();
+        EXPECT_FALSE(nativeStage_->hasEventListener(platform::runtime::events::kRightClick));
+    }
+}
+
 struct TextureCase {
     TitleId title;
     int width, height;

@@ -381,6 +381,7 @@ void Application::Impl::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION: {
+            if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_RIGHT) app.injectRightClick();
             if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
             PointerInput p;
             p.id = 0;
@@ -516,6 +517,13 @@ void Application::injectKey(const KeyInput& k) {
     m.guarded("key input", [&] { proceed = m.stage->dispatchKey(k); });
     // The back key's default action leaves the application.
     if (proceed && k.down && k.keyCode == kKeyBack) quit(0);
+}
+
+void Application::injectRightClick() {
+    impl_->guarded("a right click", [&] {
+        Event e(events::kRightClick);
+        impl_->stage->dispatchEvent(e);
+    });
 }
 
 void Application::injectText(const std::string& utf8) {

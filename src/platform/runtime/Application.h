@@ -148,6 +148,8 @@ public:
     void injectPointer(const PointerInput& p);
     void injectKey(const KeyInput& k);
     void injectText(const std::string& utf8);
+    // A click of the right mouse button: "rightClick" on the stage.
+    void injectRightClick();
     void setActive(bool active);  // activate / deactivate events
     bool active() const;
 

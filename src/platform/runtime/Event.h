@@ -64,6 +64,7 @@ inline constexpr const char* kTimer = "timer";
 inline constexpr const char* kTimerComplete = "timerComplete";
 inline constexpr const char* kKeyDown = "keyDown";
 inline constexpr const char* kKeyUp = "keyUp";
+inline constexpr const char* kRightClick = "rightClick";  // on the stage, as the right button is released
 inline constexpr const char* kUncaughtError = "uncaughtError";
 inline constexpr const char* kAdded = "added";
 inline constexpr const char* kAddedToStage = "addedToStage";

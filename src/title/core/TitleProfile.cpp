@@ -25,6 +25,7 @@ const TitleProfile& selvane() {
         .sdScale = 0.8f,
         .textureRuleByWidth = true,
         .hasDebugLayer = true,
+        .takesRightClicks = true,
         .vectorFont = "Merriweather",
         .loadingTextFont = "Merriweather",
         .match3FirstBoardDY = 50.f,

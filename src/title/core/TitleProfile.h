@@ -57,6 +57,7 @@ struct TitleProfile {
     float sdScale = 0.7f;              // texture scale with standard textures
     bool textureRuleByWidth = false;   // "all" textures decide by the stage width, else by its height
     bool hasDebugLayer = false;        // the debug log's layer above the game layer
+    bool takesRightClicks = false;     // right clicks on the stage go to a handler that does nothing
     std::string vectorFont = "mulan";  // outline font the runtime draws
     std::string loadingTextFont = "mulan 25";
     bool lineBreakEscapes = true;     // backslash-n in a shown text becomes a line break

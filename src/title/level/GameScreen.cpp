@@ -499,9 +499,9 @@ void GameScreen::onKeyPressed(platform::runtime::Event& event) {
     auto* key = dynamic_cast<platform::runtime::KeyboardEvent*>(&event);
     if (!key || key->keyCode != 27) return;
     ++escPressed;
-    // A window open (a result window above all) holds the shortcut: a won
-    // level must not be routed a second time.
-    if (escPressed >= 3 && ready && !windowOpen()) {
+    // Counted and fired under an open window too; winLevel refuses a level
+    // already won.
+    if (escPressed >= 3 && ready) {
         escPressed = 0;
         winLevel();
     }
@@ -516,7 +516,8 @@ void GameScreen::askHint() {
 }
 
 void GameScreen::winLevel() {
-    if (!_HOClass || !ready || windowOpen()) return;
+    // A level already won is never routed a second time.
+    if (!_HOClass || !ready || _HOClass->totalItems <= 0) return;
     _HOClass->totalItems = 0;
     _HOClass->onLevelComplete();
 }

@@ -238,6 +238,20 @@ TEST_F(Headless, LayersDrawUpwardAndTakePointersDownward) {
     app->removeLayer(&engine);
 }
 
+TEST_F(Headless, ARightClickIsAStageEventAndNoPointer) {
+    std::vector<std::string> log;
+    RecordingLayer engine("engine", log);
+    app->addLayer(&engine, 0);
+    int clicks = 0;
+    EventListener onClick([&](Event&) { ++clicks; });
+    app->stage().addEventListener(events::kRightClick, onClick);
+    app->injectRightClick();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(log.empty()) << "no layer sees a touch";
+    app->stage().removeEventListener(events::kRightClick, onClick);
+    app->removeLayer(&engine);
+}
+
 // A bottom layer that paints the whole output itself is the frame's one
 // clear; under any other the application clears first.
 class CoveringLayer : public Layer {
