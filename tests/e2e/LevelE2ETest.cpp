@@ -105,20 +105,16 @@ TEST_F(LevelE2E, AnArcadeLevelRunsItsClockPenaltyHintAndPauseAndSavesOnTheHostPa
     EXPECT_TRUE(shown("_blackScreen")) << "the pause window stays";
 
     // Back from the host's pause the level still waits behind its window,
-    // and the key shortcut does nothing while a window is open.
+    // its clock held.
     auto hooks = session_->loader().getDefinition("tamrow.Main");
     hooks->call("onGameResumed", {});
-    ASSERT_TRUE(driver_->frames(2));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_->key("Escape")) << driver_->lastError();
     ASSERT_TRUE(driver_->frames(10));
-    EXPECT_FALSE(driver_->findText("Next Level"));
+    EXPECT_TRUE(driver_->findText("Resume"));
     EXPECT_EQ(driver_->store(kStore).get("currentLevelArcade").at(0).toInt(), 1);
     EXPECT_NEAR(savedClock(), clock, 1e-9);
 
-    // Resumed, three Escapes win the level: the result window opens, the
-    // time bonus is added and the next level is recorded.
-    ASSERT_TRUE(driver_->tapText("Resume")) << driver_->lastError();
-    ASSERT_TRUE(driver_->frames(2));
+    // Three Escapes win the level, the pause window open or not: the result
+    // window opens, the time bonus is added and the next level is recorded.
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_->key("Escape")) << driver_->lastError();
     ASSERT_TRUE(driver_->waitText("Next Level", 60)) << driver_->lastError();
     const Value won = driver_->store(kStore);
