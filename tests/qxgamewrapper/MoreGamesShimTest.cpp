@@ -241,4 +241,54 @@ INSTANTIATE_TEST_SUITE_P(Contexts, MoreGamesOffline,
                                            OfflineCase{"LocSwitch", true, "true", "portrait", "P"}),
                          [](const auto& info) { return info.param.name; });
 
+// The packaged picture fits the page, whole and centred, whatever its shape
+// and the page's; nothing says "Loading..." over it.
+struct FitCase {
+    std::string name;
+    int pictureW, pictureH;
+    std::vector<std::pair<int, int>> picture, margin;  // page pixels inside and outside the picture
+};
+
+void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
+
+class MoreGamesPictureFit : public MoreGamesPage, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(MoreGamesPictureFit, ThePictureFitsThePageWholeAndCentred) {
+    const auto& c = GetParam();
+    writeAppFile("moregamesP.jpg", png(c.pictureW, c.pictureH, 0xFF204080u));
+    context->useMoreGames = false;
+    qxgamewrapper::QXGameWrapper::ORIENTATION = "portrait";
+    open();
+    ASSERT_TRUE(runUntil([this] { return page->numChildren() > 1 && pixel(300, 512) != 0xF3F3F3u; }));
+    for (const auto& [x, y] : c.picture) EXPECT_EQ(pixel(x, y), 0x204080u) << "picture at " << x << ", " << y;
+    for (const auto& [x, y] : c.margin) EXPECT_EQ(pixel(x, y), 0xF3F3F3u) << "page at " << x << ", " << y;
+    EXPECT_EQ(page->statusText()->text(), "");
+    tap(300, 512);
+    EXPECT_EQ(closes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MoreGamesPictureFit,
+    ::testing::Values(
+        // 1024 x 600 on a 600 x 1024 page: 600 x 352 across the middle.
+        FitCase{"WidePictureOnATallPage", 1024, 600, {{2, 340}, {597, 512}, {300, 684}}, {{300, 100}, {300, 900}}},
+        // Half the page's size: doubled, it fills the page.
+        FitCase{"SmallPicture", 300, 512, {{2, 2}, {597, 1021}}, {}},
+        // Taller than the page: 300 x 1024 in the middle.
+        FitCase{"TallPicture", 300, 1024, {{152, 10}, {447, 1013}}, {{100, 512}, {500, 512}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(MoreGamesPage, WithoutItsPictureTheOfflinePageSaysHowBackAndATapCloses) {
+    context->useMoreGames = false;
+    qxgamewrapper::QXGameWrapper::ORIENTATION = "portrait";
+    open();
+    ASSERT_TRUE(page->offline());
+    ASSERT_TRUE(runUntil([this] { return page->statusText()->text() == MoreGamesShim::kOfflineDesktop; }))
+        << "the page's picture is missing: " << page->statusText()->text();
+    EXPECT_TRUE(std::any_of(debugLines.begin(), debugLines.end(),
+                            [](const std::string& l) { return l == "load error on more games picture."; }));
+    tap(300, 900);
+    EXPECT_EQ(closes, 1);
+}
+
 }  // namespace

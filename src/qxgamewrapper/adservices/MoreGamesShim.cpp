@@ -1,5 +1,10 @@
 #include "qxgamewrapper/adservices/MoreGamesShim.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include <SDL_platform.h>
+
 #include "apis/QXGameDataAPI.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Loader.h"
@@ -28,6 +33,8 @@ namespace events = platform::runtime::events;
 namespace {
 
 bool landscape() { return QXGameWrapper::ORIENTATION == "landscape"; }
+
+bool noScaleForced() { return ALSettings::getSetting("stg") == std::optional<std::string>("noScaleForced"); }
 
 void debug(const std::string& line) { HostDebug::textDebug(line); }
 
@@ -76,6 +83,13 @@ std::string MoreGamesShim::createUrl(const std::string& base, const std::string&
     return url + "/";
 }
 
+const char* MoreGamesShim::offlineMessage() const {
+    // A desktop has no back button: the way back there is a tap on the page.
+    const bool desktop =
+        context_ && context_->getPlatformName() == PlatformType::platformToString(PlatformType::DESKTOP);
+    return desktop ? kOfflineDesktop : kOffline;
+}
+
 bool MoreGamesShim::isCloseLink(const std::string& location) {
     const std::string l = TextTools::toLower(location);
     return l == "http://wrapper.close" || l == "http://wrapper.close/" || l == "wrapper://close/";
@@ -95,17 +109,38 @@ void MoreGamesShim::onAddedToStage() {
 }
 
 void MoreGamesShim::showOffline() {
-    if (ALSettings::getSetting("stg") == std::optional<std::string>("noScaleForced") && stage()) {
+    if (noScaleForced() && stage()) {
         const float w = float(stage()->stageWidth()), h = float(stage()->stageHeight());
         setScaleX(landscape() ? w / 1024 : w / 600);
         setScaleY(landscape() ? h / 600 : h / 1024);
     }
     imageLoader_ = std::make_shared<platform::runtime::Loader>();
     imageLoader_->setName("moreGamesOffline");
+    pictureListener_ = EventListener([this](Event&) { fitPicture(); });
+    pictureErrorListener_ = EventListener([this](Event&) {
+        debug("load error on more games picture.");
+        showOfflineMessage();
+    });
+    imageLoader_->contentLoaderInfo().addEventListener(events::kComplete, pictureListener_);
+    imageLoader_->contentLoaderInfo().addEventListener(events::kIoError, pictureErrorListener_);
     imageLoader_->load(platform::runtime::URLRequest(landscape() ? "moregamesL.jpg" : "moregamesP.jpg"));
     tapListener_ = EventListener([this](Event&) { close(); });
     imageLoader_->addEventListener(MouseEvent::kClick, tapListener_);
     addChild(imageLoader_);
+}
+
+// Unless the stage mode scales the whole page, the picture of the design
+// size is fitted into the page, whole and centred: as it is, a landscape
+// picture runs past an 800 x 600 window and cuts its message off.
+void MoreGamesShim::fitPicture() {
+    if (noScaleForced() || !imageLoader_) return;
+    const int w = imageLoader_->contentLoaderInfo().width(), h = imageLoader_->contentLoaderInfo().height();
+    if (w <= 0 || h <= 0 || rect_.w <= 0 || rect_.h <= 0) return;
+    const float s = std::min(float(rect_.w) / float(w), float(rect_.h) / float(h));
+    imageLoader_->setScaleX(s);
+    imageLoader_->setScaleY(s);
+    imageLoader_->setX(float(rect_.x) + (float(rect_.w) - float(w) * s) / 2);
+    imageLoader_->setY(float(rect_.y) + (float(rect_.h) - float(h) * s) / 2);
 }
 
 void MoreGamesShim::showWeb() {
@@ -142,12 +177,15 @@ void MoreGamesShim::onLocationChanging(Event& e) {
 void MoreGamesShim::onLoadError() {
     hadError_ = true;
     debug("load error on more games page.");
-    const bool desktop =
-        context_ && context_->getPlatformName() == PlatformType::platformToString(PlatformType::DESKTOP);
-    txtStatus_->setText(desktop ? kOfflineDesktop : kOffline);
-    if (!tapListener_) {
-        tapListener_ = EventListener([this](Event&) { close(); });
-        addEventListener(MouseEvent::kClick, tapListener_);
+    showOfflineMessage();
+}
+
+// The message, and from now on a tap anywhere on the page closes it.
+void MoreGamesShim::showOfflineMessage() {
+    txtStatus_->setText(offlineMessage());
+    if (!pageTapListener_) {
+        pageTapListener_ = EventListener([this](Event&) { close(); });
+        addEventListener(MouseEvent::kClick, pageTapListener_);
     }
 }
 
@@ -166,7 +204,11 @@ void MoreGamesShim::dispose() {
         webView_->removeEventListener(WebView::kLocationChanging, locationListener_);
         webView_->dispose();
     }
-    if (imageLoader_) imageLoader_->unload();
+    if (imageLoader_) {
+        imageLoader_->contentLoaderInfo().removeEventListener(events::kComplete, pictureListener_);
+        imageLoader_->contentLoaderInfo().removeEventListener(events::kIoError, pictureErrorListener_);
+        imageLoader_->unload();
+    }
 }
 
 }  // namespace qxgamewrapper::adservices

@@ -42,6 +42,7 @@ public:
     // A desktop has no back button: the way back there is a tap on the page.
     static constexpr const char* kOfflineDesktop =
         "This feature requires an internet connection.\nTap here to return to the game.";
+    const char* offlineMessage() const;
     static constexpr uint32_t kBackground = 0xF3F3F3;
 
     MoreGamesShim(SDL_Rect rect, std::shared_ptr<wintermoss::core::ICommand> closeCmd,
@@ -69,10 +70,12 @@ public:
 private:
     void onAddedToStage();
     void showOffline();
+    void fitPicture();
     void showWeb();
     void onLoadComplete();
     void onLocationChanging(platform::runtime::Event& e);
     void onLoadError();
+    void showOfflineMessage();
     void close();
 
     SDL_Rect rect_{};
@@ -86,7 +89,7 @@ private:
     bool hadError_ = false;
     bool disposed_ = false;
     platform::runtime::EventListener addedListener_, removedListener_, completeListener_, errorListener_,
-        locationListener_, tapListener_;
+        locationListener_, tapListener_, pageTapListener_, pictureListener_, pictureErrorListener_;
 };
 
 }  // namespace qxgamewrapper::adservices
