@@ -47,16 +47,16 @@ struct Pcm {
 };
 
 bool decodeWav(const std::vector<uint8_t>& in, Pcm& pcm, std::string& why) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(in.data(), int(in.size())), 1, &spec, &buf, &len)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(in.data(), int(in.size())), 1, &wavFormat, &buf, &len)) {
         why = SDL_GetError();
         return false;
     }
-    pcm.format = spec.format;
-    pcm.channels = spec.channels;
-    pcm.rate = spec.freq;
+    pcm.format = wavFormat.format;
+    pcm.channels = wavFormat.channels;
+    pcm.rate = wavFormat.freq;
     pcm.bytes.assign(buf, buf + len);
     SDL_FreeWAV(buf);
     return true;
