@@ -6,6 +6,7 @@
 
 #include "HostFixture.h"
 #include "qxgamewrapper/GameConfig.h"
+#include "support/RepeatedText.h"
 
 using qxgamewrapper::GameConfig;
 
@@ -36,11 +37,7 @@ TEST_F(GameConfigTest, UnsetNameReadsAsNone) {
     EXPECT_EQ(GameConfig::get(GameConfig::kTestingMessage), "hello");
 }
 
-std::string repeated(const std::string& piece, size_t times) {
-    std::string out;
-    for (size_t i = 0; i < times; ++i) out += piece;
-    return out;
-}
+using testsupport::repeated;
 
 struct ReplaceCase {
     const char* name;

@@ -19,6 +19,7 @@
 #include "ovk/airconnector/Lumora.h"
 #include "qxgamewrapper/adservices/partner/InterstitialAdManagerLumora.h"
 #include "qxgamewrapper/adservices/partner/RewardAdManagerLumora.h"
+#include "support/RepeatedText.h"
 
 using platform::runtime::Stage;
 using qxgamewrapper::QXGameWrapper;
@@ -131,11 +132,7 @@ struct DebugClickCase {
     std::string afterFirstClick;  // empty: the first click hides the field
 };
 
-std::string repeated(const std::string& piece, size_t times) {
-    std::string out;
-    for (size_t i = 0; i < times; ++i) out += piece;
-    return out;
-}
+using testsupport::repeated;
 
 class DebugTextClicks : public HostStartupFixture, public ::testing::WithParamInterface<DebugClickCase> {};
 
