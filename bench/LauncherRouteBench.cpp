@@ -7,13 +7,16 @@
 // application folder's app.xml) so that its 3 s do not count. The host's
 // tap on Selvane's picture comes at the first frame the launcher's
 // selector is on the stage (found by a run that dumps every frame, before
-// the timed runs). A route's frames are read from a dump taken when the
-// button shows.
+// the timed runs). The timed runs quit as the button shows; a route's
+// frames come from one more, untimed run that dumps the tree there (a dump
+// with its ink costs as much as a third of the route). Each figure is the
+// median of the timed runs: the machine is shared.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -37,17 +40,19 @@ struct Route {
     bool ok = false;
 };
 
-// Runs `exe` with `args` in the folder of `dump` and times it.
-Route runProcess(const std::string& exe, const std::vector<std::string>& args, const fs::path& dump) {
-    fs::remove(dump);
+// Runs `exe` with `args` in `dir` and times it; with a `dump` path, reads
+// the frame count from the dump the script writes there.
+Route runProcess(const std::string& exe, const std::vector<std::string>& args, const fs::path& dump,
+                 const fs::path& dir) {
+    if (!dump.empty()) fs::remove(dump);
     const auto t0 = Clock::now();
-    const testsupport::ChildResult child = testsupport::runChild(exe, args, dump.parent_path());
+    const testsupport::ChildResult child = testsupport::runChild(exe, args, dir);
     Route r;
     r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     r.peakKb = child.peakKb;
     r.cpuSeconds = child.cpuSeconds;
-    r.ok = child.status == 0 && fs::exists(dump);
-    if (r.ok) r.frames = platform::runtime::Value::parseJson(testsupport::readFileText(dump)).get("frame").toInt();
+    r.ok = child.status == 0 && (dump.empty() || fs::exists(dump));
+    if (r.ok && !dump.empty()) r.frames = platform::runtime::Value::parseJson(testsupport::readFileText(dump)).get("frame").toInt();
     return r;
 }
 
@@ -89,6 +94,12 @@ long selectorFrame(const fs::path& work, const fs::path& app, const std::vector<
     return found;
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 void BM_TitleThroughHostAndLauncherVsQxrun(benchmark::State& state) {
     // Beside the build's application folder, on its file system.
     const fs::path work = fs::path(QX_APP_DIR).parent_path() / ("launcher-route-" + std::to_string(getpid()));
@@ -104,44 +115,59 @@ void BM_TitleThroughHostAndLauncherVsQxrun(benchmark::State& state) {
         fs::remove_all(work);
         return;
     }
-    std::ofstream(work / "host.txt") << "frames " << tapFrame << "\ntap 301 791\nwait-text PLAY! 1800\ndump "
-                                     << dump.string() << "\nquit\n";
-    std::ofstream(work / "direct.txt") << "wait-text PLAY! 1800\ndump " << dump.string() << "\nquit\n";
-    double hostSec = 0, directSec = 0, hostCpu = 0, directCpu = 0;
-    long hostFrames = 0, directFrames = 0;
+    const std::string hostRoute = "frames " + std::to_string(tapFrame) + "\ntap 301 791\nwait-text PLAY! 1800\n";
+    const std::string directRoute = "wait-text PLAY! 1800\n";
+    std::ofstream(work / "host.txt") << hostRoute << "quit\n";
+    std::ofstream(work / "direct.txt") << directRoute << "quit\n";
+    std::ofstream(work / "host-dump.txt") << hostRoute << "dump " << dump.string() << "\nquit\n";
+    std::ofstream(work / "direct-dump.txt") << directRoute << "dump " << dump.string() << "\nquit\n";
+    auto args = [&](const fs::path& appDir, const char* script, bool direct) {
+        auto a = common;
+        if (direct) a.push_back("gameselvane");
+        a.insert(a.end(), {"--app-dir", appDir.string(), "--script", (work / script).string()});
+        return a;
+    };
+    const std::string hostExe = std::string(QX_APP_DIR) + "/qxgamewrapper";
+    const std::string directExe = std::string(QX_APP_DIR) + "/qxrun";
+    // Every run starts from empty storage, as a first start does; a script
+    // that does not reach the button ends the process with an error.
+    auto run = [&](const std::string& exe, const std::vector<std::string>& a, bool dumps) {
+        fs::remove_all(work / "storage");
+        return runProcess(exe, a, dumps ? dump : fs::path(), work);
+    };
+    const Route hostShown = run(hostExe, args(app, "host-dump.txt", false), true);
+    const Route directShown = run(directExe, args(QX_APP_DIR, "direct-dump.txt", true), true);
+    if (!hostShown.ok || !directShown.ok) {
+        state.SkipWithError(hostShown.ok ? "qxrun did not reach PLAY!" : "the host route did not reach PLAY!");
+        fs::remove_all(work);
+        return;
+    }
+    std::vector<double> hostSec, directSec, hostCpu, directCpu;
     for (auto _ : state) {
-        fs::remove_all(work / "storage");
-        auto args = common;
-        args.insert(args.end(), {"--app-dir", app.string(), "--script", (work / "host.txt").string()});
-        const Route host = runProcess(std::string(QX_APP_DIR) + "/qxgamewrapper", args, dump);
-        fs::remove_all(work / "storage");
-        args = common;
-        args.insert(args.end(), {"gameselvane", "--app-dir", QX_APP_DIR, "--script", (work / "direct.txt").string()});
-        const Route direct = runProcess(std::string(QX_APP_DIR) + "/qxrun", args, dump);
+        const Route host = run(hostExe, args(app, "host.txt", false), false);
+        const Route direct = run(directExe, args(QX_APP_DIR, "direct.txt", true), false);
         if (!host.ok || !direct.ok) {
             state.SkipWithError(host.ok ? "qxrun did not reach PLAY!" : "the host route did not reach PLAY!");
             break;
         }
-        hostSec += host.seconds;
-        directSec += direct.seconds;
-        hostCpu += host.cpuSeconds;
-        directCpu += direct.cpuSeconds;
-        hostFrames = host.frames;
-        directFrames = direct.frames;
+        hostSec.push_back(host.seconds);
+        directSec.push_back(direct.seconds);
+        hostCpu.push_back(host.cpuSeconds);
+        directCpu.push_back(direct.cpuSeconds);
     }
     fs::remove_all(work);
-    const double n = double(state.iterations());
-    state.counters["host_ms"] = hostSec * 1000 / n;
-    state.counters["qxrun_ms"] = directSec * 1000 / n;
-    state.counters["host_cpu_ms"] = hostCpu * 1000 / n;
-    state.counters["qxrun_cpu_ms"] = directCpu * 1000 / n;
-    state.counters["host_frames"] = double(hostFrames);
-    state.counters["qxrun_frames"] = double(directFrames);
+    state.counters["host_ms"] = median(hostSec) * 1000;
+    state.counters["qxrun_ms"] = median(directSec) * 1000;
+    state.counters["host_cpu_ms"] = median(hostCpu) * 1000;
+    state.counters["qxrun_cpu_ms"] = median(directCpu) * 1000;
+    state.counters["host_frames"] = double(hostShown.frames);
+    state.counters["qxrun_frames"] = double(directShown.frames);
     state.counters["tap_frame"] = double(tapFrame);
-    state.counters["wall_ratio"] = directSec > 0 ? hostSec / directSec : 0;
-    state.counters["ratio"] = directCpu > 0 ? hostCpu / directCpu : 0;
+    state.counters["wall_ratio"] = median(directSec) > 0 ? median(hostSec) / median(directSec) : 0;
+    state.counters["ratio"] = median(directCpu) > 0 ? median(hostCpu) / median(directCpu) : 0;
 }
-BENCHMARK(BM_TitleThroughHostAndLauncherVsQxrun)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK(BM_TitleThroughHostAndLauncherVsQxrun)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 #ifdef QX_HOST_TEST_APP_DIR
 // The host's own start-up: one small module as the module named game (no
@@ -163,11 +189,11 @@ void BM_ModuleThroughHostVsQxrun(benchmark::State& state) {
     double hostSec = 0, directSec = 0, hostCpu = 0, directCpu = 0;
     for (auto _ : state) {
         fs::remove_all(work / "storage");
-        const Route host = runProcess(std::string(QX_APP_DIR) + "/qxgamewrapper", common, dump);
+        const Route host = runProcess(std::string(QX_APP_DIR) + "/qxgamewrapper", common, dump, work);
         fs::remove_all(work / "storage");
         auto args = common;
         args.push_back("game");
-        const Route direct = runProcess(std::string(QX_APP_DIR) + "/qxrun", args, dump);
+        const Route direct = runProcess(std::string(QX_APP_DIR) + "/qxrun", args, dump, work);
         if (!host.ok || !direct.ok) {
             state.SkipWithError(host.ok ? "qxrun did not show the module" : "the host did not show the module");
             break;
