@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -339,12 +340,13 @@ TEST_F(URLLoaderTest, RequestsThatMustNotBeSentFailFromTheLoop) {
         {"header value", [](URLRequest& r) { r.header("dso-oudi", "x\r\nX-Injected: 1"); }, "request header"},
         {"header name", [](URLRequest& r) { r.header("bad name:", "1"); }, "request header"},
     };
-    const size_t before = server().paths().size();
+    // A path of this test's own: requests other tests left in flight may still arrive.
+    const std::string path = "/never-sent";
     for (const auto& c : cases) {
         URLLoader loader;
         Recorder rec;
         rec.attach(loader);
-        URLRequest req(server().url("/hello"));
+        URLRequest req(server().url(path));
         c.spoil(req);
         loader.load(req);
         EXPECT_FALSE(rec.finished()) << c.label << ": never from inside load()";
@@ -353,7 +355,8 @@ TEST_F(URLLoaderTest, RequestsThatMustNotBeSentFailFromTheLoop) {
         EXPECT_NE(rec.lastData.get("text").toText().find(c.mentions), std::string::npos)
             << c.label << ": " << rec.lastData.get("text").toText();
     }
-    EXPECT_EQ(server().paths().size(), before);  // nothing reached the server
+    const auto reached = server().paths();
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), path), 0) << "nothing reached the server";
 }
 
 TEST_F(URLLoaderTest, CloseStopsARequestAndNoEventFollows) {
