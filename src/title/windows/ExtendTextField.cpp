@@ -22,7 +22,14 @@ void ExtendTextField::setText(const std::string& text) { TextField::setText(show
 
 void ExtendTextField::setTextFirstBreak(const std::string& text) {
     const size_t at = TitleProfile::current().lineBreakEscapes ? text.find("\\n") : std::string::npos;
-    TextField::setText(at == std::string::npos ? text : text.substr(0, at) + '\n' + text.substr(at + 2));
+    if (at == std::string::npos) {
+        TextField::setText(text);
+        return;
+    }
+    std::string broken(text, 0, at);
+    broken += '\n';
+    broken.append(text, at + 2);
+    TextField::setText(broken);
 }
 
 std::string ExtendTextField::convertLineBreaks(const std::string& text) {
