@@ -14,7 +14,8 @@ target_link_libraries(contentgen_core PUBLIC PkgConfig::SDL2 ZLIB::ZLIB nlohmann
 # are compiled in so the tool does not need the whole platform library.
 set(QX_CODEC_DIR ${CMAKE_SOURCE_DIR}/src/platform/codec)
 add_executable(contentgen ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp
-  ${QX_CODEC_DIR}/PackedImage.cpp ${QX_CODEC_DIR}/PagePrefaulter.cpp ${QX_CODEC_DIR}/PixelBuffer.cpp
+  ${QX_CODEC_DIR}/Inflater.cpp ${QX_CODEC_DIR}/PackedImage.cpp ${QX_CODEC_DIR}/PagePrefaulter.cpp
+  ${QX_CODEC_DIR}/PageReservation.cpp ${QX_CODEC_DIR}/PixelBuffer.cpp
   ${QX_CODEC_DIR}/Rc4.cpp ${QX_CODEC_DIR}/Rc4KeyStream.cpp ${QX_CODEC_DIR}/Zlib.cpp)
 qx_layer_root(qxplatform QX_PLATFORM_HEADERS)
 target_include_directories(contentgen PRIVATE ${QX_PLATFORM_HEADERS})

@@ -1,8 +1,6 @@
 #include "platform/codec/PackedImage.h"
 
 #include <libdeflate.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -14,6 +12,8 @@
 #include <utility>
 #include <stdexcept>
 
+#include "platform/codec/Inflater.h"
+#include "platform/codec/PageReservation.h"
 #include "platform/codec/PagePrefaulter.h"
 #include "platform/codec/Rc4KeyStream.h"
 
@@ -21,56 +21,11 @@ namespace platform::codec {
 
 namespace {
 
-// Deflate turns one input byte into at most 1032 output bytes (a
-// 258-byte match costs at least two bits).
-constexpr size_t kMaxDeflateRatio = 1032;
-
 bool fail(std::string* error, Picture& out, const std::string& message) {
     out = Picture{};
     if (error) *error = message;
     return false;
 }
-
-const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
-
-size_t wholePages(size_t n) { return (n + kPage - 1) / kPage * kPage; }
-
-// The inflater's tables are kept per thread, from image to image.
-struct Inflater {
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    Inflater() = default;
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-    ~Inflater() {
-        if (d) libdeflate_free_decompressor(d);
-    }
-};
-
-thread_local Inflater tInflater;
-
-// Address space for the longest acceptable content, whose pages are taken
-// only as the inflater writes them; unmapped on every way out but handing
-// it to the picture.
-struct Reservation {
-    uint8_t* data = nullptr;
-    size_t size = 0;
-    explicit Reservation(size_t n) : size(wholePages(n)) {
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p != MAP_FAILED) data = static_cast<uint8_t*>(p);
-    }
-    Reservation(const Reservation&) = delete;
-    Reservation& operator=(const Reservation&) = delete;
-    ~Reservation() {
-        if (data) munmap(data, size);
-    }
-    // Gives the pages past the first `keep` bytes back; returns what is kept.
-    size_t shrink(size_t keep) {
-        keep = wholePages(keep);
-        if (keep < size) munmap(data + keep, size - keep);
-        size = std::min(size, keep);
-        return size;
-    }
-};
 
 #if defined(__x86_64__) || defined(__i386__)
 // Eight pixels a step; returns how many it did (a multiple of eight).
@@ -102,19 +57,20 @@ void argbToNative(uint32_t* p, size_t n) {
 
 bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Picture& out, std::string* error) {
     if (key.empty()) return fail(error, out, "no packed-image key is set");
-    if (!tInflater.d) return fail(error, out, "libdeflate cannot start inflating");
+    libdeflate_decompressor* inflater = Inflater::forThisThread();
+    if (!inflater) return fail(error, out, "libdeflate cannot start inflating");
     // The longest content of an acceptable picture of any width: every row
     // the limits allow and the part row after it that is ignored; never more
     // than deflate can expand the compressed bytes to. Inflated straight
     // into the memory the picture keeps: no second copy, and only the pages
     // the pixels fill are ever touched.
     const size_t longest = std::min(size_t(4 + 4 * Picture::kMaxPixels + 4 * size_t(kMaxSide) - 1),
-                                    std::max<size_t>(bytes.size(), 1) * kMaxDeflateRatio);
-    Reservation room(longest);
-    if (!room.data) return fail(error, out, "no address space for " + std::to_string(longest) + " bytes of inflated content");
+                                    std::max<size_t>(bytes.size(), 1) * Inflater::kMaxRatio);
+    PageReservation room(longest);
+    if (!room.data()) return fail(error, out, "no address space for " + std::to_string(longest) + " bytes of inflated content");
     // Its pages are mapped in on another thread, ahead of the inflater,
     // from the start: deciphering overlaps with the helper waking up.
-    PagePrefaulter ahead(room.data, room.size);
+    PagePrefaulter ahead(room.data(), room.size());
     try {
         Rc4KeyStream::apply(key, bytes.data(), bytes.size());
     } catch (const std::invalid_argument& e) {
@@ -122,7 +78,7 @@ bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Pict
     }
     size_t length = 0;
     const libdeflate_result rc =
-        libdeflate_zlib_decompress(tInflater.d, bytes.data(), bytes.size(), room.data, longest, &length);
+        libdeflate_zlib_decompress(inflater, bytes.data(), bytes.size(), room.data(), longest, &length);
     ahead.finish();
     if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
         return fail(error, out,
@@ -132,7 +88,7 @@ bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Pict
     if (rc != LIBDEFLATE_SUCCESS)
         return fail(error, out, "the data does not inflate (damaged or truncated, or enciphered with another key)");
     if (length < 4) return fail(error, out, "fewer than 4 bytes after inflating: no width");
-    const uint8_t* head = room.data;
+    const uint8_t* head = room.data();
     const uint32_t w = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
     if (w == 0) return fail(error, out, "width 0");
     if (w > kMaxSide)
@@ -145,10 +101,10 @@ bool PackedImage::read(std::vector<uint8_t>& bytes, const std::string& key, Pict
     if (const char* problem = Picture::sizeProblem(w, h))
         return fail(error, out, "width " + std::to_string(w) + " and height " + std::to_string(h) + ": " + problem);
     const size_t count = size_t(w) * h;
-    const size_t kept = room.shrink(4 + 4 * count);
+    room.shrink(4 + 4 * count);
     // The pixels start 4 bytes into the page-aligned area: word-aligned.
-    argbToNative(reinterpret_cast<uint32_t*>(room.data + 4), count);
-    out.pixels = PixelBuffer::adoptMapping(std::exchange(room.data, nullptr), kept, 4, count);
+    argbToNative(reinterpret_cast<uint32_t*>(room.data() + 4), count);
+    out.pixels = room.release(4, count);
     out.width = int(w);
     out.height = int(h);
     return true;
