@@ -10,6 +10,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/codec/PngFastReader.h"
+
 namespace platform::codec {
 
 PictureDecoder::Format PictureDecoder::detect(const uint8_t* data, size_t size) {
@@ -168,18 +170,22 @@ void PictureDecoder::prepare() {
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 
-bool PictureDecoder::decode(const uint8_t* data, size_t size, Picture& out, std::string* error) {
+namespace {
+
+bool decodePicture(const uint8_t* data, size_t size, Picture& out, std::string* error, bool fastPng) {
+    using Format = PictureDecoder::Format;
     auto fail = [&](const std::string& m) {
         out = Picture{};
         if (error) *error = m;
         return false;
     };
-    const Format f = detect(data, size);
+    const Format f = PictureDecoder::detect(data, size);
     if (f == Format::Unknown) return fail("not a PNG or JPEG picture");
     if (size > size_t(INT_MAX)) return fail("picture data too large");
     const char* kind = f == Format::Png ? "PNG" : "JPEG";
     uint32_t w = 0, h = 0;
-    if (!declaredSize(data, size, w, h)) return fail(std::string("damaged ") + kind + ": no size in its header");
+    if (!PictureDecoder::declaredSize(data, size, w, h))
+        return fail(std::string("damaged ") + kind + ": no size in its header");
     if (f == Format::Png) {
         const std::string problem = pngChunkProblem(data, size);
         if (!problem.empty()) return fail("damaged PNG: " + problem);
@@ -188,8 +194,10 @@ bool PictureDecoder::decode(const uint8_t* data, size_t size, Picture& out, std:
         return fail(std::string(kind) + " of " + std::to_string(w) + " x " + std::to_string(h) + " pixels refused: " +
                     problem);
     if (f == Format::Png) {
+        // What the fast reader does not take, libpng reads, with its own errors.
+        const bool read = fastPng && PngFastReader::read(data, size, w, h, out.pixels);
         std::string why;
-        if (!readPng(data, size, w, h, out.pixels, why)) return fail("damaged PNG: " + why);
+        if (!read && !readPng(data, size, w, h, out.pixels, why)) return fail("damaged PNG: " + why);
         out.width = int(w);
         out.height = int(h);
         return true;
@@ -216,6 +224,16 @@ bool PictureDecoder::decode(const uint8_t* data, size_t size, Picture& out, std:
     SDL_FreeSurface(s);
     if (rc != 0) return fail(std::string("cannot convert the picture: ") + SDL_GetError());
     return true;
+}
+
+}  // namespace
+
+bool PictureDecoder::decode(const uint8_t* data, size_t size, Picture& out, std::string* error) {
+    return decodePicture(data, size, out, error, true);
+}
+
+bool decodeWithoutPngFastPath(const uint8_t* data, size_t size, Picture& out, std::string* error) {
+    return decodePicture(data, size, out, error, false);
 }
 
 }  // namespace platform::codec

@@ -33,4 +33,9 @@ public:
     }
 };
 
+// PictureDecoder::decode with every PNG read by libpng, none by the fast
+// reader: what the fast reader must match, pixel for pixel and error for
+// error.
+bool decodeWithoutPngFastPath(const uint8_t* data, size_t size, Picture& out, std::string* error = nullptr);
+
 }  // namespace platform::codec

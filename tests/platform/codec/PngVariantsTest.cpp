@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "platform/codec/PictureDecoder.h"
+#include "platform/codec/PngFastReader.h"
 
 using platform::codec::Picture;
 using platform::codec::PictureDecoder;
+using platform::codec::PixelBuffer;
+using platform::codec::PngFastReader;
 
 namespace {
 
@@ -140,6 +143,16 @@ TEST_P(PngVariants, DecodeToTheArgbTheirSamplesStandFor) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             ASSERT_EQ(pic.at(x, y), expectedPixel(v, x, y)) << "at " << x << ", " << y;
+}
+
+// What libpng itself writes (its own filter choices, a window cut to the
+// image's size) the fast reader takes, all but interlaced and 16-bit files.
+TEST_P(PngVariants, TheFastReaderTakesAllButInterlacedAnd16BitFiles) {
+    const Variant& v = GetParam();
+    const std::vector<uint8_t> bytes = writePng(v, 23, 9);
+    ASSERT_FALSE(bytes.empty());
+    PixelBuffer pixels;
+    EXPECT_EQ(PngFastReader::read(bytes.data(), bytes.size(), 23, 9, pixels), !v.interlaced && v.depth != 16);
 }
 
 const Variant kVariants[] = {
