@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "launcher/NetUtils.h"
@@ -39,20 +40,28 @@ std::array<std::vector<uint8_t>, Main::kPictureCount> gPictureFiles;
 // A picture of exactly its size: the file's pixels where they fit, clear elsewhere.
 std::shared_ptr<Bitmap> makePicture(Main::Picture which) {
     const Main::PicturePlace& place = Main::picturePlaces()[which];
-    auto canvas = std::make_shared<platform::codec::Picture>();
-    canvas->width = place.width;
-    canvas->height = place.height;
-    canvas->pixels.assign(size_t(place.width) * size_t(place.height), 0u);
     std::string error;
-    if (auto art = Bitmap::fromBytes(gPictureFiles[which], &error); art && art->picture()) {
-        const platform::codec::Picture& p = *art->picture();
-        for (int y = 0; y < place.height && y < p.height; ++y)
-            for (int x = 0; x < place.width && x < p.width; ++x)
-                canvas->pixels[size_t(y) * size_t(place.width) + size_t(x)] = p.at(x, y);
+    auto art = Bitmap::fromBytes(gPictureFiles[which], &error);
+    std::shared_ptr<Bitmap> bitmap;
+    if (art && art->picture() && art->picture()->width == place.width && art->picture()->height == place.height) {
+        bitmap = art;  // the file's own pixels, as they are
     } else {
-        platform::runtime::Trace::write("launcher: picture " + std::to_string(int(which)) + " cannot be shown: " + error);
+        auto canvas = std::make_shared<platform::codec::Picture>();
+        canvas->width = place.width;
+        canvas->height = place.height;
+        canvas->pixels.assign(size_t(place.width) * size_t(place.height), 0u);
+        if (art && art->picture()) {
+            const platform::codec::Picture& p = *art->picture();
+            const size_t width = size_t(std::min(place.width, p.width));
+            for (int y = 0; y < std::min(place.height, p.height); ++y)
+                std::memcpy(&canvas->pixels[size_t(y) * size_t(place.width)], &p.pixels[size_t(y) * size_t(p.width)],
+                            width * sizeof(uint32_t));
+        } else {
+            platform::runtime::Trace::write("launcher: picture " + std::to_string(int(which)) +
+                                            " cannot be shown: " + error);
+        }
+        bitmap = std::make_shared<Bitmap>(canvas);
     }
-    auto bitmap = std::make_shared<Bitmap>(canvas);
     bitmap->setX(place.x);
     bitmap->setY(place.y);
     return bitmap;

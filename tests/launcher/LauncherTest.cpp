@@ -10,11 +10,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TestDriver.h"
+#include "platform/codec/PictureDecoder.h"
+#include "platform/runtime/Bitmap.h"
 #include "platform/runtime/TextField.h"
 #include "platform/runtime/DynamicSprite.h"
 #include "platform/runtime/Loader.h"
@@ -147,6 +151,28 @@ TEST_F(LauncherTest, TitlePicturesFadeInOneAfterAnother) {
     EXPECT_FLOAT_EQ(orrick->y(), 14);
     EXPECT_FLOAT_EQ(caldrin->y(), 326);
     EXPECT_FLOAT_EQ(selvane->y(), 639);
+}
+
+// Each picture shows its file's pixels, every one of them, at its place's size.
+TEST_F(LauncherTest, PicturesShowTheirFilesPixels) {
+    connect();
+    auto canvas = selector();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(canvas->numChildren(), 6);
+    const char* files[] = {"orrick", "caldrin", "selvane", "moregames", "quit"};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(files[i]);
+        auto bitmap = std::dynamic_pointer_cast<platform::runtime::Bitmap>(canvas->getChildAt(i + 1));
+        ASSERT_NE(bitmap, nullptr);
+        ASSERT_NE(bitmap->picture(), nullptr);
+        std::ifstream in(std::string(QX_APP_DIR) + "/launcher/" + files[i] + ".png", std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        platform::codec::Picture file;
+        ASSERT_TRUE(platform::codec::decodeWithoutPngFastPath(bytes.data(), bytes.size(), file));
+        EXPECT_EQ(bitmap->picture()->width, file.width);
+        EXPECT_EQ(bitmap->picture()->height, file.height);
+        EXPECT_TRUE(bitmap->picture()->pixels == file.pixels);
+    }
 }
 
 TEST_F(LauncherTest, CanvasStretchesToTheStage) {
