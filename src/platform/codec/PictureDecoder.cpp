@@ -69,17 +69,10 @@ void pngError(png_structp png, png_const_charp message) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
-// Decodes straight into `pixels` (sized from the header, written once):
-// rows come out of the library as bytes B, G, R, A, which are 0xAARRGGBB
-// words on a little-endian machine; no surface or converted copy exists
-// beside the picture. The transforms are the usual ones (16-bit channels
-// stripped, palettes, grey and transparency keys expanded), no gamma.
-bool readPng(const uint8_t* data, size_t size, uint32_t w, uint32_t h, PixelBuffer& pixels,
-             std::string& why) {
-    // Everything with a destructor exists before the jump point.
-    pixels.assign(size_t(w) * size_t(h), 0u);
-    std::vector<png_bytep> rows(h);
-    for (uint32_t y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(pixels.data() + size_t(y) * w);
+// The library's part, in a frame of its own: it returns through longjmp,
+// so nothing here may need a destructor or live in a register across it.
+[[gnu::noinline]] bool readPngRows(const uint8_t* data, size_t size, uint32_t w, uint32_t h, png_bytep* rows,
+                                   std::string& why) {
     PngSource src{data, size, 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, pngError, pngWarning);
     if (!png) {
@@ -118,10 +111,23 @@ bool readPng(const uint8_t* data, size_t size, uint32_t w, uint32_t h, PixelBuff
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row layout after the transforms");
-    png_read_image(png, rows.data());
+    png_read_image(png, rows);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
+}
+
+// Decodes straight into `pixels` (sized from the header, written once):
+// rows come out of the library as bytes B, G, R, A, which are 0xAARRGGBB
+// words on a little-endian machine; no surface or converted copy exists
+// beside the picture. The transforms are the usual ones (16-bit channels
+// stripped, palettes, grey and transparency keys expanded), no gamma.
+bool readPng(const uint8_t* data, size_t size, uint32_t w, uint32_t h, PixelBuffer& pixels,
+             std::string& why) {
+    pixels.assign(size_t(w) * size_t(h), 0u);
+    std::vector<png_bytep> rows(h);
+    for (uint32_t y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(pixels.data() + size_t(y) * w);
+    return readPngRows(data, size, w, h, rows.data(), why);
 }
 
 }  // namespace
