@@ -166,7 +166,9 @@ TEST_F(DailyLevelUpdaterTest, NamesTheHostKeepsItsOwnDataUnderAreNeverFetchedOrW
     EXPECT_EQ(storedText("ok.xml.md5"), "v2");
     EXPECT_EQ(storedText(".uniqid"), "id-1");
     for (const auto& name : kept) {
-        if (name != ".uniqid" && name != "ok.xml.md5") EXPECT_FALSE(std::filesystem::exists(storageDir / name)) << name;
+        if (name != ".uniqid" && name != "ok.xml.md5") {
+            EXPECT_FALSE(std::filesystem::exists(storageDir / name)) << name;
+        }
         EXPECT_FALSE(std::filesystem::exists(storageDir / (name + ".md5"))) << name;
     }
     EXPECT_EQ(server.count(), 2u) << "the index and ok.xml only";
