@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +24,7 @@
 
 #include "ChildProcess.h"
 #include "FileText.h"
+#include "Median.h"
 #include "platform/runtime/Value.h"
 
 namespace {
@@ -94,12 +94,6 @@ long selectorFrame(const fs::path& work, const fs::path& app, const std::vector<
     return found;
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 void BM_TitleThroughHostAndLauncherVsQxrun(benchmark::State& state) {
     // Beside the build's application folder, on its file system.
     const fs::path work = fs::path(QX_APP_DIR).parent_path() / ("launcher-route-" + std::to_string(getpid()));
@@ -156,15 +150,17 @@ void BM_TitleThroughHostAndLauncherVsQxrun(benchmark::State& state) {
         directCpu.push_back(direct.cpuSeconds);
     }
     fs::remove_all(work);
-    state.counters["host_ms"] = median(hostSec) * 1000;
-    state.counters["qxrun_ms"] = median(directSec) * 1000;
-    state.counters["host_cpu_ms"] = median(hostCpu) * 1000;
-    state.counters["qxrun_cpu_ms"] = median(directCpu) * 1000;
+    const double hostMs = testsupport::median(hostSec) * 1000, directMs = testsupport::median(directSec) * 1000;
+    const double hostCpuMs = testsupport::median(hostCpu) * 1000, directCpuMs = testsupport::median(directCpu) * 1000;
+    state.counters["host_ms"] = hostMs;
+    state.counters["qxrun_ms"] = directMs;
+    state.counters["host_cpu_ms"] = hostCpuMs;
+    state.counters["qxrun_cpu_ms"] = directCpuMs;
     state.counters["host_frames"] = double(hostShown.frames);
     state.counters["qxrun_frames"] = double(directShown.frames);
     state.counters["tap_frame"] = double(tapFrame);
-    state.counters["wall_ratio"] = median(directSec) > 0 ? median(hostSec) / median(directSec) : 0;
-    state.counters["ratio"] = median(directCpu) > 0 ? median(hostCpu) / median(directCpu) : 0;
+    state.counters["wall_ratio"] = directMs > 0 ? hostMs / directMs : 0;
+    state.counters["ratio"] = directCpuMs > 0 ? hostCpuMs / directCpuMs : 0;
 }
 
 BENCHMARK(BM_TitleThroughHostAndLauncherVsQxrun)->Unit(benchmark::kMillisecond)->Iterations(11);
@@ -181,19 +177,19 @@ void BM_ModuleThroughHostVsQxrun(benchmark::State& state) {
     const fs::path app = appWithoutSplash(work);
     fs::remove(app / "game.so");
     fs::copy_file(fs::path(QX_HOST_TEST_APP_DIR) / "game.so", app / "game.so");
-    const fs::path dump = work / "shown.json";
-    std::ofstream(work / "shown.txt") << "wait-text Quit 1800\ndump " << dump.string() << "\nquit\n";
+    // Quits as the module shows (a script that never sees it ends with an error).
+    std::ofstream(work / "shown.txt") << "wait-text Quit 1800\nquit\n";
     const std::vector<std::string> common{"--headless", "--storage", (work / "storage").string(), "--documents",
                                           (work / "docs").string(), "--script", (work / "shown.txt").string(),
                                           "--app-dir", app.string()};
     double hostSec = 0, directSec = 0, hostCpu = 0, directCpu = 0;
     for (auto _ : state) {
         fs::remove_all(work / "storage");
-        const Route host = runProcess(std::string(QX_APP_DIR) + "/qxgamewrapper", common, dump, work);
+        const Route host = runProcess(std::string(QX_APP_DIR) + "/qxgamewrapper", common, fs::path(), work);
         fs::remove_all(work / "storage");
         auto args = common;
         args.push_back("game");
-        const Route direct = runProcess(std::string(QX_APP_DIR) + "/qxrun", args, dump, work);
+        const Route direct = runProcess(std::string(QX_APP_DIR) + "/qxrun", args, fs::path(), work);
         if (!host.ok || !direct.ok) {
             state.SkipWithError(host.ok ? "qxrun did not show the module" : "the host did not show the module");
             break;

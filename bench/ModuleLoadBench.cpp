@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Median.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Dynamic.h"
 #include "platform/runtime/Loader.h"
@@ -55,11 +56,6 @@ struct Samples {
     void add(const Stamp& a, const Stamp& b) {
         cpu.push_back(b.cpu - a.cpu);
         wall.push_back(b.wall - a.wall);
-    }
-    static double median(std::vector<double> v) {
-        if (v.empty()) return 0;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
     }
 };
 
@@ -134,12 +130,12 @@ void BM_TitleThroughGameWrapperVsModuleLoader(benchmark::State& state) {
     qxgamewrapper::HostDebug::setWriter(nullptr);
     qxgamewrapper::QXGameWrapper::ctx.reset();
     LocalStore::closeAll();
-    const double b = Samples::median(bridge.cpu), f = Samples::median(bytes.cpu), p = Samples::median(direct.cpu);
+    const double b = testsupport::median(bridge.cpu), f = testsupport::median(bytes.cpu), p = testsupport::median(direct.cpu);
     state.counters["bridge_ms"] = b * 1000;
     state.counters["from_bytes_ms"] = f * 1000;
     state.counters["by_path_ms"] = p * 1000;
-    state.counters["bridge_wall_ms"] = Samples::median(bridge.wall) * 1000;
-    state.counters["by_path_wall_ms"] = Samples::median(direct.wall) * 1000;
+    state.counters["bridge_wall_ms"] = testsupport::median(bridge.wall) * 1000;
+    state.counters["by_path_wall_ms"] = testsupport::median(direct.wall) * 1000;
     state.counters["ratio"] = f > 0 ? b / f : 0;
     state.counters["ratio_to_path"] = p > 0 ? b / p : 0;
 }

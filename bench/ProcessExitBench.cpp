@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "Median.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,11 +90,7 @@ double exitAfterLastFrame(const std::vector<std::string>& args, const fs::path& 
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-// Medians: one slow start of the machine's scheduler is not the program's.
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using testsupport::median;
 
 // Each iteration ends the measured program once and qxrun's empty stage
 // once, in `work`; false, with the benchmark skipped, when a run failed.
